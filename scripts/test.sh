@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test through ctest: test.sh [dir] [extra cmake args...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build}
+shift || true
+"$root/scripts/build.sh" "$dir" "$@"
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
