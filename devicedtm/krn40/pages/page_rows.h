@@ -1,0 +1,98 @@
+// The row format of the KRN40-P pages. A page is data: which device block it addresses, the DP-V1
+// parameters it reads or writes in device order, and (read pages) the reply elements in reply order.
+// One engine (page_engine.h) runs every row; the order of the device accesses is what the device
+// sees, so rows keep it verbatim and never sort.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krn40::pages {
+
+// Slot value of an address that takes the slot the page's block selector chose.
+inline constexpr std::int32_t S = -1;
+
+// One DP-V1 parameter address. `slot` is a fixed slot or S.
+struct Address {
+  std::int32_t slot = 0;
+  std::int32_t index = 0;
+  bool operator==(const Address&) const = default;
+};
+
+// Chooses the device block of a page from a request attribute: the attribute's text is compared,
+// whole and case-sensitively, with the decimal text of each slot from `first` to `last`; a text
+// that names none of them leaves `first`. `attribute` is the 1-based request attribute; 0 means the
+// page addresses fixed slots only.
+struct Selector {
+  int attribute = 0;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
+// The request attribute texts of a page command, `Attribute1` first. Attributes beyond the span
+// count as the empty text.
+using Attributes = std::span<const std::u16string>;
+
+// The slot whose decimal text the selector attribute holds, or nothing when it names none of the
+// selector's slots.
+std::optional<std::int32_t> MatchSlot(const Selector& selector, Attributes attributes);
+// The slot a selector picks from the request: the matched slot, else the selector's first slot.
+std::int32_t SelectSlot(const Selector& selector, Attributes attributes);
+// The address with S replaced by the selected slot.
+Address Resolve(Address address, std::int32_t selectedSlot);
+
+// One reply element of a read page: its tag and the position (0-based) of the read whose value it
+// carries. Reply order and read order differ on some pages, so the element names its read.
+struct ReplyElement {
+  std::u16string tag;
+  std::size_t read = 0;
+};
+
+struct ReadPage {
+  std::int32_t code = 0;
+  std::string_view handler;  // the page handler's name, for the log
+  Selector selector;
+  std::vector<Address> reads;       // in device order
+  std::vector<ReplyElement> reply;  // in reply order
+};
+
+// A read page whose reply follows its read order: one (slot, index, tag) row per parameter.
+struct TaggedRead {
+  std::int32_t slot = 0;
+  std::int32_t index = 0;
+  std::u16string tag;
+};
+ReadPage InReadOrder(std::int32_t code, std::string_view handler, Selector selector,
+                     std::vector<TaggedRead> rows);
+
+// Write side. A write page writes request attribute texts to parameters in list order. A value
+// may be conditional on another attribute's text (a mode-dependent write), and a page may skip the
+// values that are exactly "None".
+struct WriteCondition {
+  int attribute = 0;  // 1-based; 0: unconditional
+  std::u16string_view equals;
+};
+
+struct WriteValue {
+  Address to;
+  int attribute = 0;  // 1-based request attribute whose text is written
+  WriteCondition when;
+};
+
+struct WritePage {
+  std::int32_t code = 0;
+  std::string_view handler;
+  Selector selector;
+  bool skipNone = false;
+  std::vector<WriteValue> writes;  // in device order
+};
+
+// The request attribute `n` (1-based), or the empty text beyond the request.
+std::u16string_view AttributeText(Attributes attributes, int n);
+
+}  // namespace krn40::pages

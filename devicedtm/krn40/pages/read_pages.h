@@ -1,0 +1,32 @@
+// The read pages of the KRN40-P, one table per page family, and the lookup the read dispatcher uses.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "devicedtm/krn40/pages/page_rows.h"
+
+namespace krn40::pages {
+
+// Block selectors of the read pages: always the first request attribute.
+inline constexpr Selector kAISelector{1, 1, 3};
+inline constexpr Selector kAOSelector{1, 4, 5};
+inline constexpr Selector kDOSelector{1, 6, 13};
+inline constexpr Selector kDISelector{1, 14, 29};
+
+std::vector<ReadPage> IdentificationPages();  // 1, 2, 28
+std::vector<ReadPage> AnalogInputPages();     // 3-7, 34
+std::vector<ReadPage> AnalogOutputPages();    // 8-14, 32, 33
+std::vector<ReadPage> DiscretePages();        // 15-18
+std::vector<ReadPage> InputChannelPages();    // 25-27, 29-31
+std::vector<ReadPage> DisplayPages();         // 19-24, 35-38
+std::vector<ReadPage> LogicPages();           // 39-46
+
+// Ten logic lines from `firstLine` on, "Logic<n>" at (30, 101 + n): the family of every logic-line
+// page.
+ReadPage LogicLines(std::int32_t code, std::string_view handler, int firstLine);
+
+// The page that serves a read code, or nullptr when none does.
+const ReadPage* FindReadPage(std::int32_t code);
+
+}  // namespace krn40::pages
