@@ -1,0 +1,54 @@
+// The bus information of a device instance: its PROFIBUS master-slave address and access settings,
+// stored as a BusInformation XML text and carried in the parameter document.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "dtmbase/persistence/persistence.h"
+
+// Holds the dirty flag of every kind of bus information.
+class CBusInformation : public IPersistence {
+ public:
+  bool IsDirty() const override;
+  void ClearDirty() override;
+
+ protected:
+  void MarkDirty();
+  mutable std::mutex mutex_;  // guards the derived class's fields too
+
+ private:
+  bool dirty_ = true;
+};
+
+class CMasterSlaveBusInfo : public CBusInformation {
+ public:
+  // The address as decimal text; dirty only when the text changes.
+  void SetBusAddress(std::uint8_t address);
+  // Raises CBaseException when the address text is empty, not plain decimal, or above 255.
+  std::uint8_t GetBusAddress() const;
+
+  std::u16string GetBusAddressText() const;
+  std::u16string GetBusMasterConfigurationPart() const;
+  std::u16string GetReadAccess() const;
+  std::u16string GetWriteAccess() const;
+
+  // Takes the attributes of //BusInformation/MasterSlaveBus from an XML text (its own text or a whole
+  // parameter document). All four become "" first and stay "" without a BusInformation element.
+  // Not XML: CBaseException 526; busAddress or busMasterConfigurationPart missing: 558. On failure
+  // nothing changes.
+  void Parse(const std::u16string& text);
+
+  void LoadFromString(const std::u16string& text) override { Parse(text); }
+  void CheckStoredText(const std::u16string& text) const override;
+  // "<BusInformation xmlns=... >\n<MasterSlaveBus busAddress='..' ... />\n</BusInformation>"
+  std::u16string SaveToString() const override;
+
+ private:
+  struct Fields {
+    std::u16string busAddress, busMasterConfigurationPart, readAccess, writeAccess;
+  };
+  static Fields ParseFields(const std::u16string& text);
+  Fields fields_;
+};
