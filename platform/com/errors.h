@@ -8,16 +8,16 @@
 
 // Error codes of the base library that this system raises or reacts to.
 enum BaseErrorCode : std::uint16_t {
-  ERR_STREAM = 522,                 // "Stream error"
-  ERR_STATE_MACHINE = 525,          // "Operation rejected by the state machine"
-  ERR_INVALID_XML = 526,            // "Invalid XML format"
-  ERR_NOT_INITIALIZED = 528,        // "Class is not initialized"
-  ERR_BUSY = 538,                   // "Busy"
-  ERR_MISSING_ATTRIBUTE = 545,      // "Missing attribute in XML"
-  ERR_INVALID_XPATH = 558,          // "Invalid XPath"
-  ERR_FDT_COMMUNICATION = 563,      // "FDT communication error"
-  ERR_DPV1_ERROR_CODE = 564,        // "DPV1 error code"
-  ERR_NO_RESPONSE = 568,            // "No response available"
+  ERR_STREAM = 522,                     // "Stream error"
+  ERR_STATE_MACHINE = 525,              // "Operation rejected by the state machine"
+  ERR_INVALID_XML = 526,                // "Invalid XML format"
+  ERR_NOT_INITIALIZED = 528,            // "Class is not initialized"
+  ERR_BUSY = 538,                       // "Busy"
+  ERR_MISSING_ATTRIBUTE = 545,          // "Missing attribute in XML"
+  ERR_INVALID_XPATH = 558,              // "Invalid XPath"
+  ERR_FDT_COMMUNICATION = 563,          // "FDT communication error"
+  ERR_DPV1_ERROR_CODE = 564,            // "DPV1 error code"
+  ERR_NO_RESPONSE = 568,                // "No response available"
   ERR_DEVICE_TYPE_NOT_SUPPORTED = 575,  // "Device type not supported"
 };
 

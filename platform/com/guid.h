@@ -56,7 +56,8 @@ constexpr GUID MakeGuid(std::string_view s) {
   g.data3 = static_cast<std::uint16_t>(detail::HexField(s, 14, 4));
   g.data4[0] = static_cast<std::uint8_t>(detail::HexField(s, 19, 2));
   g.data4[1] = static_cast<std::uint8_t>(detail::HexField(s, 21, 2));
-  for (std::size_t i = 0; i < 6; ++i) g.data4[2 + i] = static_cast<std::uint8_t>(detail::HexField(s, 24 + 2 * i, 2));
+  for (std::size_t i = 0; i < 6; ++i)
+    g.data4[2 + i] = static_cast<std::uint8_t>(detail::HexField(s, 24 + 2 * i, 2));
   return g;
 }
 

@@ -23,7 +23,8 @@ std::string ModulePathOf(const void* addressInModule);
 std::string ModuleDirectoryOf(const void* addressInModule);
 
 namespace detail {
-HRESULT GetClassObject(const std::vector<ModuleClass>& classes, const GUID* clsid, const IID* iid, void** out);
+HRESULT GetClassObject(const std::vector<ModuleClass>& classes, const GUID* clsid, const IID* iid,
+                       void** out);
 HRESULT RegisterClasses(const std::vector<ModuleClass>& classes, const void* addressInModule);
 HRESULT UnregisterClasses(const std::vector<ModuleClass>& classes);
 }  // namespace detail
@@ -32,15 +33,17 @@ HRESULT UnregisterClasses(const std::vector<ModuleClass>& classes);
 
 // Exports the four entry points for the classes returned by `classesFn` (a function returning
 // const std::vector<com::ModuleClass>&).
-#define KRN_DEFINE_MODULE(classesFn)                                                                 \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(                       \
-      const com::GUID* clsid, const com::GUID* iid, void** out) {                                    \
-    return com::detail::GetClassObject(classesFn(), clsid, iid, out);                                \
-  }                                                                                                  \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return S_FALSE; }    \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {                    \
+#define KRN_DEFINE_MODULE(classesFn)                                                                     \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(                           \
+      const com::GUID* clsid, const com::GUID* iid, void** out) {                                        \
+    return com::detail::GetClassObject(classesFn(), clsid, iid, out);                                    \
+  }                                                                                                      \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {                          \
+    return S_FALSE;                                                                                      \
+  }                                                                                                      \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {                        \
     return com::detail::RegisterClasses(classesFn(), reinterpret_cast<const void*>(&DllGetClassObject)); \
-  }                                                                                                  \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {                  \
-    return com::detail::UnregisterClasses(classesFn());                                              \
+  }                                                                                                      \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {                      \
+    return com::detail::UnregisterClasses(classesFn());                                                  \
   }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "com/guid.h"

@@ -17,12 +17,12 @@ inline constexpr GUID CATID_FDT_DEVICE_DTM = MakeGuid("036D1491-387B-11D4-86E1-0
 
 struct ClassEntry {
   GUID clsid;
-  std::u16string progId;                     // "KRN40DTM.DTMCore.1"
-  std::u16string versionIndependentProgId;   // "KRN40DTM.DTMCore"
-  std::u16string name;                       // "DTMCore"
+  std::u16string progId;                    // "KRN40DTM.DTMCore.1"
+  std::u16string versionIndependentProgId;  // "KRN40DTM.DTMCore"
+  std::u16string name;                      // "DTMCore"
   std::u16string threading = u"Apartment";
   std::vector<GUID> categories;
-  std::string modulePath;                    // absolute path of the module file
+  std::string modulePath;  // absolute path of the module file
 };
 
 // The registry file: an XML file of class entries. Its path comes from KRN_REGISTRY, else the

@@ -40,11 +40,14 @@ class CMemoryStream : public Object<IStream> {
   // After this many more bytes read (or written), the next read (write) fails with a stream error.
   void FailReadsAfter(std::optional<std::uint64_t> bytes) { readBudget_ = bytes; }
   void FailWritesAfter(std::optional<std::uint64_t> bytes) { writeBudget_ = bytes; }
+  // While set, every seek fails with a stream error.
+  void FailSeeks(bool fail) { failSeeks_ = fail; }
 
  private:
   std::vector<std::uint8_t> data_;
   std::uint64_t pos_ = 0;
   std::optional<std::uint64_t> readBudget_, writeBudget_;
+  bool failSeeks_ = false;
 };
 
 // Writes the stored format's fields. Every failure throws CBaseException 522 ("Stream error").

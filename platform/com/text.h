@@ -28,6 +28,8 @@ std::u16string BytesToHex(const Bytes& bytes);
 // Strict: even length and hex digits only (either case); otherwise nullopt. "" gives an empty vector.
 std::optional<Bytes> HexToBytes(std::u16string_view hex);
 bool IsWellFormedHex(std::u16string_view hex);
+// 0..15 for a hex digit of either case, -1 otherwise.
+int HexDigitValue(char16_t c);
 
 // Removes leading and trailing blanks (space, tab, CR, LF).
 std::u16string Trim(std::u16string_view text);
@@ -35,4 +37,6 @@ std::u16string Trim(std::u16string_view text);
 }  // namespace com
 
 // u"..." literals are the natural way to write texts; this helper makes a UTF-8 view for messages.
-inline std::string Narrow(std::u16string_view text) { return com::ToUtf8(text); }
+inline std::string Narrow(std::u16string_view text) {
+  return com::ToUtf8(text);
+}

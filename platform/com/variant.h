@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+#include "com/hresult.h"
+
 namespace com {
 
 enum VARTYPE : std::uint16_t {
