@@ -35,9 +35,9 @@ class Node {
   explicit operator bool() const { return !IsNull(); }
   NodeType Type() const { return type_; }
 
-  std::u16string Name() const;       // qualified name as written ("fdt:DtmVariable")
-  std::u16string LocalName() const;  // "DtmVariable"
-  std::u16string Prefix() const;     // "fdt" or ""
+  std::u16string Name() const;          // qualified name as written ("fdt:DtmVariable")
+  std::u16string LocalName() const;     // "DtmVariable"
+  std::u16string Prefix() const;        // "fdt" or ""
   std::u16string NamespaceUri() const;  // resolved from the in-scope declarations; "" when none
 
   // Element: the concatenated text of all descendant text nodes. Attribute: its value.

@@ -1,0 +1,69 @@
+#include "xml/utf.h"
+
+#include <utf8.h>
+
+#include <iterator>
+
+namespace xml::detail {
+
+namespace {
+constexpr char32_t kReplacement = 0xFFFD;
+bool IsHigh(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLow(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+}  // namespace
+
+std::string ToU8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  auto sink = std::back_inserter(out);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
+      cp = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+      ++i;
+    } else if (IsHigh(text[i]) || IsLow(text[i])) {
+      cp = kReplacement;
+    }
+    utf8::append(cp, sink);
+  }
+  return out;
+}
+
+std::u16string FromU8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  if (utf8::is_valid(text.begin(), text.end())) {
+    utf8::utf8to16(text.begin(), text.end(), std::back_inserter(out));
+  } else {
+    // Character references can produce surrogate code points, which are not valid UTF-8.
+    std::string clean;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(clean), kReplacement);
+    utf8::utf8to16(clean.begin(), clean.end(), std::back_inserter(out));
+  }
+  return out;
+}
+
+std::optional<std::size_t> FirstInvalidUtf16(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
+      ++i;
+    else if (IsHigh(text[i]) || IsLow(text[i]))
+      return i;
+  }
+  return std::nullopt;
+}
+
+std::size_t Utf16Offset(std::string_view utf8, std::size_t bytes) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < bytes && i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;  // a 4-byte sequence is a surrogate pair
+  }
+  return units;
+}
+
+}  // namespace xml::detail

@@ -1,0 +1,22 @@
+// UTF-16 <-> UTF-8 for the pugixml engine, which works on UTF-8. Never throws: unpaired surrogates
+// and invalid bytes become U+FFFD.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xml::detail {
+
+std::string ToU8(std::u16string_view text);
+std::u16string FromU8(std::string_view text);
+
+// Position of the first unpaired surrogate, if any.
+std::optional<std::size_t> FirstInvalidUtf16(std::u16string_view text);
+
+// UTF-16 length of the first `bytes` bytes of well-formed UTF-8 (a position reported by the engine
+// turned into a position in the caller's text).
+std::size_t Utf16Offset(std::string_view utf8, std::size_t bytes);
+
+}  // namespace xml::detail
