@@ -15,7 +15,9 @@ class CBusInformation : public IPersistence {
   void ClearDirty() override;
 
  protected:
-  void MarkDirty();
+  // With mutex_ held.
+  void MarkDirtyLocked() { dirty_ = true; }
+  void ClearDirtyLocked() { dirty_ = false; }
   mutable std::mutex mutex_;  // guards the derived class's fields too
 
  private:

@@ -64,13 +64,14 @@ class CPersistenceManager {
   bool IsLockHeld() const;
 
  private:
-  struct StoredDataSet;
-  void WriteFields(com::IStream& stream, bool clearDirty, bool& wasDirty);
+  // Fields 1 to 9 of the stored stream; with clearDirty, each part's flag is cleared once written.
+  void WriteFields(com::IStream& stream, bool clearDirty);
   void Load(com::IStream& stream);
-  void ReadStartPosition(com::StreamReader& reader);
+  void SetStartPosition(com::StreamReader& reader);
+  template <std::size_t N>
+  bool CheckState(const DtmState (&allowed)[N], const char16_t* operation);
+  // The state-notification hook; its exceptions are logged and go no further.
   void CallNotification(int code);
-  void LogFailure(const char* operation);
-  bool IsDirtyLocked() const;
 
   IPersistenceHost& host_;
   mutable std::recursive_mutex mutex_;  // serialises the data set: Load, Save, size, dirty state

@@ -1,0 +1,301 @@
+#include "dtmbase/persistence/persistence_manager.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "com/errors.h"
+#include "com/text.h"
+#include "dtmbase/persistence/stored_data_set.h"
+
+namespace {
+
+constexpr DtmState kSaveStates[] = {DtmState::Configured, DtmState::GoingOffline, DtmState::Online,
+                                    DtmState::GoingOnline, DtmState::CommunicationSet};
+constexpr DtmState kLoadStates[] = {DtmState::Up, DtmState::Zombie};
+
+// The current exception as a log text: code and text of the base library, or what else it carries.
+std::u16string DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const CBaseException& e) {
+    std::u16string text = u"ErrorCode=" + com::FormatDecimal(e.GetErrorCode()) + u" " + e.GetMessage();
+    if (!e.GetDescription().empty()) text += u": " + e.GetDescription();
+    return text;
+  } catch (const ComError& e) {
+    return u"COM exception " + com::FormatDecimal(static_cast<std::uint32_t>(e.hr)) + u" " + e.description;
+  } catch (const std::exception& e) {
+    return u"C++ Exception " + com::FromUtf8(e.what());
+  } catch (...) {
+    return u"Unhandled Exception";
+  }
+}
+
+}  // namespace
+
+CPersistenceManager::CPersistenceManager(IPersistenceHost& host) : host_(host) {}
+
+void CPersistenceManager::Register(IPersistence& object) {
+  std::lock_guard lock(mutex_);
+  objects_.push_back(&object);
+}
+
+std::size_t CPersistenceManager::RegisteredCount() const {
+  std::lock_guard lock(mutex_);
+  return objects_.size();
+}
+
+bool CPersistenceManager::HasDeviceType() const {
+  std::lock_guard lock(mutex_);
+  return !deviceType_.IsEmpty();
+}
+
+CDeviceType CPersistenceManager::GetDeviceType() const {
+  std::lock_guard lock(mutex_);
+  return deviceType_;
+}
+
+void CPersistenceManager::SetDeviceType(const CDeviceType& deviceType) {
+  CDeviceType copy = deviceType.Clone();
+  std::lock_guard lock(mutex_);
+  deviceType_ = std::move(copy);
+}
+
+std::uint32_t CPersistenceManager::GetDataSetState() const {
+  std::lock_guard lock(mutex_);
+  return dataSetState_;
+}
+
+void CPersistenceManager::SetDataSetState(std::uint32_t state) {
+  std::lock_guard lock(mutex_);
+  if (state == dataSetState_) return;
+  dataSetState_ = state;
+  dirty_ = true;
+  host_.OnDataSetStateChanged(state);
+}
+
+bool CPersistenceManager::IsModifiedInDevice() const {
+  std::lock_guard lock(mutex_);
+  return modifiedInDevice_;
+}
+
+void CPersistenceManager::SetIsModifiedInDevice(bool modified) {
+  std::lock_guard lock(mutex_);
+  if (modified == modifiedInDevice_) return;
+  modifiedInDevice_ = modified;
+  dirty_ = true;
+  host_.OnModifiedInDeviceChanged(modified);
+}
+
+bool CPersistenceManager::IsDirty() const {
+  std::lock_guard lock(mutex_);
+  return dirty_ || deviceType_.IsDirty() || repository_.IsDirty() ||
+         std::any_of(objects_.begin(), objects_.end(), [](const IPersistence* o) { return o->IsDirty(); });
+}
+
+void CPersistenceManager::SetDirty() {
+  std::lock_guard lock(mutex_);
+  dirty_ = true;
+}
+
+// --- writing ---
+
+void CPersistenceManager::WriteFields(com::IStream& stream, bool clearDirty) {
+  if (deviceType_.IsEmpty()) THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED, u"The data set has no device type");
+  com::StreamWriter writer(stream);
+  writer.WriteText(stored_data_set::kIdentifier);
+  writer.WriteU32(stored_data_set::kVersion);
+  writer.WriteU32(static_cast<std::uint32_t>(objects_.size()));
+  writer.WriteText(deviceType_.WriteToXML());
+  if (clearDirty) deviceType_.ClearDirty();
+  writer.WriteU32(dataSetState_);
+  writer.WriteU32(modifiedInDevice_ ? 1 : 0);
+  const auto entries = repository_.Entries();
+  writer.WriteU32(static_cast<std::uint32_t>(entries.size()));
+  for (const auto& [key, value] : entries) {
+    writer.WriteText(key);
+    writer.WriteVariant(value);
+  }
+  if (clearDirty) repository_.ClearDirty();
+  for (IPersistence* object : objects_) {
+    writer.WriteText(object->SaveToString());
+    if (clearDirty) object->ClearDirty();
+  }
+}
+
+HRESULT CPersistenceManager::WriteToStream(com::IStream& stream, bool clearDirty) {
+  std::unique_lock lock(mutex_);
+  if (!CheckState(kSaveStates, u"CDTMBase::_Save")) return E_FAIL;
+  const bool wasDirty = IsDirty();
+  CallNotification(kNotifySaveStarting);
+  HRESULT result = S_OK;
+  bool changed = false;
+  try {
+    WriteFields(stream, clearDirty);
+    if (clearDirty) {
+      dirty_ = false;
+      changed = wasDirty;
+    }
+  } catch (...) {
+    host_.LogError(u"CDTMBase::_Save: " + DescribeCurrentException());
+    result = E_FAIL;
+  }
+  lock.unlock();
+  // The frame hears of the stored change outside the data-set lock: it may well read the data set.
+  if (changed) {
+    try {
+      host_.SignalParameterChanged();
+    } catch (...) {
+      host_.LogError(u"CDTMBase::_Save: " + DescribeCurrentException());
+    }
+  }
+  CallNotification(kNotifySaveFinished);
+  return result;
+}
+
+HRESULT CPersistenceManager::CalculatePersistSize(std::uint64_t* size) {
+  if (!size) return E_POINTER;
+  *size = 0;
+  std::lock_guard lock(mutex_);
+  try {
+    com::ComPtr<com::CMemoryStream> memory(new com::CMemoryStream());
+    WriteFields(*memory, false);
+    *size = memory->bytes().size() & 0xFFFFFFFFu;
+    return S_OK;
+  } catch (...) {
+    host_.LogError(u"CDTMBase::_GetSizeMax: " + DescribeCurrentException());
+    return E_FAIL;
+  }
+}
+
+// --- reading ---
+
+void CPersistenceManager::SetStartPosition(com::StreamReader& reader) {
+  if (reader.Position() == 0) return;
+  host_.LogWarning(u"Stream pointer is not 0!");
+  if (reader.Remaining() == 0) {
+    host_.LogWarning(u"Stream pointer was at the end of the stream. Set pointer to 0!");
+    reader.SeekTo(0);
+  }
+}
+
+void CPersistenceManager::Load(com::IStream& stream) {
+  com::StreamReader reader(stream);
+  SetStartPosition(reader);
+  stored_data_set::Contents stored = stored_data_set::ReadHead(reader);
+  if (!host_.VerifyDeviceType(stored.deviceType)) {
+    THROW_BASE_EXCEPTION(ERR_DEVICE_TYPE_NOT_SUPPORTED,
+                         u"Callback_VerifyDeviceType refused the stored device type");
+  }
+  const bool newDataSet = deviceType_.IsEmpty();
+  if (newDataSet && host_.GetDtmState() == DtmState::Zombie) {
+    THROW_BASE_EXCEPTION(ERR_STATE_MACHINE, u"Reload in state Zombie not allowed!");
+  }
+  // Everything is read before anything changes: a stream refused here leaves the instance as it was.
+  stored_data_set::ReadRest(reader, stored);
+  if (newDataSet) {
+    host_.InitNew(stored.deviceType);
+    deviceType_ = stored.deviceType;
+  }
+
+  // Objects are matched by position; texts beyond the registered objects are not taken.
+  std::size_t count = objects_.size();
+  if (stored.version != 0) count = std::min<std::size_t>(count, stored.objectCount);
+  if (stored.texts.size() < count) {
+    if (stored.textsCutShort) std::rethrow_exception(stored.textsCutShort);
+    THROW_BASE_EXCEPTION(ERR_STREAM,
+                         u"The stream ends before object " + com::FormatDecimal(stored.texts.size()));
+  }
+  for (std::size_t i = 0; i < count; ++i) objects_[i]->CheckStoredText(stored.texts[i]);
+
+  CallNotification(kNotifyLoadDeviceTypeAccepted);
+  if (stored.version >= 2) SetDataSetState(stored.dataSetState);
+  if (stored.version >= 3) SetIsModifiedInDevice(stored.modifiedInDevice);
+  if (stored.version >= 4) {
+    for (const auto& [key, value] : stored.entries) repository_.SetValue(key, value);
+    repository_.ClearDirty();
+  }
+  for (std::size_t i = 0; i < count; ++i) objects_[i]->LoadFromString(stored.texts[i]);
+  // A new data set read whole is clean; one read over an existing data set differs from what the
+  // frame stored last.
+  dirty_ = !newDataSet;
+}
+
+HRESULT CPersistenceManager::ReadFromStream(com::IStream& stream) {
+  std::lock_guard lock(mutex_);
+  if (!CheckState(kLoadStates, u"CDTMBase::_Load")) return E_FAIL;
+  HRESULT result = S_OK;
+  try {
+    Load(stream);
+  } catch (...) {
+    host_.LogError(u"CDTMBase::_Load: " + DescribeCurrentException());
+    result = E_FAIL;
+  }
+  CallNotification(kNotifyLoadFinished);
+  return result;
+}
+
+// --- helpers ---
+
+template <std::size_t N>
+bool CPersistenceManager::CheckState(const DtmState (&allowed)[N], const char16_t* operation) {
+  const DtmState state = host_.GetDtmState();
+  if (std::find(std::begin(allowed), std::end(allowed), state) != std::end(allowed)) return true;
+  host_.LogError(std::u16string(operation) + u": ErrorCode=" + com::FormatDecimal(ERR_STATE_MACHINE) + u" " +
+                 BaseErrorText(ERR_STATE_MACHINE) + u" in state " + DtmStateName(static_cast<int>(state)));
+  return false;
+}
+
+void CPersistenceManager::CallNotification(int code) {
+  try {
+    host_.OnStateNotification(code);
+  } catch (...) {
+    host_.LogError(u"Callback_OnStateNotification(" + com::FormatDecimal(code) + u"): " +
+                   DescribeCurrentException());
+  }
+}
+
+// --- the data-set lock ---
+
+bool CPersistenceManager::IsLockHeld() const {
+  std::lock_guard lock(lockMutex_);
+  return lockCount_ >= 1 && !frameHoldsDataSet_;
+}
+
+void CPersistenceManager::SetFrameHoldsDataSet(bool holds) {
+  std::lock_guard lock(lockMutex_);
+  frameHoldsDataSet_ = holds;
+}
+
+bool CPersistenceManager::Lock() {
+  std::lock_guard lock(lockMutex_);
+  if (frameHoldsDataSet_ || !host_.HasContainer()) return false;
+  if (lockCount_ > 0) {
+    ++lockCount_;
+    return true;
+  }
+  if (!host_.LockDataSet()) return false;
+  lockCount_ = 1;
+  return true;
+}
+
+bool CPersistenceManager::Unlock() {
+  std::lock_guard lock(lockMutex_);
+  if (frameHoldsDataSet_ || !host_.HasContainer() || lockCount_ == 0) return false;
+  if (lockCount_ > 1) {
+    --lockCount_;
+    return true;
+  }
+  // The last release: the frame hears of a pending change while the lock is still held.
+  NotifyModified();
+  const bool released = host_.UnlockDataSet();
+  if (released) lockCount_ = 0;
+  return released;
+}
+
+void CPersistenceManager::NotifyModified() {
+  std::lock_guard lock(lockMutex_);
+  if (!host_.HasContainer() || !IsDirty()) return;
+  const bool took = !IsLockHeld() && Lock();
+  if (IsLockHeld()) host_.SignalSaveRequest();
+  if (took) Unlock();
+}
