@@ -26,7 +26,9 @@ struct ClassEntry {
 };
 
 // The registry file: an XML file of class entries. Its path comes from KRN_REGISTRY, else the
-// build's default. Every call reads the file fresh and writes it atomically (temporary + rename).
+// build's default. Every call reads the file fresh and writes it atomically (temporary + rename);
+// changes are serialised between processes by a lock file beside it. A file that is not a valid
+// registry throws std::runtime_error and is never overwritten.
 class Registry {
  public:
   explicit Registry(std::string path = DefaultPath());
@@ -57,6 +59,9 @@ class IClassFactory : public virtual IUnknown {
 //   HRESULT DllCanUnloadNow();
 //   HRESULT DllRegisterServer();     // into Registry::DefaultPath()
 //   HRESULT DllUnregisterServer();
+
+// Why the last failed registry or module call of this thread failed ("" when it did not), for logs.
+std::string LastModuleError();
 
 // Loads the module file and calls its DllRegisterServer / DllUnregisterServer.
 HRESULT RegisterModule(const std::string& modulePath);
