@@ -110,7 +110,7 @@ void Document::FailCreationForTests(bool fail) {
 bool Document::LoadXml(const std::u16string& text, ParseError* error) {
   if (!impl_) impl_ = std::make_unique<DocumentImpl>();
   impl_->Clear();
-  if (auto bad = detail::FirstInvalidUtf16(text)) return Fail(error, "Invalid UTF-16 character", *bad);
+  if (auto bad = detail::FirstInvalidCharacter(text)) return Fail(error, "Invalid character", *bad);
 
   const std::string utf8 = detail::ToU8(text);
   auto& doc = impl_->doc;

@@ -45,7 +45,7 @@ class Node {
   // Element: replaces the children with one text node. Attribute: sets the value.
   void SetText(const std::u16string& text);
 
-  // Attributes of an element, in document order.
+  // Attributes of an element, in document order (xmlns declarations included).
   std::optional<std::u16string> GetAttribute(const std::u16string& name) const;
   void SetAttribute(const std::u16string& name, const std::u16string& value);  // new ones are appended
   bool RemoveAttribute(const std::u16string& name);
@@ -56,12 +56,17 @@ class Node {
   Node FirstChildElement(const std::u16string& name = {}) const;  // by qualified name; any when empty
 
   // Appends a new element. With a namespace URI, an xmlns declaration for the prefix (or the default
-  // namespace) is added to the new element unless the same binding is already in scope.
+  // namespace) is added to the new element unless the same binding is already in scope. On the
+  // document node this works only while the document has no root element; null otherwise.
   Node AppendElement(const std::u16string& qualifiedName, const std::u16string& namespaceUri = {});
+  // As AppendElement, placed before `before` (null `before`: at the end); null when `before` is not
+  // a child of this node.
   Node InsertElementBefore(const std::u16string& qualifiedName, const Node& before,
                            const std::u16string& namespaceUri = {});
   void AppendText(const std::u16string& text);
-  // Deep copy of `other` (any document) as the last child of this element; returns the copy.
+  // Deep copy of `other` (any document) as the last child of this element; returns the copy. The
+  // copy declares the namespace bindings it took from its old ancestors where the new ones differ.
+  // An attribute is copied onto this element; a document node copies its root element.
   Node AppendCopy(const Node& other);
   bool RemoveChild(const Node& child);
 
@@ -100,7 +105,10 @@ class Document {
 
   // Parses the text, replacing the content. No DTD, no entity declarations, nothing external; a
   // literal LF, CR or TAB in an attribute value becomes a blank while &#10; keeps the line feed.
-  // On failure the document is empty and `error` says where and why.
+  // An undeclared entity reference stays literal text. Also refused: no root or more than one, text
+  // outside the root, a repeated attribute, elements nested deeper than 512, NUL and unpaired
+  // surrogates. Whitespace-only text between elements is dropped; comments, PIs and CDATA are kept.
+  // On failure the document is empty and `error` says where (in UTF-16 units) and why.
   bool LoadXml(const std::u16string& text, ParseError* error = nullptr);
   bool IsEmpty() const;
 
@@ -114,7 +122,8 @@ class Document {
 
   // The whole document; with its XML declaration written as the loaded text had it (for example
   // "<?xml version='1.0' ?>"), none when it had none. Attribute order is kept; in attribute values
-  // & < > " and LF, CR, TAB are written as references.
+  // & < > " and LF, CR, TAB are written as references; in text & < > and CR. Top-level nodes are
+  // written one after another, without line breaks between them.
   std::u16string Xml() const;
 
   // Test switch: while set, constructing a Document throws ComError{E_POINTER}.

@@ -47,11 +47,11 @@ std::u16string FromU8(std::string_view text) {
   return out;
 }
 
-std::optional<std::size_t> FirstInvalidUtf16(std::u16string_view text) {
+std::optional<std::size_t> FirstInvalidCharacter(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]))
       ++i;
-    else if (IsHigh(text[i]) || IsLow(text[i]))
+    else if (IsHigh(text[i]) || IsLow(text[i]) || text[i] == 0)
       return i;
   }
   return std::nullopt;

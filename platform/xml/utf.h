@@ -12,8 +12,9 @@ namespace xml::detail {
 std::string ToU8(std::u16string_view text);
 std::u16string FromU8(std::string_view text);
 
-// Position of the first unpaired surrogate, if any.
-std::optional<std::size_t> FirstInvalidUtf16(std::u16string_view text);
+// Position of the first unit no document may hold: an unpaired surrogate, or NUL (which would end
+// the engine's reading early and silently drop the rest).
+std::optional<std::size_t> FirstInvalidCharacter(std::u16string_view text);
 
 // UTF-16 length of the first `bytes` bytes of well-formed UTF-8 (a position reported by the engine
 // turned into a position in the caller's text).

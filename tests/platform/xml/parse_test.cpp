@@ -56,12 +56,26 @@ TEST(XmlParse, ErrorPositionCountsUtf16UnitsNotBytes) {
   }
 }
 
-TEST(XmlParse, UnpairedSurrogateIsRefusedWhereItStands) {
+TEST(XmlParse, UnusableCharactersAndDeepNestingAreRefused) {
+  const Refused cases[] = {
+      {u"<a>ok" + std::u16string(1, char16_t(0xD800)) + u"</a>", 5},  // unpaired surrogate
+      {u"<a>ok" + std::u16string(1, char16_t(0xDC00)) + u"</a>", 5},
+      {std::u16string(u"<a/>\0<b/><c/>", 13), 4},  // NUL would silently end the reading
+      {std::u16string(2000, u'<'), 1},             // malformed, reported by the engine
+  };
+  for (const auto& c : cases) {
+    xml::Document doc;
+    xml::ParseError error;
+    EXPECT_FALSE(doc.LoadXml(c.text, &error));
+    EXPECT_EQ(error.offset, c.offset);
+  }
+  std::u16string deep;
+  for (int i = 0; i < 600; ++i) deep += u"<a>";
+  for (int i = 0; i < 600; ++i) deep += u"</a>";
   xml::Document doc;
   xml::ParseError error;
-  const std::u16string text = u"<a>ok" + std::u16string(1, char16_t(0xD800)) + u"</a>";
-  EXPECT_FALSE(doc.LoadXml(text, &error));
-  EXPECT_EQ(error.offset, 5u);
+  EXPECT_FALSE(doc.LoadXml(deep, &error));
+  EXPECT_TRUE(doc.IsEmpty());
 }
 
 TEST(XmlParse, UndeclaredEntityReferenceStaysInertText) {
