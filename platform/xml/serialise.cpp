@@ -8,33 +8,36 @@ namespace xml::detail {
 
 namespace {
 
-void WriteAttributeValue(std::string& out, std::string_view value) {
-  for (char c : value) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      default:
-        out += c;
-    }
+// The reference a character needs; none for most. Text needs only markup characters and CR (which a
+// reader would turn into a line feed); attribute values also need the quote and every line break,
+// which a reader would turn into a blank.
+const char* Reference(char c, bool inAttribute) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\r':
+      return "&#13;";
+    case '"':
+      return inAttribute ? "&quot;" : nullptr;
+    case '\n':
+      return inAttribute ? "&#10;" : nullptr;
+    case '\t':
+      return inAttribute ? "&#9;" : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void WriteEscaped(std::string& out, std::string_view text, bool inAttribute) {
+  for (char c : text) {
+    if (const char* reference = Reference(c, inAttribute))
+      out += reference;
+    else
+      out += c;
   }
 }
 
@@ -83,29 +86,8 @@ void WriteElement(std::string& out, pugi::xml_node node, const DocumentImpl& imp
 
 void WriteAttribute(std::string& out, const char* name, const char* value) {
   out.append(name).append("=\"");
-  WriteAttributeValue(out, value);
+  WriteEscaped(out, value, true);
   out += '"';
-}
-
-void WriteEscapedText(std::string& out, const char* text) {
-  for (const char* p = text; *p; ++p) {
-    switch (*p) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;  // a literal CR would be read back as a line feed
-      default:
-        out += *p;
-    }
-  }
 }
 
 void WriteNode(std::string& out, pugi::xml_node node, const DocumentImpl& impl, const Declarations& extra) {
@@ -117,7 +99,7 @@ void WriteNode(std::string& out, pugi::xml_node node, const DocumentImpl& impl, 
       WriteElement(out, node, impl, extra);
       break;
     case pugi::node_pcdata:
-      WriteEscapedText(out, node.value());
+      WriteEscaped(out, node.value(), false);
       break;
     case pugi::node_cdata:
       WriteCData(out, node.value());

@@ -19,6 +19,5 @@ using Declarations = std::vector<std::pair<std::string, std::string>>;
 void WriteNode(std::string& out, pugi::xml_node node, const DocumentImpl& impl,
                const Declarations& extra = {});
 void WriteAttribute(std::string& out, const char* name, const char* value);  // name="value"
-void WriteEscapedText(std::string& out, const char* text);
 
 }  // namespace xml::detail
