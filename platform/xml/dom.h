@@ -92,6 +92,10 @@ class Node {
   DocumentImpl* doc_ = nullptr;
 };
 
+// `text` as an XPath string literal: '...' or "...", or concat(...) when it holds both quotes. For
+// predicates such as [@name=...] built from values that may hold quotes.
+std::u16string XPathLiteral(const std::u16string& text);
+
 class Document {
  public:
   // Throws ComError{E_POINTER} while the test switch below is set (as when the DOM class cannot be

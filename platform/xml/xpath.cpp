@@ -43,4 +43,17 @@ std::vector<Node> Node::SelectNodes(const std::u16string& xpath) const {
   return out;
 }
 
+std::u16string XPathLiteral(const std::u16string& text) {
+  if (text.find(u'\'') == std::u16string::npos) return u"'" + text + u"'";
+  if (text.find(u'"') == std::u16string::npos) return u"\"" + text + u"\"";
+  // XPath 1.0 has no escapes: the apostrophes go in double-quoted pieces of a concat().
+  std::u16string out = u"concat(";
+  std::size_t start = 0;
+  for (auto quote = text.find(u'\''); quote != std::u16string::npos; quote = text.find(u'\'', start)) {
+    out += u"'" + text.substr(start, quote - start) + u"',\"'\",";
+    start = quote + 1;
+  }
+  return out + u"'" + text.substr(start) + u"')";
+}
+
 }  // namespace xml

@@ -90,4 +90,17 @@ TEST(XmlXPath, MalformedExpressionThrowsAndNullContextFindsNothing) {
   EXPECT_TRUE(empty.SelectNodes(u"//ViewData").empty());
 }
 
+TEST(XmlXPath, LiteralsWithQuotesSelectExactlyTheirValue) {
+  const std::u16string values[] = {u"plain", u"it's", u"say \"hi\"", u"both ' and \" here'", u"'", u""};
+  xml::Document doc;
+  auto root = doc.CreateRoot(u"r");
+  for (const auto& v : values) root.AppendElement(u"v").SetAttribute(u"name", v);
+  for (const auto& v : values) {
+    SCOPED_TRACE(xml::detail::ToU8(v));
+    const auto found = doc.SelectNodes(u"//v[@name=" + xml::XPathLiteral(v) + u"]");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().GetAttribute(u"name"), v);
+  }
+}
+
 }  // namespace
