@@ -1,0 +1,41 @@
+// The record a device DTM queues to its command worker, and the parsed user-interface request a page
+// command carries. Every device DTM of the family uses these; each sets its own count of values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum CommandKind : std::int32_t {
+  Connect = 0,
+  ReadBlock = 1,
+  WriteBlock = 2,
+  UploadAll = 3,
+  DownloadAll = 4,
+};
+
+// One parsed request: the code as received, the code as a number, and the values of Attribute1 ..
+// AttributeN in that order.
+struct UIRequest {
+  std::u16string m_strCode;
+  std::int32_t m_nCode = 0;
+  std::vector<std::u16string> m_values;
+
+  // Value k counted from 1 as the request's attributes are; empty beyond the values held.
+  const std::u16string& Value(std::size_t k) const;
+};
+
+// One queued command. Each record owns its copies: a later request never changes a queued command.
+struct CommandRequest {
+  std::int32_t m_nCommand = Connect;
+  std::u16string m_bstrArgument;  // the frame's invoke id for UploadAll and DownloadAll, else empty
+  UIRequest m_request;            // the page request for ReadBlock and WriteBlock, else empty
+
+  static CommandRequest ForConnect() { return CommandRequest{Connect, {}, {}}; }
+  static CommandRequest ForPage(CommandKind kind, UIRequest request) {
+    return CommandRequest{kind, {}, std::move(request)};
+  }
+  static CommandRequest ForTransfer(CommandKind kind, std::u16string invokeId) {
+    return CommandRequest{kind, std::move(invokeId), {}};
+  }
+};

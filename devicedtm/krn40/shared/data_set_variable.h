@@ -1,0 +1,34 @@
+// One row of a device DTM's data-set table: the variable's name (its tag in replies and its name
+// among the exported variables), its repository key, its default and, for device parameters, the
+// DP-V1 address where the whole-set transfers read and write it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Dpv1Address {
+  std::uint8_t slot = 0;
+  std::uint8_t index = 0;
+  bool operator==(const Dpv1Address&) const = default;
+};
+
+struct DataSetVariable {
+  std::u16string name;
+  std::u16string key;
+  std::u16string defaultValue;
+  std::optional<Dpv1Address> address;  // none for PVTypeTRD, which never reaches the device
+};
+
+inline constexpr char16_t kRepositoryKeyPrefix[] = u"m_dtmVariables.m_o";
+inline constexpr char16_t kPVTypeTRD[] = u"PVTypeTRD";
+
+// A device variable keeps its repository copy under the prefixed name.
+inline DataSetVariable DeviceVariable(std::u16string name, std::u16string defaultValue, Dpv1Address address) {
+  std::u16string key = kRepositoryKeyPrefix + name;
+  return DataSetVariable{std::move(name), std::move(key), std::move(defaultValue), address};
+}
+// PVTypeTRD opens every family data set and is kept under its bare name.
+inline DataSetVariable PVTypeTRDVariable() {
+  return DataSetVariable{kPVTypeTRD, kPVTypeTRD, u"0000", std::nullopt};
+}
