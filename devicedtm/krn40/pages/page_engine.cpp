@@ -63,11 +63,16 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
       const std::u16string_view text = AttributeText(attributes, write.attribute);
       if (page.skipNone && text == u"None") continue;
       const Address address = Resolve(write.to, slot);
+      // A failed write is not answered to the control (it expects (0, "")), so the log keeps it.
       try {
         device.WriteToDevice(static_cast<std::uint8_t>(address.slot),
                              static_cast<std::uint8_t>(address.index), std::u16string(text));
+      } catch (const CBaseException& error) {
+        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), error.GetMessage());
+      } catch (const ComError& error) {
+        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), error.description);
       } catch (...) {
-        KRN_LOG(LOG_LEVEL_WARNING, tag, WriteFailure(page.handler, address), u"");
+        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), u"");
       }
     }
   } catch (...) {

@@ -16,8 +16,8 @@ namespace krn40::pages {
 // empties its own element.
 void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply);
 
-// Writes the page's attribute texts in row order; a failed write is logged under `tag` and the
-// next one still runs. Never touches a reply.
+// Writes the page's attribute texts in row order; a failed write is logged as an error under `tag`
+// and the next one still runs. Never touches a reply.
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag);
 
