@@ -83,8 +83,11 @@ struct TextCollector : pugi::xml_tree_walker {
 };
 
 void DeclareIfNeeded(pugi::xml_node element, std::string_view prefix, const std::string& uri) {
-  if (detail::LookupNamespace(element, prefix) != uri)
-    element.append_attribute(detail::DeclarationName(prefix).c_str()).set_value(uri.c_str());
+  if (detail::LookupNamespace(element, prefix) == uri) return;
+  const auto name = detail::DeclarationName(prefix);
+  auto declaration = element.attribute(name.c_str());
+  if (!declaration) declaration = element.append_attribute(name.c_str());
+  declaration.set_value(uri.c_str());
 }
 
 pugi::xml_node NewElement(pugi::xml_node element, const std::u16string& qualifiedName,
