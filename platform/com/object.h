@@ -80,6 +80,8 @@ ComPtr<I> QueryInterface(T* object) {
 // Base of a COM-style object implementing the listed interfaces. The count starts at 0; the creator
 // takes the first reference through a ComPtr. Derived classes add interfaces by overriding
 // QueryInterfaceExtra.
+// QueryInterface takes the reference on this object, so an interface that QueryInterfaceExtra hands
+// out from a member must forward its AddRef and Release to this object.
 template <class... Interfaces>
 class Object : public Interfaces... {
  public:
