@@ -15,10 +15,15 @@ class CStateText {
     return m_text;
   }
   bool IsConnected() const { return Get() == kStateTextConnected; }
-  // A new instance, or a new communication: "Disconnected", and the release is over.
+  // A new instance: "Disconnected".
   void Reset() {
     std::lock_guard lock(m_lock);
     m_text = kStateTextDisconnected;
+    m_bReleasing = false;
+  }
+  // A new communication: the release is over, the text stays as it is.
+  void EndRelease() {
+    std::lock_guard lock(m_lock);
     m_bReleasing = false;
   }
   // The worker found the connection open; ignored while a release runs.
