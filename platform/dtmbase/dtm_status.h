@@ -16,4 +16,11 @@ class IDTMStatus {
   virtual DtmState GetState() = 0;
   // The parent channel given by IDtm SetCommunication; empty while none is set.
   virtual com::ComPtr<fdt::IFdtCommunication> GetCommunication() = 0;
+  // Moves the DTM state one step along the online road (CommunicationSet, GoingOnline, Online,
+  // GoingOffline); answers whether the state is `state` afterwards. A status that cannot change
+  // states answers false.
+  virtual bool SetState(DtmState state) {
+    (void)state;
+    return false;
+  }
 };

@@ -77,4 +77,15 @@ class IDtmActiveXInformation : public virtual com::IUnknown {
   virtual HRESULT GetActiveXProgId(const std::u16string& functionCall, std::u16string* progId) = 0;
 };
 
+// Events of the frame and of the topology that reach a DTM.
+class IFdtEvents : public virtual com::IUnknown {
+ public:
+  static constexpr IID kIid = com::MakeGuid("B5EC1C30-B7D1-4880-926E-197A34F60891");
+  // The frame took / gave back the DTM's data set (another DTM instance of it edits it).
+  virtual HRESULT OnLockDataSet(const std::u16string& systemTag) = 0;
+  virtual HRESULT OnUnlockDataSet(const std::u16string& systemTag) = 0;
+  // A child DTM's parameters changed.
+  virtual HRESULT OnChildParameterChanged(const std::u16string& systemTag) = 0;
+};
+
 }  // namespace fdt

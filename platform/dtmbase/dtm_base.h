@@ -1,0 +1,173 @@
+// CDTMBase: the DTM part of the base library that every DTM core derives from. It answers the FDT
+// entries that CDTMCore forwards, runs the state machine, calls the core back through the hooks of
+// IDTMBaseCallback, and hands the core its managers and notifications.
+//
+// Every entry (a method starting with '_') runs inside the guard: whatever escapes is logged and
+// answered with a failing HRESULT, and out results start as FALSE / empty. An entry that the state
+// does not accept fails before any hook runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "com/stream.h"
+#include "com/variant.h"
+#include "dtmbase/apartment.h"
+#include "dtmbase/callback.h"
+#include "dtmbase/documents/parameter_document.h"
+#include "dtmbase/dtm_status.h"
+#include "dtmbase/notification.h"
+#include "dtmbase/state_machine.h"
+#include "fdt/frame.h"
+
+class CDTMBaseImpl;
+class CPersistenceManager;
+class CFunctionManagerImpl;
+class CUIManager;
+
+class CDTMBase : public IDTMBaseCallback,
+                 public IDTMStatus,
+                 public IDTMNotification,
+                 public IContainerServices,
+                 private IParameterDocumentSource {
+ public:
+  CDTMBase();
+  ~CDTMBase() override;
+  CDTMBase(const CDTMBase&) = delete;
+  CDTMBase& operator=(const CDTMBase&) = delete;
+
+  // Once, right after construction: keeps a reference to the object's controlling IUnknown, takes the
+  // apartment of the calling thread for the decoupled release, calls slot 7, creates the base part,
+  // then sets the language (the library's current one or "1033") through slot 1. False when a step
+  // before the base part exists fails; a failing slot 1 is logged and still succeeds.
+  // `module` is any address inside the DTM's module (its logger and language support are per module).
+  bool Initialize(const void* module, com::IUnknown* controllingUnknown);
+
+  // --- IPersistStreamInit
+  HRESULT _PersistInitNew();
+  HRESULT _Load(com::IStream* stream);
+  HRESULT _Save(com::IStream* stream, bool clearDirty);
+  HRESULT _IsDirty();
+  HRESULT _GetSizeMax(std::uint64_t* size);
+  HRESULT _GetClassID(CLSID* classId);
+  // --- IDtm
+  HRESULT _Environment(const std::u16string& systemTag, fdt::IFdtContainer* container, VARIANT_BOOL* result);
+  HRESULT _InitNew(const std::u16string& deviceType, VARIANT_BOOL* result);
+  HRESULT _Config(const std::u16string& userInformation, VARIANT_BOOL* result);
+  HRESULT _SetLanguage(long languageId, VARIANT_BOOL* result);
+  HRESULT _GetFunctions(const std::u16string& operationState, std::u16string* functions);
+  HRESULT _InvokeFunctionRequest(const std::u16string& invokeId, const std::u16string& functionCall,
+                                 VARIANT_BOOL* result);
+  HRESULT _SetCommunication(fdt::IFdtCommunication* communication, VARIANT_BOOL* result);
+  HRESULT _PrepareToReleaseCommunication(VARIANT_BOOL* result);
+  HRESULT _ReleaseCommunication(VARIANT_BOOL* result);
+  HRESULT _PrepareToRelease(VARIANT_BOOL* result);
+  HRESULT _PrepareToDelete(VARIANT_BOOL* result);
+  // --- IDtmInformation, IDtmParameter, IDtmActiveXInformation
+  HRESULT _GetInformation(const std::u16string& selection, std::u16string* information);
+  HRESULT _GetParameters(const std::u16string& parameterPath, std::u16string* parameters);
+  HRESULT _SetParameters(const std::u16string& parameterPath, const std::u16string& parameters,
+                         VARIANT_BOOL* result);
+  HRESULT _GetActiveXGuid(const std::u16string& functionCall, std::u16string* classId);
+  HRESULT _GetActiveXProgId(const std::u16string& functionCall, std::u16string* progId);
+  // --- IDTMBaseServices
+  HRESULT _GetItem(const std::u16string& name, com::Variant* value);
+  HRESULT _SetItem(const std::u16string& name, const com::Variant& value, VARIANT_BOOL* result);
+  HRESULT _LockDataSet(VARIANT_BOOL* granted);
+  HRESULT _UnlockDataSet(VARIANT_BOOL* result);
+  HRESULT _RegisterActiveXControl(const std::u16string& name, const std::u16string& invokeId,
+                                  fdt::IDtmActiveXControl* control, long reserved, VARIANT_BOOL* result);
+  HRESULT _UnregisterActiveXControl(fdt::IDtmActiveXControl* control);
+  HRESULT _CloseRequest(const std::u16string& invokeId);
+  // --- IFdtEvents: the frame took or gave back the data set; a child's parameters changed.
+  HRESULT _OnLockDataSet();
+  HRESULT _OnUnlockDataSet();
+  HRESULT _OnChildParameterChanged(const std::u16string& systemTag);
+
+  // --- Entries of the core that CDTMCore forwards unchanged; a core overrides what it serves.
+  virtual HRESULT UIWriteRequest(const std::u16string& code, const std::u16string& request,
+                                 std::u16string* reply);
+  virtual HRESULT UIReadRequest(const std::u16string& code, const std::u16string& request,
+                                std::u16string* reply);
+  virtual HRESULT RequestDownloadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
+                                     VARIANT_BOOL* result);
+  virtual HRESULT RequestUploadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
+                                   VARIANT_BOOL* result);
+
+  // --- The base part and its managers. Each raises CBaseException 528 once the base part is
+  // terminated (or before it exists).
+  CDTMBaseImpl& GetBaseImpl();
+  CPersistenceManager& GetPersistenceManager();
+  CFunctionManagerImpl& GetFunctionManager();
+  CUIManager& GetUIManager();
+  bool IsTerminated() const;
+  CStateTracker& GetStateTracker() { return tracker_; }
+
+  // --- State
+  DtmState GetState() override;
+  // Moves to `state`. Without force only the steps of the online road are taken (CommunicationSet ->
+  // GoingOnline -> Online -> GoingOffline -> CommunicationSet, GoingOnline -> CommunicationSet);
+  // answers whether the state is `state` afterwards. Observers hear of every change.
+  bool SetState(DtmState state) override { return SetState(state, false, {}); }
+  bool SetState(DtmState state, bool force, const std::u16string& detail);
+  // Raises CBaseException 525 naming the condition and the state when the state forbids it.
+  void VerifyCondition(DtmEntry condition);
+
+  // --- IDTMStatus: the tag (slot 9, any thread) and the channel.
+  std::u16string GetTag() override;
+  com::ComPtr<fdt::IFdtCommunication> GetCommunication() override;
+  std::u16string GetLanguage() const;
+
+  // --- IDTMNotification (no effect once the base part is terminated)
+  void SignalProgress(const std::u16string& title, short percent, bool show) override;
+  void SignalError(const std::u16string& text) override;
+  void SignalUploadFinished(const std::u16string& invokeId, bool success) override;
+  void SignalDownloadFinished(const std::u16string& invokeId, bool success) override;
+  void SignalFunctionChanged() override;
+  void SignalFunctionFinished(const std::u16string& invokeId, bool success) override;
+  void SignalPreparedToReleaseCommunication() override;
+
+  // --- Status setters: act only on a change, then send a code-1 note to the controls.
+  void SetDataSetState(std::uint32_t state);
+  void SetIsModifiedInDevice(bool modified);
+  void SetIsCommunicating(bool communicating);
+
+  // --- IContainerServices
+  std::u16string GetSystemTag() override;
+  com::ComPtr<fdt::IFdtContainer> GetFdtContainer() override;
+  com::ComPtr<fdt::IDtmEvents> GetDtmEvents() override;
+  com::ComPtr<fdt::IFdtDialog> GetFdtDialog() override;
+
+  // Logs with this instance's tag.
+  void Log(int level, const std::u16string& text, const std::u16string& detail = {});
+
+ private:
+  friend class CDTMBaseImpl;
+  // IParameterDocumentSource
+  std::uint32_t GetDataSetState() override;
+  bool IsDataSetDirty() override;
+  CDeviceType GetDeviceType() override;
+  std::vector<std::u16string> GetChannelIds() override;
+  void GetParameters(CDTMParameterDocumentImpl& document) override;
+
+  std::shared_ptr<CDTMBaseImpl> Impl() const;  // empty once terminated
+  // The body of every FDT entry: guard, out result reset, base part required, state check.
+  template <class Body>
+  HRESULT Entry(DtmEntry entry, VARIANT_BOOL* result, Body&& body);
+  void AsynchronousReleaseDTM();
+  void TerminateBasePart();
+
+  mutable std::mutex implMutex_;
+  std::shared_ptr<CDTMBaseImpl> impl_;
+  std::atomic<DtmState> state_{DtmState::Up};
+  std::recursive_mutex stateMutex_;  // serialises state changes so observers hear them in order
+  CStateTracker tracker_;
+  com::ComPtr<com::IUnknown> self_;  // the controlling IUnknown, from Initialize to the release
+  CApartment apartment_ = CApartment::Current();
+  std::unique_ptr<CDTMParameterDocumentImpl> parameterDocument_;  // kept per instance
+};

@@ -1,0 +1,148 @@
+#include "dtmbase/logger.h"
+
+#include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+
+#include "com/text.h"
+#include "xml/dom.h"
+
+namespace {
+
+struct LevelName {
+  LogLevel level;
+  const char16_t* name;
+};
+constexpr LevelName kLevels[] = {
+    {LOG_LEVEL_ERROR, u"LOG_LEVEL_ERROR"},
+    {LOG_LEVEL_WARNING, u"LOG_LEVEL_WARNING"},
+    {LOG_LEVEL_INFO, u"LOG_LEVEL_INFO"},
+    {LOG_LEVEL_TRACE, u"LOG_LEVEL_TRACE"},
+    {LOG_LEVEL_LIBRARY_TRACE, u"LOG_LEVEL_LIBRARY_TRACE"},
+};
+
+std::string Timestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  std::ostringstream out;
+  out << std::put_time(&parts, "%Y-%m-%d %H:%M:%S") << '.' << std::setw(3) << std::setfill('0') << millis;
+  return out.str();
+}
+
+std::u16string EscapeAttribute(const std::u16string& text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'\'':
+        out += u"&apos;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string LogLevelName(LogLevel level) {
+  for (const auto& row : kLevels)
+    if (row.level == level) return row.name;
+  return u"LOG_LEVEL_?";
+}
+
+CLogger& CLogger::Instance() {
+  static CLogger logger;
+  return logger;
+}
+
+bool CLogger::Configure(const std::u16string& configuration) {
+  std::lock_guard lock(mutex_);
+  if (file_.is_open()) return false;
+  xml::Document document;
+  if (!document.LoadXml(configuration)) return false;
+  const xml::Node root = document.DocumentElement();
+  if (root.LocalName() != u"Configuration") return false;
+  const auto outFile = root.GetAttribute(u"outFile");
+  if (!outFile || outFile->empty()) return false;
+  LogLevel level = LOG_LEVEL_LIBRARY_TRACE;
+  if (const auto levelText = root.GetAttribute(u"logLevel")) {
+    for (const auto& row : kLevels)
+      if (*levelText == row.name) level = row.level;
+  }
+  const auto truncate = root.GetAttribute(u"truncate");
+  const bool truncating = truncate && (*truncate == u"1" || *truncate == u"true");
+  const std::string path = com::ToUtf8(*outFile);
+  file_.open(path, truncating ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+  if (!file_.is_open()) return false;
+  outFile_ = path;
+  level_ = level;
+  return true;
+}
+
+bool CLogger::IsConfigured() const {
+  std::lock_guard lock(mutex_);
+  return file_.is_open();
+}
+
+std::string CLogger::OutFile() const {
+  std::lock_guard lock(mutex_);
+  return outFile_;
+}
+
+void CLogger::Log(LogLevel level, const std::u16string& tag, const SourceLocation& where,
+                  const std::u16string& text, const std::u16string& detail) {
+  std::lock_guard lock(mutex_);
+  entries_.push_back(LogEntry{level, tag, where, text, detail});
+  if (entries_.size() > kKeptEntries) entries_.pop_front();
+  if (!file_.is_open() || level > level_) return;
+  std::u16string levelWord = LogLevelName(level);
+  levelWord.erase(0, std::u16string_view(u"LOG_LEVEL_").size());
+  file_ << Timestamp() << " [" << com::ToUtf8(levelWord) << "] " << com::ToUtf8(tag) << ": "
+        << com::ToUtf8(text);
+  if (!detail.empty()) file_ << " (" << com::ToUtf8(detail) << ')';
+  file_ << " at " << where.file << '(' << where.line << ')';
+  if (!where.function.empty()) file_ << ' ' << where.function;
+  file_ << '\n';
+  file_.flush();
+}
+
+std::vector<LogEntry> CLogger::Entries() const {
+  std::lock_guard lock(mutex_);
+  return {entries_.begin(), entries_.end()};
+}
+
+void CLogger::ClearEntries() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+void CLogger::ResetForTests() {
+  std::lock_guard lock(mutex_);
+  if (file_.is_open()) file_.close();
+  file_.clear();
+  outFile_.clear();
+  level_ = LOG_LEVEL_LIBRARY_TRACE;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& file) {
+  if (directory.empty()) return "./" + file;
+  if (directory.back() == '/') return directory + file;
+  return directory + '/' + file;
+}
+
+std::u16string LoggerConfigurationFor(const std::string& directory) {
+  return u"<Configuration outFile='" + EscapeAttribute(com::FromUtf8(JoinPath(directory, "log.txt"))) +
+         u"' logLevel='LOG_LEVEL_LIBRARY_TRACE' />";
+}
