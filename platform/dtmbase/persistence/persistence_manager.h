@@ -26,6 +26,7 @@ class CPersistenceManager {
   std::size_t RegisteredCount() const;
   IRepository& GetRepository() { return repository_; }
   CRepository& Repository() { return repository_; }
+  const CRepository& Repository() const { return repository_; }
 
   bool HasDeviceType() const;
   // Shares the instance's device type (empty when it has none).
