@@ -1,0 +1,175 @@
+#include "simulator/bus/simulated_bus.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace sim {
+
+void CSimulatedBus::CheckAddress(std::uint8_t address) {
+  if (address > kHighestAddress) {
+    throw std::out_of_range("PROFIBUS address " + std::to_string(address) + " is above 126");
+  }
+}
+
+void CSimulatedBus::Plug(std::uint8_t address, CSimulatedSlave slave) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].slave = std::move(slave);
+}
+
+void CSimulatedBus::Plug(std::uint8_t address, const DeviceProfile& profile) {
+  Plug(address, CSimulatedSlave::FromProfile(profile));
+}
+
+bool CSimulatedBus::Unplug(std::uint8_t address) {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.find(address);
+  if (it == slots_.end() || !it->second.slave) return false;
+  it->second.slave.reset();
+  return true;
+}
+
+bool CSimulatedBus::IsPlugged(std::uint8_t address) const {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.find(address);
+  return it != slots_.end() && it->second.slave;
+}
+
+std::vector<LiveEntry> CSimulatedBus::LiveList() const {
+  std::lock_guard lock(mutex_);
+  std::vector<LiveEntry> entries;
+  for (const auto& [address, slot] : slots_) {
+    if (slot.slave) entries.push_back({address, slot.slave->IdentNumber()});
+  }
+  return entries;
+}
+
+BusStatus CSimulatedBus::Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address,
+                              std::stop_token stop) {
+  const Injection injection = slots_[address].injection;
+  if (injection.fail) return BusStatus::Failed;
+  if (injection.delay.count() > 0) {
+    changed_.wait_for(lock, stop, injection.delay, [] { return false; });
+  }
+  if (slots_[address].injection.hang) {
+    ++hung_;
+    changed_.notify_all();
+    changed_.wait(lock, stop, [&] { return !slots_[address].injection.hang; });
+    --hung_;
+  }
+  return stop.stop_requested() ? BusStatus::Cancelled : BusStatus::Ok;
+}
+
+void CSimulatedBus::Record(Slot& slot, AccessRecord record) {
+  slot.log.push_back(std::move(record));
+}
+
+BusReply CSimulatedBus::Connect(std::uint8_t address, std::stop_token stop) {
+  if (address > kHighestAddress) return {BusStatus::NoSlave, {}};
+  std::unique_lock lock(mutex_);
+  if (const auto status = Pass(lock, address, stop); status != BusStatus::Ok) return {status, {}};
+  return {slots_[address].slave ? BusStatus::Ok : BusStatus::NoSlave, {}};
+}
+
+BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8_t index,
+                             std::stop_token stop) {
+  if (address > kHighestAddress) return {BusStatus::NoSlave, {}};
+  std::unique_lock lock(mutex_);
+  if (const auto status = Pass(lock, address, stop); status != BusStatus::Ok) return {status, {}};
+  Slot& place = slots_[address];
+  if (!place.slave) return {BusStatus::NoSlave, {}};
+  const SlaveParameter* parameter = place.slave->Find(slot, index);
+  if (!parameter) {
+    Record(place, {AccessKind::Read, address, slot, index, {}, BusStatus::UnknownParameter});
+    return {BusStatus::UnknownParameter, {}};
+  }
+  Record(place, {AccessKind::Read, address, slot, index, parameter->value, BusStatus::Ok});
+  return {BusStatus::Ok, place.injection.answer.value_or(com::BytesToHex(parameter->value))};
+}
+
+BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint8_t index,
+                              std::u16string_view data, std::stop_token stop) {
+  if (address > kHighestAddress) return {BusStatus::NoSlave, {}};
+  std::unique_lock lock(mutex_);
+  if (const auto status = Pass(lock, address, stop); status != BusStatus::Ok) return {status, {}};
+  Slot& place = slots_[address];
+  if (!place.slave) return {BusStatus::NoSlave, {}};
+  const auto bytes = com::HexToBytes(data);
+  SlaveParameter* parameter = place.slave->Find(slot, index);
+  // No parameter is empty, so an empty write is as malformed as one of odd length.
+  const BusStatus status = !bytes || bytes->empty() ? BusStatus::BadData
+                           : !parameter             ? BusStatus::UnknownParameter
+                           : !parameter->writable   ? BusStatus::ReadOnly
+                                                    : BusStatus::Ok;
+  if (status == BusStatus::Ok) parameter->value = *bytes;
+  Record(place, {AccessKind::Write, address, slot, index, bytes.value_or(com::Bytes{}), status});
+  return {status, {}};
+}
+
+std::optional<com::Bytes> CSimulatedBus::Value(std::uint8_t address, std::uint8_t slot,
+                                               std::uint8_t index) const {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.find(address);
+  if (it == slots_.end() || !it->second.slave) return std::nullopt;
+  const SlaveParameter* parameter = it->second.slave->Find(slot, index);
+  if (!parameter) return std::nullopt;
+  return parameter->value;
+}
+
+std::vector<AccessRecord> CSimulatedBus::AccessLog(std::uint8_t address) const {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.find(address);
+  return it == slots_.end() ? std::vector<AccessRecord>{} : it->second.log;
+}
+
+void CSimulatedBus::ClearAccessLogs() {
+  std::lock_guard lock(mutex_);
+  for (auto& [address, slot] : slots_) slot.log.clear();
+}
+
+void CSimulatedBus::FailAccesses(std::uint8_t address, bool fail) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.fail = fail;
+}
+
+void CSimulatedBus::AnswerReadsWith(std::uint8_t address, std::u16string text) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.answer = std::move(text);
+}
+
+void CSimulatedBus::DelayAccesses(std::uint8_t address, std::chrono::milliseconds delay) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.delay = delay;
+}
+
+void CSimulatedBus::HangAccesses(std::uint8_t address) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.hang = true;
+}
+
+void CSimulatedBus::ReleaseHang(std::uint8_t address) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = slots_.find(address); it != slots_.end()) it->second.injection.hang = false;
+  }
+  changed_.notify_all();
+}
+
+void CSimulatedBus::ClearInjection(std::uint8_t address) {
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = slots_.find(address); it != slots_.end()) it->second.injection = Injection{};
+  }
+  changed_.notify_all();
+}
+
+bool CSimulatedBus::WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return hung_ >= count; });
+}
+
+}  // namespace sim

@@ -1,0 +1,123 @@
+// The simulated PROFIBUS: slaves at addresses 0 to 126 answering DP-V1 reads and writes by
+// (slot, index), in the form a master interface's driver gives them (data as hex text). Every
+// access that reaches a slave is logged; per address a test can make accesses fail, answer reads
+// with another text, come late, or hang until released. Thread-safe; calls that wait (an injected
+// delay or hang) hold no lock and end early, as Cancelled, when their stop token is triggered.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/text.h"
+#include "simulator/bus/simulated_slave.h"
+#include "simulator/profiles/device_profile.h"
+
+namespace sim {
+
+enum class BusStatus {
+  Ok,
+  NoSlave,           // nothing answers at the address
+  UnknownParameter,  // the slave has no parameter at (slot, index)
+  ReadOnly,          // the slave refused a write to a read-only parameter
+  BadData,           // the write data is not hex of whole bytes
+  Failed,            // injected: the access fails
+  Cancelled,         // the caller stopped waiting (its stop token)
+};
+
+struct BusReply {
+  BusStatus status = BusStatus::NoSlave;
+  std::u16string data;  // a read's bytes as upper-case hex, or the injected answer text
+  bool Ok() const { return status == BusStatus::Ok; }
+};
+
+enum class AccessKind { Read, Write };
+
+// One access that reached a slave: what was read (the slave's bytes) or what was to be written.
+struct AccessRecord {
+  AccessKind kind = AccessKind::Read;
+  std::uint8_t address = 0;
+  std::uint8_t slot = 0;
+  std::uint8_t index = 0;
+  com::Bytes bytes;
+  BusStatus status = BusStatus::Ok;
+  bool operator==(const AccessRecord&) const = default;
+};
+
+struct LiveEntry {
+  std::uint8_t address = 0;
+  std::uint16_t identNumber = 0;
+  bool operator==(const LiveEntry&) const = default;
+};
+
+class CSimulatedBus {
+ public:
+  static constexpr std::uint8_t kHighestAddress = 126;
+
+  CSimulatedBus() = default;
+  CSimulatedBus(const CSimulatedBus&) = delete;
+  CSimulatedBus& operator=(const CSimulatedBus&) = delete;
+
+  // Puts a slave at the address, replacing one there. Throws std::out_of_range above 126.
+  void Plug(std::uint8_t address, CSimulatedSlave slave);
+  void Plug(std::uint8_t address, const DeviceProfile& profile);
+  bool Unplug(std::uint8_t address);
+  bool IsPlugged(std::uint8_t address) const;
+  std::vector<LiveEntry> LiveList() const;  // by ascending address
+
+  // Bus traffic. Connect answers Ok when a slave answers at the address.
+  BusReply Connect(std::uint8_t address, std::stop_token stop = {});
+  BusReply Read(std::uint8_t address, std::uint8_t slot, std::uint8_t index, std::stop_token stop = {});
+  // The data as the requester gave it: the slave takes it only as hex of whole bytes.
+  BusReply Write(std::uint8_t address, std::uint8_t slot, std::uint8_t index, std::u16string_view data,
+                 std::stop_token stop = {});
+
+  // A slave's parameter as it stands, without traffic and without a log entry.
+  std::optional<com::Bytes> Value(std::uint8_t address, std::uint8_t slot, std::uint8_t index) const;
+  std::vector<AccessRecord> AccessLog(std::uint8_t address) const;
+  void ClearAccessLogs();
+
+  // Injection per address, in force until cleared.
+  void FailAccesses(std::uint8_t address, bool fail = true);
+  void AnswerReadsWith(std::uint8_t address, std::u16string text);
+  void DelayAccesses(std::uint8_t address, std::chrono::milliseconds delay);
+  // Accesses to the address wait until ReleaseHang (or their stop token).
+  void HangAccesses(std::uint8_t address);
+  void ReleaseHang(std::uint8_t address);
+  void ClearInjection(std::uint8_t address);
+  // Waits until at least `count` accesses are held by a hang; false when `timeout` passes first.
+  bool WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  struct Injection {
+    bool fail = false;
+    std::optional<std::u16string> answer;
+    std::chrono::milliseconds delay{0};
+    bool hang = false;
+  };
+  struct Slot {
+    std::optional<CSimulatedSlave> slave;
+    std::vector<AccessRecord> log;
+    Injection injection;
+  };
+
+  static void CheckAddress(std::uint8_t address);
+  // Applies the address's injection before an access: Ok to go on, Failed or Cancelled otherwise.
+  // Takes the lock held by `lock` and gives it back.
+  BusStatus Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address, std::stop_token stop);
+  void Record(Slot& slot, AccessRecord record);
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable_any changed_;
+  std::map<std::uint8_t, Slot> slots_;
+  std::size_t hung_ = 0;
+};
+
+}  // namespace sim

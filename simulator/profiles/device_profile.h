@@ -1,0 +1,32 @@
+// A device as the simulated bus knows it: its ident number and its parameters by (slot, index) with
+// their initial bytes. Profiles are plain data; each device adds its own in a file of this folder
+// with a function that returns it (a static library would drop self-registering files).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct ProfileRow {
+  std::uint8_t slot = 0;
+  std::uint8_t index = 0;
+  std::string_view initial;  // the parameter's bytes as hex text, two digits a byte
+  bool writable = true;
+};
+
+struct DeviceProfile {
+  std::string_view name;
+  std::uint16_t identNumber = 0;
+  std::span<const ProfileRow> rows;
+};
+
+// What is wrong with a profile, one line each; empty when it is sound. Flags an initial value that
+// is not hex of whole bytes, an address given twice, and an initial value that another row has
+// too (with distinct values a read from the wrong address shows in a test).
+std::vector<std::string> ProfileProblems(const DeviceProfile& profile);
+
+}  // namespace sim
