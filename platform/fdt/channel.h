@@ -19,6 +19,14 @@ class IFdtChannel : public virtual com::IUnknown {
   virtual HRESULT GetChannelParameters(std::u16string* parameters) = 0;
 };
 
+// The requester of a bus scan: the answer (a scan-identification document) arrives here; an empty
+// answer means the scan was cancelled and has no result.
+class IDtmScanEvents : public virtual com::IUnknown {
+ public:
+  static constexpr IID kIid = com::MakeGuid("FC8F0211-4F50-49D3-A95D-362C8CED5B32");
+  virtual HRESULT OnScanResponse(const std::u16string& invokeId, const std::u16string& response) = 0;
+};
+
 // Offered by a DTM with channels; each channel object also offers IFdtCommunication.
 class IDtmChannel : public virtual com::IUnknown {
  public:
