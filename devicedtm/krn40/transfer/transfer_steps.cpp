@@ -1,0 +1,33 @@
+#include "devicedtm/krn40/transfer/transfer_steps.h"
+
+#include "dtmbase/exception_guard.h"
+#include "dtmbase/persistence/data_set_state.h"
+#include "dtmbase/user_dialog.h"
+
+namespace krn40 {
+namespace {
+constexpr char16_t kDialogTitle[] = u"Zodidivu RAD";
+constexpr int kMessageExclamation = 0;
+}  // namespace
+
+void LogClosingStepFailure(CDTMCoreImpl& core) {
+  LogCurrentException(core.Callback_GetTag(), KRN_HERE);
+}
+
+void ReportProgress(CDTMCoreImpl& core, int percent) {
+  core.SignalProgress(std::u16string(), static_cast<short>(percent), true);
+}
+
+void ReportOutcome(CDTMCoreImpl& core, bool success, const FailureTexts& failure) {
+  if (success) {
+    RunStep(core, [&] { core.SetDataSetState(kDataSetAllDataLoaded); });
+    return;
+  }
+  RunStep(core, [&] { core.SignalError(failure.errorMessage); });
+  RunStep(core, [&] {
+    CUserDialog dialog(core);
+    dialog.ShowDialog(kMessageExclamation, kDialogTitle, failure.userMessage);
+  });
+}
+
+}  // namespace krn40

@@ -1,0 +1,36 @@
+// What the whole-set upload and download share: the closing steps that must all run whatever one of
+// them raises, the progress report, and the report of the outcome to the frame and the user.
+#pragma once
+
+#include <string>
+
+#include "devicedtm/krn40/dtm_core_impl.h"
+
+namespace krn40 {
+
+void LogClosingStepFailure(CDTMCoreImpl& core);
+
+// The frame must always receive the finished notice and both locks must always be given back, so
+// each closing step runs on its own: what it raises is logged and the next step follows.
+template <class Step>
+void RunStep(CDTMCoreImpl& core, Step&& step) {
+  try {
+    step();
+  } catch (...) {
+    LogClosingStepFailure(core);
+  }
+}
+
+// A percentage with the empty title, shown.
+void ReportProgress(CDTMCoreImpl& core, int percent);
+
+struct FailureTexts {
+  const char16_t* errorMessage;  // to the frame's error-message callback
+  const char16_t* userMessage;   // to the user, in the exclamation dialog
+};
+
+// Success sets the data-set state allDataLoaded; failure sends the error message to the frame and
+// then shows the user message and waits until the user closes it. Each call is a closing step.
+void ReportOutcome(CDTMCoreImpl& core, bool success, const FailureTexts& failure);
+
+}  // namespace krn40
