@@ -1,6 +1,8 @@
 // The counted data-set lock with the frame and the save request.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "test_instance.h"
 
 namespace {
@@ -81,6 +83,28 @@ TEST_F(DataSetLock, NoRequestWhenTheLockCannotBeHad) {
   host.hasContainer = false;
   manager.NotifyModified();
   EXPECT_EQ(host.saveRequests, 0);
+}
+
+// A worker stores values under the lock while the frame's thread saves and measures the data set.
+TEST_F(DataSetLock, AWorkerStoringValuesAndTheFrameSavingDoNotRace) {
+  std::thread worker([&] {
+    for (int i = 0; i < 300; ++i) {
+      if (!manager.Lock()) continue;
+      instance.variables[1]->SetValue(i % 2 ? u"01" : u"02");
+      instance.bus.SetBusAddress(static_cast<std::uint8_t>(i));
+      manager.NotifyModified();
+      manager.Unlock();
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    std::uint64_t size = 0;
+    EXPECT_EQ(manager.CalculatePersistSize(&size), S_OK);
+    // Every stream written meanwhile is whole: it loads into a new instance.
+    Instance reader;
+    EXPECT_EQ(reader.Load(instance.Save(true)), S_OK);
+  }
+  worker.join();
+  EXPECT_FALSE(manager.IsLockHeld());
 }
 
 }  // namespace
