@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "simulator/profiles/krn40_pages_profile.h"
+
 namespace sim {
 namespace {
 
@@ -45,6 +47,7 @@ const Layout& BuildLayout() {
     for (std::size_t p = 1; p <= addresses.size(); ++p) l.values.push_back(Value(p, addresses[p - 1].bytes));
     for (std::size_t p = 1; p <= addresses.size(); ++p)
       l.rows.push_back({addresses[p - 1].slot, addresses[p - 1].index, l.values[p - 1], true});
+    l.rows.insert(l.rows.end(), Krn40PageRows().begin(), Krn40PageRows().end());  // what the pages read
     return l;
   }();
   return layout;

@@ -1,0 +1,119 @@
+#include "simulator/profiles/krn40_pages_profile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace sim {
+namespace {
+
+struct Parameter {
+  std::uint8_t slot;
+  std::uint8_t index;
+  std::size_t bytes;
+};
+
+// Indexes with their byte counts (PA profile layouts) of one block kind.
+struct Kind {
+  std::uint8_t index;
+  std::size_t bytes;
+};
+
+constexpr Kind kPhysical[] = {{118, 32}, {119, 16}, {124, 16}, {125, 2}, {126, 2},
+                              {127, 16}, {128, 16}, {134, 2},  {135, 2}, {140, 1}};
+// Addresses the serial-number page reads in slot 2, beside the AI 2 parameters.
+constexpr Kind kSerialNumbers[] = {{80, 16}, {81, 16}, {129, 16}, {131, 32}, {140, 1}};
+constexpr Kind kAnalogInput[] = {{21, 1}, {22, 3}, {23, 8}, {26, 5}, {28, 11}, {30, 2}, {32, 4}, {33, 1},
+                                 {34, 4}, {35, 4}, {37, 4}, {39, 4}, {41, 4},  {43, 4}, {50, 6}};
+constexpr Kind kAnalogOutput[] = {{21, 1}, {22, 3}, {25, 5}, {27, 10}, {28, 5}, {30, 5}, {39, 4}, {40, 1},
+                                  {41, 4}, {43, 5}, {47, 2}, {48, 4},  {51, 6}, {53, 5}, {54, 10}};
+// The data set holds the other discrete parameters the pages read.
+constexpr Kind kDiscreteInput[] = {{22, 3}};
+constexpr Kind kDiscreteOutput[] = {{22, 3}, {25, 2}, {26, 2}, {30, 2}, {38, 2}};
+// Slot 30: factory settings, logic settings and timer/counter settings.
+constexpr Kind kSlot30[] = {{21, 1}, {46, 4}, {50, 1}, {54, 1}, {85, 2}, {88, 2}, {91, 2}, {94, 2}, {97, 2}};
+
+void Add(std::vector<Parameter>& out, std::uint8_t slot, std::span<const Kind> kinds) {
+  for (const Kind& k : kinds) out.push_back({slot, k.index, k.bytes});
+}
+
+std::vector<Parameter> Parameters() {
+  std::vector<Parameter> p;
+  Add(p, 1, kPhysical);
+  Add(p, 2, kSerialNumbers);
+  for (std::uint8_t slot = 1; slot <= 3; ++slot) Add(p, slot, kAnalogInput);
+  for (std::uint8_t slot = 4; slot <= 5; ++slot) Add(p, slot, kAnalogOutput);
+  for (std::uint8_t slot = 6; slot <= 13; ++slot) Add(p, slot, kDiscreteOutput);
+  for (std::uint8_t slot = 14; slot <= 29; ++slot) Add(p, slot, kDiscreteInput);
+  Add(p, 30, kSlot30);
+  // Input channels: primary value, sensor type, sensor connection, RJ type, scale; measured types.
+  for (std::uint8_t channel = 0; channel < 3; ++channel) {
+    const auto first = static_cast<std::uint8_t>(24 + 5 * channel);
+    const Kind group[] = {{first, 5},
+                          {std::uint8_t(first + 1), 1},
+                          {std::uint8_t(first + 2), 1},
+                          {std::uint8_t(first + 3), 1},
+                          {std::uint8_t(first + 4), 11},
+                          {std::uint8_t(41 + channel), 1}};
+    Add(p, 30, group);
+  }
+  for (std::uint8_t n = 1; n <= 8; ++n) p.push_back({30, static_cast<std::uint8_t>(62 + n), 1});  // FailSafeD
+  for (std::uint8_t n = 1; n <= 20; ++n)
+    p.push_back({30, static_cast<std::uint8_t>(101 + n), 8});  // logic lines
+  // Display: eight lines of function block, relative index, element, mnemonic, decimal point and
+  // alphanumeric flag, then the switch and the bar graph.
+  for (std::uint8_t line = 0; line < 8; ++line) {
+    const auto first = static_cast<std::uint8_t>(24 + 6 * line);
+    const Kind settings[] = {{first, 1},
+                             {std::uint8_t(first + 1), 1},
+                             {std::uint8_t(first + 2), 1},
+                             {std::uint8_t(first + 3), 8},
+                             {std::uint8_t(first + 4), 1},
+                             {std::uint8_t(first + 5), 1}};
+    Add(p, 31, settings);
+  }
+  Add(p, 31, std::initializer_list<Kind>{{72, 1}, {73, 1}});
+  return p;
+}
+
+std::string Hex(unsigned byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte & 0xFFu);
+  return text;
+}
+
+struct Rows {
+  std::vector<std::string> values;  // owns the texts the rows point into
+  std::vector<ProfileRow> rows;
+};
+
+const Rows& Build() {
+  static const Rows built = [] {
+    Rows r;
+    const auto parameters = Parameters();
+    // The data set's one-byte values count from 01 upward; these start above them.
+    unsigned nextByte = 0x80;
+    for (const Parameter& p : parameters) {
+      std::string value;
+      if (p.bytes == 1) {
+        value = Hex(nextByte++);
+      } else {
+        value = Hex(p.slot) + Hex(p.index);
+        for (std::size_t k = 2; k < p.bytes; ++k) value += Hex(static_cast<unsigned>(0xA0 + k));
+      }
+      r.values.push_back(std::move(value));
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+      r.rows.push_back({parameters[i].slot, parameters[i].index, r.values[i], true});
+    return r;
+  }();
+  return built;
+}
+
+}  // namespace
+
+std::span<const ProfileRow> Krn40PageRows() {
+  return Build().rows;
+}
+
+}  // namespace sim
