@@ -1,0 +1,140 @@
+#include "transfer_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "devicedtm/krn40/device_access_lock.h"
+#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "dtmbase/apartment.h"
+#include "dtmbase/persistence/device_type.h"
+#include "dtmbase/ui_manager.h"
+#include "simulator/profiles/krn40_profile.h"
+
+namespace krn40::test {
+namespace {
+
+const char kModuleAnchor = 0;  // any address inside this program stands for the module
+
+std::u16string Krn40DeviceType() {
+  CDeviceType deviceType;
+  deviceType.LoadFromXML(
+      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
+      u"</fdt:DtmDeviceType>");
+  deviceType.SetVersionInfo(u"KRN40", u"Korlen", u"1.00", u"2020-01-01");
+  return deviceType.WriteToXML();
+}
+
+template <class Condition>
+bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace
+
+HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
+                                         short percent, VARIANT_BOOL show) {
+  {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({percent, bus_.AccessLog(address_).size()});
+  }
+  return RecordingFrame::OnProgress(systemTag, title, percent, show);
+}
+
+std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+TransferTest::TransferTest() {
+  bus_.Plug(kAddress, sim::Krn40Profile());
+  channel_ = sim::CSimulatedChannel::Create(bus_);
+  frame_ = com::ComPtr<ProgressPlacingFrame>(new ProgressPlacingFrame(bus_, kAddress));
+  void* out = nullptr;
+  if (FAILED(CDTMCore<CDTMCoreImpl>::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) {
+    ADD_FAILURE() << "KRN40DTM could not be created";
+    return;
+  }
+  dtm_ = com::ComPtr<CDTMCore<CDTMCoreImpl>>::Attach(
+      static_cast<CDTMCore<CDTMCoreImpl>*>(static_cast<fdt::IDtm*>(out)));
+  // The frame's road for a new device up to the point where it may set the communication.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew(), S_OK);
+  EXPECT_EQ(dtm_->Environment(kSystemTag, frame_.get(), &ok), S_OK);
+  EXPECT_EQ(dtm_->InitNew(Krn40DeviceType(), &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  Core().BusInformation().SetBusAddress(kAddress);
+  control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
+  EXPECT_TRUE(control_->RegisterWith(*dtm_));
+}
+
+TransferTest::~TransferTest() {
+  if (!dtm_) return;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (Core().GetCommunication()) {
+    dtm_->PrepareToReleaseCommunication(&ok);
+    EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication"));
+    dtm_->ReleaseCommunication(&ok);
+  }
+  dtm_->PrepareToRelease(&ok);
+  PumpApartment();
+  dtm_.reset();
+  channel_.reset();
+}
+
+void TransferTest::Connect() {
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->SetCommunication(channel_.get(), &ok), S_OK);
+  ASSERT_NE(ok, VARIANT_FALSE);
+  ASSERT_TRUE(WaitUntil([&] { return Core().GetStateText() == u"Connected"; })) << "no device connection";
+  bus_.ClearAccessLogs();
+}
+
+bool TransferTest::RequestUpload(const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->UploadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
+bool TransferTest::RequestDownload(const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->DownloadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
+void TransferTest::WaitFinished(const std::string& method, std::size_t count) {
+  ASSERT_TRUE(FrameLog().WaitFor(method, count)) << method << " did not come";
+  // The closing steps after the finished notice end with leaving DeviceAccessLock.
+  ASSERT_TRUE(WaitUntil([] {
+    if (!DeviceAccessLock().try_lock()) return false;
+    DeviceAccessLock().unlock();
+    return true;
+  })) << "DeviceAccessLock stays held";
+}
+
+std::vector<std::pair<long, std::u16string>> TransferTest::ControlUpdates(
+    krn::test::RecordingControl& control) {
+  Core().GetUIManager().WaitIdle();
+  return control.Updates();
+}
+
+sim::CSimulatedSlave TransferTest::SlaveWithout(std::size_t k) {
+  sim::CSimulatedSlave slave(sim::kKrn40IdentNumber);
+  for (std::size_t row = 0; row < kTransferCount; ++row) {
+    if (row == k) continue;
+    const TransferRow& entry = kTransferTable[row];
+    slave.SetParameter(entry.slot, entry.index, *com::HexToBytes(DeviceValue(row)));
+  }
+  return slave;
+}
+
+std::u16string DeviceValue(std::size_t k) {
+  return com::FromUtf8(sim::Krn40InitialValue(k + 1));
+}
+
+}  // namespace krn40::test

@@ -1,0 +1,244 @@
+// The whole-set upload against a simulated KRN40-P: what reaches the device, what the frame and the
+// controls are told, and what the data set holds afterwards.
+#include <gtest/gtest.h>
+
+#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "dtmbase/persistence/data_set_state.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "transfer_fixture.h"
+#include "xml/dom.h"
+
+namespace krn40::test {
+namespace {
+
+using krn::test::RecordedCall;
+
+constexpr char16_t kUploadFailedText[] =
+    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "
+    u"physical device is connected properly.";
+
+// The reports and the reads before each: 0 before the first read, 10 .. 80 after DI channels 1 .. 8,
+// 90 after DI channel 10, 100 after all 120.
+const std::vector<ProgressReport> kUploadProgress = {{0, 0},   {10, 5},  {20, 10},  {30, 15},
+                                                     {40, 20}, {50, 25}, {60, 30},  {70, 35},
+                                                     {80, 40}, {90, 50}, {100, 120}};
+
+struct ReplyElement {
+  std::u16string tag, value;
+};
+
+// The ControlData elements of a 9100 reply; checks each element's fixed attributes on the way.
+std::vector<ReplyElement> ReplyElements(const std::u16string& text) {
+  xml::Document document;
+  EXPECT_TRUE(document.LoadXml(text));
+  std::vector<ReplyElement> elements;
+  for (const xml::Node& element : document.SelectNodes(u"/ViewData/ControlData")) {
+    const auto attributes = element.Attributes();
+    EXPECT_EQ(attributes.size(), 4u) << "tag, value, enabled, modified and no unit";
+    EXPECT_EQ(element.GetAttribute(u"enabled"), u"1");
+    EXPECT_EQ(element.GetAttribute(u"modified"), u"0");
+    elements.push_back(
+        {element.GetAttribute(u"tag").value_or(u"?"), element.GetAttribute(u"value").value_or(u"?")});
+  }
+  return elements;
+}
+
+std::vector<std::u16string> Args(const RecordedCall& call) {
+  return call.args;
+}
+
+class UploadTest : public TransferTest {
+ protected:
+  std::uint32_t DataSetState() { return Core().GetPersistenceManager().GetDataSetState(); }
+
+  // Only frame calls of the outcome, in order (progress and lock traffic left out).
+  std::vector<std::string> OutcomeCalls() {
+    std::vector<std::string> calls;
+    for (const RecordedCall& call : FrameLog().Calls()) {
+      if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == "OnUploadFinished")
+        calls.push_back(call.method);
+    }
+    return calls;
+  }
+
+  void ExpectFailureReported(const std::u16string& invokeId) {
+    EXPECT_EQ(OutcomeCalls(), (std::vector<std::string>{"OnErrorMessage", "UserDialog", "OnUploadFinished"}));
+    const auto errors = FrameLog().CallsOf("OnErrorMessage");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].args.at(1), u"Upload failed!");
+    const auto dialogs = FrameLog().CallsOf("UserDialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    const std::u16string& message = dialogs[0].args.at(1);
+    EXPECT_NE(message.find(u"Zodidivu RAD"), std::u16string::npos) << Narrow(message);
+    EXPECT_NE(message.find(kUploadFailedText), std::u16string::npos) << Narrow(message);
+    EXPECT_NE(message.find(u"messageExclamation"), std::u16string::npos) << Narrow(message);
+    EXPECT_EQ(Args(FrameLog().CallsOf("OnUploadFinished").at(0)),
+              (std::vector<std::u16string>{invokeId, u"0"}));
+    EXPECT_NE(DataSetState(), kDataSetAllDataLoaded);
+  }
+
+  // After every run: communicating back off, the data-set lock given back (WaitFinished saw
+  // DeviceAccessLock free).
+  void ExpectEndedCleanly() {
+    EXPECT_FALSE(Core().GetPersistenceManager().IsLockHeld());
+    std::vector<std::u16string> communicating;
+    for (const auto& [code, text] : ControlUpdates(*control_)) {
+      if (code == 1 && text.find(u"isCommunicating") != std::u16string::npos) communicating.push_back(text);
+    }
+    EXPECT_EQ(communicating, (std::vector<std::u16string>{u"<DTMInfo isCommunicating='1' />",
+                                                          u"<DTMInfo isCommunicating='0' />"}));
+  }
+};
+
+TEST_F(UploadTest, ReadsTheWholeListInOrderStoresItAndReportsSuccess) {
+  Connect();
+  Variable(0).SetValue(u"1234");  // PVTypeTRD is no device parameter
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+
+  const auto accesses = Accesses();
+  ASSERT_EQ(accesses.size(), kTransferCount);
+  for (std::size_t k = 0; k < kTransferCount; ++k) {
+    SCOPED_TRACE(Narrow(kTransferTable[k].name));
+    EXPECT_EQ(accesses[k].kind, sim::AccessKind::Read);
+    EXPECT_EQ(accesses[k].slot, kTransferTable[k].slot);
+    EXPECT_EQ(accesses[k].index, kTransferTable[k].index);
+    EXPECT_EQ(Variable(k + 1).GetValue(), DeviceValue(k));
+  }
+  EXPECT_EQ(Variable(0).GetValue(), u"1234");
+  EXPECT_EQ(Args(FrameLog().CallsOf("OnUploadFinished").at(0)),
+            (std::vector<std::u16string>{u"upload-1", u"1"}));
+  EXPECT_EQ(OutcomeCalls(), std::vector<std::string>{"OnUploadFinished"});
+  EXPECT_EQ(DataSetState(), kDataSetAllDataLoaded);
+  EXPECT_EQ(FrameLog().Count("LockDataSet"), 1u);
+  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 1u);
+  EXPECT_GE(FrameLog().Count("SaveRequest"), 1u) << "the data set changed";
+  EXPECT_EQ(Core().GetStateText(), u"Connected");
+  ExpectEndedCleanly();
+}
+
+TEST_F(UploadTest, ReportsProgressBetweenTheReadsThePartsName) {
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+  EXPECT_EQ(frame_->Reports(), kUploadProgress);
+  for (const RecordedCall& call : FrameLog().CallsOf("OnProgress")) {
+    EXPECT_EQ(call.args.at(0), kSystemTag);
+    EXPECT_EQ(call.args.at(1), u"") << "empty title";
+    EXPECT_EQ(call.args.at(3), u"1") << "shown";
+  }
+}
+
+TEST_F(UploadTest, RepliesWithAllValuesToEveryRegisteredControl) {
+  auto second = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("second"));
+  ASSERT_TRUE(second->RegisterWith(*dtm_, u"invoke-2"));
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+
+  for (krn::test::RecordingControl* control : {control_.get(), second.get()}) {
+    std::vector<std::u16string> replies;
+    for (const auto& [code, text] : ControlUpdates(*control)) {
+      if (code == 9100) replies.push_back(text);
+    }
+    ASSERT_EQ(replies.size(), 1u);
+    const std::vector<ReplyElement> elements = ReplyElements(replies[0]);
+    ASSERT_EQ(elements.size(), kTransferCount);
+    for (std::size_t k = 0; k < kTransferCount; ++k) {
+      EXPECT_EQ(elements[k].tag, kTransferTable[k].name);
+      EXPECT_EQ(elements[k].value, DeviceValue(k));
+    }
+  }
+}
+
+TEST_F(UploadTest, AnswerEqualToTheStoredValueLeavesTheDataSetUnmodified) {
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+  Core().GetPersistenceManager().SetDirty();
+  for (std::size_t row = 0; row <= kTransferCount; ++row) Variable(row).ClearDirty();
+
+  ASSERT_TRUE(RequestUpload(u"upload-2"));
+  WaitFinished("OnUploadFinished", 2);
+  for (std::size_t row = 1; row <= kTransferCount; ++row) EXPECT_FALSE(Variable(row).IsDirty()) << row;
+  EXPECT_EQ(Args(FrameLog().CallsOf("OnUploadFinished").at(1)),
+            (std::vector<std::u16string>{u"upload-2", u"1"}));
+}
+
+// A read that fails keeps its variable's stored text, the other values are stored, and the upload
+// is reported as failed. The progress and the reply still cover the whole list.
+class FailingRead : public UploadTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FailingRead, KeepsTheStoredValueAndFailsTheUpload) {
+  const std::size_t failing = GetParam();
+  bus_.Plug(kAddress, SlaveWithout(failing));
+  Connect();
+  Variable(failing + 1).SetValue(u"5A");
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+
+  EXPECT_EQ(Accesses().size(), kTransferCount) << "every read is attempted";
+  for (std::size_t k = 0; k < kTransferCount; ++k) {
+    EXPECT_EQ(Variable(k + 1).GetValue(), k == failing ? u"5A" : DeviceValue(k)) << k;
+  }
+  ExpectFailureReported(u"upload-1");
+  EXPECT_EQ(frame_->Reports(), kUploadProgress);
+
+  std::vector<std::u16string> replies;
+  for (const auto& [code, text] : ControlUpdates(*control_)) {
+    if (code == 9100) replies.push_back(text);
+  }
+  ASSERT_EQ(replies.size(), 1u);
+  const std::vector<ReplyElement> elements = ReplyElements(replies[0]);
+  ASSERT_EQ(elements.size(), kTransferCount);
+  EXPECT_EQ(elements[failing].value, u"5A") << "the reply shows what the data set holds";
+  ExpectEndedCleanly();
+}
+
+// The first read, the read right before a progress report, the last read.
+INSTANTIATE_TEST_SUITE_P(Krn40, FailingRead, testing::Values(0u, 49u, 119u));
+
+TEST_F(UploadTest, RefusedDataSetLockReadsNothingAndReleasesNothing) {
+  Connect();
+  frame_->GrantLock(false);
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+
+  EXPECT_TRUE(Accesses().empty());
+  EXPECT_TRUE(frame_->Reports().empty());
+  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 0u);
+  for (std::size_t k = 0; k < kTransferCount; ++k) EXPECT_NE(Variable(k + 1).GetValue(), DeviceValue(k));
+  ExpectFailureReported(u"upload-1");
+  for (const auto& [code, text] : ControlUpdates(*control_)) EXPECT_NE(code, 9100);
+  ExpectEndedCleanly();
+}
+
+TEST_F(UploadTest, DeviceNotConnectedReadsNothingAndReleasesTheDataSetLock) {
+  Connect();
+  channel_->AbortConnections();
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+
+  EXPECT_TRUE(Accesses().empty());
+  EXPECT_TRUE(frame_->Reports().empty());
+  EXPECT_EQ(FrameLog().Count("LockDataSet"), 1u);
+  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 1u);
+  ExpectFailureReported(u"upload-1");
+  for (const auto& [code, text] : ControlUpdates(*control_)) EXPECT_NE(code, 9100);
+  ExpectEndedCleanly();
+}
+
+TEST_F(UploadTest, TwoRequestsInARowEachFinishWithTheirOwnInvokeId) {
+  Connect();
+  bus_.DelayAccesses(kAddress, std::chrono::milliseconds(1));  // the second request comes mid-run
+  ASSERT_TRUE(RequestUpload(u"first"));
+  ASSERT_TRUE(RequestUpload(u"second"));
+  WaitFinished("OnUploadFinished", 2);
+  const auto finished = FrameLog().CallsOf("OnUploadFinished");
+  EXPECT_EQ(Args(finished[0]), (std::vector<std::u16string>{u"first", u"1"}));
+  EXPECT_EQ(Args(finished[1]), (std::vector<std::u16string>{u"second", u"1"}));
+  EXPECT_EQ(Accesses().size(), 2 * kTransferCount);
+}
+
+}  // namespace
+}  // namespace krn40::test
