@@ -11,23 +11,13 @@
 #include "dtmbase/dpv1/communication_provider.h"
 #include "dtmbase/dpv1/dpv1_access_synchron.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
-#include "tests/platform/dtmbase/dpv1/dtm_status_stub.h"
+#include "tests/platform/dtmbase/dpv1/dpv1_test_support.h"
 #include "tests/platform/dtmbase/dpv1/scripted_channel.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace fdt::dpv1;
-
-// The code of the base library's exception the call raises; 0 when it returns.
-std::uint16_t CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CBaseException& e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
 
 class Dpv1Access : public ::testing::Test {
  protected:

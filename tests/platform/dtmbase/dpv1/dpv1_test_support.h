@@ -1,11 +1,26 @@
-// The little of a DTM that the DP-V1 access asks for: its tag and the channel the frame set.
+// What tests of the DP-V1 access share: the little of a DTM the access asks for, and the code of
+// the base library's exception a call ends with.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
+#include "com/errors.h"
 #include "dtmbase/dtm_status.h"
 
+// The code of the base library's exception the call raises; 0 when it returns.
+inline std::uint16_t CodeOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CBaseException& e) {
+    return e.GetErrorCode();
+  }
+  return 0;
+}
+
+// The DTM's tag and the channel the frame set.
 class CDTMStatusStub : public IDTMStatus {
  public:
   explicit CDTMStatusStub(com::ComPtr<fdt::IFdtCommunication> channel = {}) : channel_(std::move(channel)) {}
