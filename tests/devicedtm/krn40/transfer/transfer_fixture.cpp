@@ -6,7 +6,9 @@
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/transfer/transfer_table.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/device_type.h"
+#include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
 
@@ -121,6 +123,52 @@ std::vector<std::pair<long, std::u16string>> TransferTest::ControlUpdates(
     krn::test::RecordingControl& control) {
   Core().GetUIManager().WaitIdle();
   return control.Updates();
+}
+
+std::uint32_t TransferTest::DataSetState() {
+  return Core().GetPersistenceManager().GetDataSetState();
+}
+
+std::vector<std::vector<std::u16string>> TransferTest::Finished(const std::string& method) {
+  std::vector<std::vector<std::u16string>> notices;
+  for (const krn::test::RecordedCall& call : FrameLog().CallsOf(method)) notices.push_back(call.args);
+  return notices;
+}
+
+std::vector<std::string> TransferTest::OutcomeCalls(const std::string& finishedMethod) {
+  std::vector<std::string> calls;
+  for (const krn::test::RecordedCall& call : FrameLog().Calls()) {
+    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
+      calls.push_back(call.method);
+  }
+  return calls;
+}
+
+void TransferTest::ExpectFailure(const std::string& finishedMethod, const std::u16string& errorMessage,
+                                 const std::u16string& userMessage, const std::u16string& invokeId) {
+  EXPECT_EQ(OutcomeCalls(finishedMethod),
+            (std::vector<std::string>{"OnErrorMessage", "UserDialog", finishedMethod}));
+  const auto errors = FrameLog().CallsOf("OnErrorMessage");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].args, (std::vector<std::u16string>{kSystemTag, errorMessage}));
+  const auto dialogs = FrameLog().CallsOf("UserDialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  const std::u16string& message = dialogs[0].args.at(1);
+  for (const std::u16string& part :
+       {std::u16string(u"Zodidivu RAD"), userMessage, std::u16string(u"messageExclamation")})
+    EXPECT_NE(message.find(part), std::u16string::npos) << Narrow(part) << " not in " << Narrow(message);
+  EXPECT_EQ(Finished(finishedMethod), (std::vector<std::vector<std::u16string>>{{invokeId, u"0"}}));
+  EXPECT_NE(DataSetState(), kDataSetAllDataLoaded);
+}
+
+void TransferTest::ExpectEndedCleanly() {
+  EXPECT_FALSE(Core().GetPersistenceManager().IsLockHeld());
+  std::vector<std::u16string> communicating;
+  for (const auto& [code, text] : ControlUpdates(*control_)) {
+    if (code == 1 && text.find(u"isCommunicating") != std::u16string::npos) communicating.push_back(text);
+  }
+  EXPECT_EQ(communicating, (std::vector<std::u16string>{u"<DTMInfo isCommunicating='1' />",
+                                                        u"<DTMInfo isCommunicating='0' />"}));
 }
 
 sim::CSimulatedSlave TransferTest::SlaveWithout(std::size_t k) {

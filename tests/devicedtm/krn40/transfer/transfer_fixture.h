@@ -66,6 +66,18 @@ class TransferTest : public testing::Test {
   std::vector<sim::AccessRecord> Accesses() const { return bus_.AccessLog(kAddress); }
   // The control's notes once every note queued so far has been delivered.
   std::vector<std::pair<long, std::u16string>> ControlUpdates(krn::test::RecordingControl& control);
+  std::uint32_t DataSetState();
+  // The arguments of each finished notice of the method: invoke id, success "1" or "0".
+  std::vector<std::vector<std::u16string>> Finished(const std::string& method);
+  // The frame calls that tell the outcome, in order: error message, user dialog, finished notice.
+  std::vector<std::string> OutcomeCalls(const std::string& finishedMethod);
+  // A failed transfer: the error message, then the exclamation dialog with the title and the user
+  // message, then the finished notice with false; the data-set state is not allDataLoaded.
+  void ExpectFailure(const std::string& finishedMethod, const std::u16string& errorMessage,
+                     const std::u16string& userMessage, const std::u16string& invokeId);
+  // After every run: the communicating flag back off, the data-set lock given back (WaitFinished saw
+  // DeviceAccessLock free).
+  void ExpectEndedCleanly();
   // The KRN40-P profile without the parameter of transfer row `k` (0-based), so that its read fails.
   static sim::CSimulatedSlave SlaveWithout(std::size_t k);
 

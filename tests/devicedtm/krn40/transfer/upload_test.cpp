@@ -43,50 +43,10 @@ std::vector<ReplyElement> ReplyElements(const std::u16string& text) {
   return elements;
 }
 
-std::vector<std::u16string> Args(const RecordedCall& call) {
-  return call.args;
-}
-
 class UploadTest : public TransferTest {
  protected:
-  std::uint32_t DataSetState() { return Core().GetPersistenceManager().GetDataSetState(); }
-
-  // Only frame calls of the outcome, in order (progress and lock traffic left out).
-  std::vector<std::string> OutcomeCalls() {
-    std::vector<std::string> calls;
-    for (const RecordedCall& call : FrameLog().Calls()) {
-      if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == "OnUploadFinished")
-        calls.push_back(call.method);
-    }
-    return calls;
-  }
-
   void ExpectFailureReported(const std::u16string& invokeId) {
-    EXPECT_EQ(OutcomeCalls(), (std::vector<std::string>{"OnErrorMessage", "UserDialog", "OnUploadFinished"}));
-    const auto errors = FrameLog().CallsOf("OnErrorMessage");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].args.at(1), u"Upload failed!");
-    const auto dialogs = FrameLog().CallsOf("UserDialog");
-    ASSERT_EQ(dialogs.size(), 1u);
-    const std::u16string& message = dialogs[0].args.at(1);
-    EXPECT_NE(message.find(u"Zodidivu RAD"), std::u16string::npos) << Narrow(message);
-    EXPECT_NE(message.find(kUploadFailedText), std::u16string::npos) << Narrow(message);
-    EXPECT_NE(message.find(u"messageExclamation"), std::u16string::npos) << Narrow(message);
-    EXPECT_EQ(Args(FrameLog().CallsOf("OnUploadFinished").at(0)),
-              (std::vector<std::u16string>{invokeId, u"0"}));
-    EXPECT_NE(DataSetState(), kDataSetAllDataLoaded);
-  }
-
-  // After every run: communicating back off, the data-set lock given back (WaitFinished saw
-  // DeviceAccessLock free).
-  void ExpectEndedCleanly() {
-    EXPECT_FALSE(Core().GetPersistenceManager().IsLockHeld());
-    std::vector<std::u16string> communicating;
-    for (const auto& [code, text] : ControlUpdates(*control_)) {
-      if (code == 1 && text.find(u"isCommunicating") != std::u16string::npos) communicating.push_back(text);
-    }
-    EXPECT_EQ(communicating, (std::vector<std::u16string>{u"<DTMInfo isCommunicating='1' />",
-                                                          u"<DTMInfo isCommunicating='0' />"}));
+    ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, invokeId);
   }
 };
 
@@ -106,9 +66,8 @@ TEST_F(UploadTest, ReadsTheWholeListInOrderStoresItAndReportsSuccess) {
     EXPECT_EQ(Variable(k + 1).GetValue(), DeviceValue(k));
   }
   EXPECT_EQ(Variable(0).GetValue(), u"1234");
-  EXPECT_EQ(Args(FrameLog().CallsOf("OnUploadFinished").at(0)),
-            (std::vector<std::u16string>{u"upload-1", u"1"}));
-  EXPECT_EQ(OutcomeCalls(), std::vector<std::string>{"OnUploadFinished"});
+  EXPECT_EQ(Finished("OnUploadFinished").at(0), (std::vector<std::u16string>{u"upload-1", u"1"}));
+  EXPECT_EQ(OutcomeCalls("OnUploadFinished"), std::vector<std::string>{"OnUploadFinished"});
   EXPECT_EQ(DataSetState(), kDataSetAllDataLoaded);
   EXPECT_EQ(FrameLog().Count("LockDataSet"), 1u);
   EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 1u);
@@ -161,8 +120,7 @@ TEST_F(UploadTest, AnswerEqualToTheStoredValueLeavesTheDataSetUnmodified) {
   ASSERT_TRUE(RequestUpload(u"upload-2"));
   WaitFinished("OnUploadFinished", 2);
   for (std::size_t row = 1; row <= kTransferCount; ++row) EXPECT_FALSE(Variable(row).IsDirty()) << row;
-  EXPECT_EQ(Args(FrameLog().CallsOf("OnUploadFinished").at(1)),
-            (std::vector<std::u16string>{u"upload-2", u"1"}));
+  EXPECT_EQ(Finished("OnUploadFinished").at(1), (std::vector<std::u16string>{u"upload-2", u"1"}));
 }
 
 // A read that fails keeps its variable's stored text, the other values are stored, and the upload
@@ -234,9 +192,8 @@ TEST_F(UploadTest, TwoRequestsInARowEachFinishWithTheirOwnInvokeId) {
   ASSERT_TRUE(RequestUpload(u"first"));
   ASSERT_TRUE(RequestUpload(u"second"));
   WaitFinished("OnUploadFinished", 2);
-  const auto finished = FrameLog().CallsOf("OnUploadFinished");
-  EXPECT_EQ(Args(finished[0]), (std::vector<std::u16string>{u"first", u"1"}));
-  EXPECT_EQ(Args(finished[1]), (std::vector<std::u16string>{u"second", u"1"}));
+  EXPECT_EQ(Finished("OnUploadFinished"),
+            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
   EXPECT_EQ(Accesses().size(), 2 * kTransferCount);
 }
 
