@@ -34,6 +34,15 @@ std::u16string DescribeCurrentException() {
 
 CPersistenceManager::CPersistenceManager(IPersistenceHost& host) : host_(host) {}
 
+template <class Call>
+void CPersistenceManager::Report(Call&& call) {
+  try {
+    call();
+  } catch (...) {
+    host_.LogError(u"CPersistenceManager: " + DescribeCurrentException());
+  }
+}
+
 void CPersistenceManager::Register(IPersistence& object) {
   std::lock_guard lock(mutex_);
   objects_.push_back(&object);
@@ -70,7 +79,7 @@ void CPersistenceManager::SetDataSetState(std::uint32_t state) {
   if (state == dataSetState_) return;
   dataSetState_ = state;
   dirty_ = true;
-  host_.OnDataSetStateChanged(state);
+  Report([&] { host_.OnDataSetStateChanged(state); });
 }
 
 bool CPersistenceManager::IsModifiedInDevice() const {
@@ -83,7 +92,7 @@ void CPersistenceManager::SetIsModifiedInDevice(bool modified) {
   if (modified == modifiedInDevice_) return;
   modifiedInDevice_ = modified;
   dirty_ = true;
-  host_.OnModifiedInDeviceChanged(modified);
+  Report([&] { host_.OnModifiedInDeviceChanged(modified); });
 }
 
 bool CPersistenceManager::IsDirty() const {
@@ -141,13 +150,7 @@ HRESULT CPersistenceManager::WriteToStream(com::IStream& stream, bool clearDirty
   }
   lock.unlock();
   // The frame hears of the stored change outside the data-set lock: it may well read the data set.
-  if (changed) {
-    try {
-      host_.SignalParameterChanged();
-    } catch (...) {
-      host_.LogError(u"CDTMBase::_Save: " + DescribeCurrentException());
-    }
-  }
+  if (changed) Report([&] { host_.SignalParameterChanged(); });
   CallNotification(kNotifySaveFinished);
   return result;
 }
@@ -246,12 +249,7 @@ bool CPersistenceManager::CheckState(const DtmState (&allowed)[N], const char16_
 }
 
 void CPersistenceManager::CallNotification(int code) {
-  try {
-    host_.OnStateNotification(code);
-  } catch (...) {
-    host_.LogError(u"Callback_OnStateNotification(" + com::FormatDecimal(code) + u"): " +
-                   DescribeCurrentException());
-  }
+  Report([&] { host_.OnStateNotification(code); });
 }
 
 // --- the data-set lock ---

@@ -55,6 +55,8 @@ class CPersistenceManager {
   void SetDirty();
 
   // The data-set lock, counted, taken from the frame on the first take. See the .cpp for the rules.
+  // Lock order: the lock protocol's mutex before the data set's, so the hooks that Load and Save
+  // call (init-new, state notification) must not take the data-set lock.
   bool Lock();
   bool Unlock();
   // Asks the frame to save when the data set is dirty, taking the lock around the request when it
@@ -73,6 +75,9 @@ class CPersistenceManager {
   bool CheckState(const DtmState (&allowed)[N], const char16_t* operation);
   // The state-notification hook; its exceptions are logged and go no further.
   void CallNotification(int code);
+  // A report to the host that must not undo the work it reports: exceptions are logged.
+  template <class Call>
+  void Report(Call&& call);
 
   IPersistenceHost& host_;
   mutable std::recursive_mutex mutex_;  // serialises the data set: Load, Save, size, dirty state
