@@ -1,0 +1,161 @@
+// The logger: the file beside the module, the first configuration wins, an unwritable place means
+// no log and never a failure; and the guard's texts for every kind of exception.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "com/module.h"
+#include "com/text.h"
+#include "dtm_fixture.h"
+#include "dtmbase/exception_guard.h"
+
+namespace krn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class LoggerTest : public DtmTest {
+ protected:
+  void SetUp() override {
+    DtmTest::SetUp();
+    CLogger::Instance().ResetForTests();
+    directory_ =
+        fs::temp_directory_path() / ("krn-logger-" + std::to_string(getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override {
+    DtmTest::TearDown();
+    CLogger::Instance().ResetForTests();
+    fs::remove_all(directory_);
+  }
+  fs::path directory_;
+};
+
+TEST_F(LoggerTest, TheConfigurationNamesLogTxtInTheModulesDirectory) {
+  static const char anchor = 0;
+  const std::string directory = com::ModuleDirectoryOf(&anchor);
+  EXPECT_EQ(fs::path(directory), fs::canonical("/proc/self/exe").parent_path() / "");
+  EXPECT_EQ(LoggerConfigurationFor(directory), u"<Configuration outFile='" + com::FromUtf8(directory) +
+                                                   u"log.txt' logLevel='LOG_LEVEL_LIBRARY_TRACE' />");
+  EXPECT_EQ(JoinPath("", "log.txt"), "./log.txt");
+  EXPECT_EQ(JoinPath("/a/b", "log.txt"), "/a/b/log.txt");
+  EXPECT_EQ(JoinPath("/a/b/", "log.txt"), "/a/b/log.txt");
+}
+
+TEST_F(LoggerTest, ADtmWritesItsLogBesideTheGivenDirectoryWithTagLevelAndPlace) {
+  TestCore::Script().loggerDirectory = directory_.string() + "/";
+  auto dtm = ConfiguredDtm();
+  ReleaseInstance(*dtm);  // logs "DTM is in zombie state"
+  const std::string text = ReadFile(directory_ / "log.txt");
+  EXPECT_NE(text.find("TestTag"), std::string::npos);
+  EXPECT_NE(text.find("DTM is in zombie state"), std::string::npos);
+  EXPECT_NE(text.find("[INFO]"), std::string::npos);
+  EXPECT_NE(text.find("dtm_base.cpp("), std::string::npos);
+}
+
+TEST_F(LoggerTest, TheFirstConfigurationThatOpensItsFileWinsAndTheFileIsAppended) {
+  std::ofstream(directory_ / "log.txt") << "earlier line\n";
+  EXPECT_TRUE(CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string())));
+  fs::create_directories(directory_ / "other");
+  EXPECT_FALSE(CLogger::Instance().Configure(LoggerConfigurationFor((directory_ / "other").string())));
+  CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"entry");
+  EXPECT_EQ(ReadFile(directory_ / "log.txt").rfind("earlier line\n", 0), 0u);
+  EXPECT_NE(ReadFile(directory_ / "log.txt").find("entry"), std::string::npos);
+  EXPECT_FALSE(fs::exists(directory_ / "other" / "log.txt"));
+}
+
+TEST_F(LoggerTest, AnUnwritableDirectoryMeansNoLogAndTheDtmWorksAsBefore) {
+  std::ofstream(directory_ / "not-a-directory") << "x";
+  TestCore::Script().loggerDirectory = (directory_ / "not-a-directory").string();
+  HRESULT hr = E_FAIL;
+  auto dtm = CreateTestDtm(&hr);
+  ASSERT_EQ(hr, S_OK);
+  dtms_.push_back(dtm);
+  StartNewInstance(*dtm, frame_.get());
+  EXPECT_EQ(dtm->Core().GetState(), DtmState::Configured);
+  EXPECT_FALSE(CLogger::Instance().IsConfigured());
+  CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"kept in memory only");
+  EXPECT_TRUE(Logged(u"kept in memory only"));
+  // A later configuration that can open its file still takes effect.
+  EXPECT_TRUE(CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string())));
+}
+
+TEST_F(LoggerTest, EntriesBelowTheConfiguredLevelStayOutOfTheFile) {
+  ASSERT_TRUE(CLogger::Instance().Configure(u"<Configuration outFile='" +
+                                            com::FromUtf8((directory_ / "log.txt").string()) +
+                                            u"' logLevel='LOG_LEVEL_WARNING' />"));
+  CLogger::Instance().Log(LOG_LEVEL_TRACE, u"tag", KRN_HERE, u"detail line");
+  CLogger::Instance().Log(LOG_LEVEL_WARNING, u"tag", KRN_HERE, u"warning line");
+  const std::string text = ReadFile(directory_ / "log.txt");
+  EXPECT_EQ(text.find("detail line"), std::string::npos);
+  EXPECT_NE(text.find("warning line"), std::string::npos);
+}
+
+TEST_F(LoggerTest, NotAConfigurationIsIgnored) {
+  EXPECT_FALSE(CLogger::Instance().Configure(u"<Configuration logLevel='LOG_LEVEL_ERROR' />"));
+  EXPECT_FALSE(CLogger::Instance().Configure(u"not xml"));
+  EXPECT_FALSE(CLogger::Instance().IsConfigured());
+}
+
+class Adapter : public IBaseExceptionAdapter {
+ public:
+  std::string GetLocationText() const override { return "adapter.cpp(7)"; }
+  std::uint16_t GetErrorCode() const override { return 65535; }
+  std::u16string GetDescription() const override { return u"adapter detail"; }
+};
+
+struct GuardRow {
+  const char* name;
+  std::function<void()> raise;
+  std::u16string text;
+  std::u16string detail;
+};
+
+class GuardTexts : public ::testing::TestWithParam<GuardRow> {};
+
+TEST_P(GuardTexts, EveryKindIsLoggedOnceAtErrorLevelAndAnsweredWithAFailure) {
+  CLogger::Instance().ClearEntries();
+  const HRESULT hr = GuardEntry(nullptr, KRN_HERE, [&]() -> HRESULT {
+    GetParam().raise();
+    return S_OK;
+  });
+  EXPECT_TRUE(FAILED(hr));
+  const auto entries = CLogger::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
+  EXPECT_EQ(entries[0].text, GetParam().text);
+  EXPECT_EQ(entries[0].detail, GetParam().detail);
+  EXPECT_FALSE(entries[0].where.file.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GuardTexts,
+    ::testing::Values(
+        GuardRow{"BaseException", [] { THROW_BASE_EXCEPTION(ERR_STATE_MACHINE, u"why"); },
+                 BaseErrorText(ERR_STATE_MACHINE), u"why"},
+        GuardRow{"ComError",
+                 [] {
+                   throw ComError{E_POINTER, u"desc", u"msg", u"src"};
+                 },
+                 u"COM exception", u"desc; msg; src"},
+        GuardRow{"ThrownText", [] { throw std::u16string(u"thrown text"); }, u"thrown text", u""},
+        GuardRow{"StandardException", [] { throw std::runtime_error("x"); }, u"C++ Exception", u"x"},
+        GuardRow{"Adapter", [] { throw Adapter(); }, u"IBaseExceptionAdapter Exception, ErrorCode=65535",
+                 u"adapter detail"},
+        GuardRow{"Anything", [] { throw 42; }, u"Unhandled Exception", u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace krn::test
