@@ -4,8 +4,8 @@
 
 #include "com/text.h"
 #include "devicedtm/krn40/data_set.h"
-#include "simulator/profiles/krn40_pages_profile.h"
 #include "simulator/bus/simulated_slave.h"
+#include "simulator/profiles/krn40_pages_profile.h"
 
 namespace {
 

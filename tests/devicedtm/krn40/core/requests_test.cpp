@@ -1,0 +1,159 @@
+// The control's requests and the command worker: online state, offline view and save, page commands
+// in arrival order, and the release that lets queued commands run first.
+#include "core_fixture.h"
+#include "dtmbase/logger.h"
+#include "dtmbase/ui_manager.h"
+#include "simulator/profiles/krn40_profile.h"
+#include "xml/dom.h"
+
+namespace krn40::test {
+namespace {
+
+constexpr char16_t kOnline[] = u"<DTMInfo state='Online' />";
+constexpr char16_t kOffline[] = u"<DTMInfo state='OffLine' />";
+
+using RequestTest = CoreTest;
+
+TEST_F(RequestTest, OnlineStateBeforeTheCommunicationIsAnsweredOnceOffline) {
+  RegisterControl();
+  EXPECT_EQ(Read(u"90"), S_OK);
+  EXPECT_EQ(ControlUpdates(), (Updates{{0, kOffline}}));  // no worker: the queued part is dropped
+}
+
+TEST_F(RequestTest, OnlineStateWhileConnectedAnswersTheStateThenTheEmptyReplyInOrder) {
+  RegisterControl();
+  SetCommunication();
+  ASSERT_EQ(Read(u"90"), S_OK);
+  ASSERT_EQ(Read(u"1"), S_OK);
+  ASSERT_TRUE(control_->WaitForUpdates(3));
+  const Updates updates = ControlUpdates();
+  ASSERT_EQ(updates.size(), 3u);
+  EXPECT_EQ(updates[0], (std::pair<long, std::u16string>{0, kOnline}));
+  EXPECT_EQ(updates[1], (std::pair<long, std::u16string>{0, u""}));  // the queued 90 keeps its code
+  EXPECT_TRUE(updates[2].first == 100 || updates[2].first == 0) << updates[2].first;
+}
+
+TEST_F(RequestTest, OfflineViewAnswersTheWholeDataSetWithCode9100) {
+  RegisterControl();
+  ASSERT_EQ(Read(u"91"), S_OK);
+  const Updates updates = ControlUpdates();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].first, 9100);
+  xml::Document reply;
+  ASSERT_TRUE(reply.LoadXml(updates[0].second));
+  const auto elements = reply.SelectNodes(u"//ControlData");
+  ASSERT_EQ(elements.size(), 120u);
+  const std::vector<std::pair<std::size_t, std::pair<std::u16string, std::u16string>>> samples = {
+      {0, {u"TargetDI1", u"08"}},
+      {4, {u"DIOutDI1", u"0080"}},
+      {82, {u"FailSafeTimeDO1", u"00000000"}},
+      {119, {u"FailSafeValueDO8", u"00"}}};
+  for (const auto& [k, expected] : samples) {
+    EXPECT_EQ(
+        elements[k].Attributes(),
+        (std::vector<std::pair<std::u16string, std::u16string>>{
+            {u"tag", expected.first}, {u"value", expected.second}, {u"enabled", u"1"}, {u"modified", u"0"}}));
+  }
+}
+
+TEST_F(RequestTest, OfflineSaveStoresTheFirstTwentyValuesAndAsksTheFrameToSave) {
+  RegisterControl();
+  std::vector<std::u16string> values;
+  for (std::size_t k = 1; k <= 20; ++k) values.push_back(Value(k));
+  values[7] = u"5A";  // FailSafeValueDI2
+  const std::size_t saveRequestsBefore = FrameLog().Count("SaveRequest");
+  ASSERT_EQ(Write(u"92", RequestDocument(values, 22)), S_OK);
+  EXPECT_EQ(Value(8), u"5A");
+  EXPECT_EQ(Value(7), u"00");
+  EXPECT_EQ(Value(21), u"08");  // TargetDI5 and later are not carried by a save
+  EXPECT_GT(FrameLog().Count("SaveRequest"), saveRequestsBefore);
+  EXPECT_TRUE(ControlUpdates().empty());  // a save sends no reply of its own
+}
+
+TEST_F(RequestTest, AMalformedRequestIsRefusedWithoutReplyStoreOrCommand) {
+  RegisterControl();
+  SetCommunication();
+  bus_.ClearAccessLogs();
+  const std::u16string nineteen = RequestDocument({u"5A"}, 19);
+  EXPECT_EQ(Write(u"92", nineteen), E_POINTER);
+  EXPECT_EQ(Read(u"1", u"not xml"), E_POINTER);
+  EXPECT_EQ(Read(u"90", nineteen), E_POINTER);
+  EXPECT_EQ(Value(1), u"08");
+  EXPECT_TRUE(ControlUpdates().empty());
+}
+
+TEST_F(RequestTest, CommandsRunInArrivalOrderAndTheReleaseRunsTheQueuedOnesFirst) {
+  RegisterControl();
+  SetCommunication();
+  // Hold the worker inside the first page read so that the other commands wait in the queue.
+  bus_.HangAccesses(kAddress);
+  ASSERT_EQ(Read(u"1"), S_OK);
+  ASSERT_TRUE(bus_.WaitForHungAccesses(1, std::chrono::seconds(5)));
+  for (const char16_t* code : {u"900", u"901", u"902"}) ASSERT_EQ(Read(code), S_OK);  // no pages: (0, "")
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->UploadRequest(u"up-1", u"", &ok), S_OK);
+  ASSERT_NE(ok, VARIANT_FALSE);
+  ASSERT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);  // answered at once
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(Core().GetStateText(), u"Disconnected");
+  EXPECT_EQ(FrameLog().Count("OnPreparedToReleaseCommunication"), 0u);
+  bus_.ReleaseHang(kAddress);
+  ASSERT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication"));
+  // The page replies in arrival order, then the queued upload, all before the prepared notice.
+  std::vector<std::string> order;
+  for (const std::string& call : FrameLog().Sequence())
+    if (call == "frame.OnUploadFinished" || call == "frame.OnPreparedToReleaseCommunication")
+      order.push_back(call);
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"frame.OnUploadFinished", "frame.OnPreparedToReleaseCommunication"}));
+  Updates pages;
+  for (const auto& update : ControlUpdates())
+    if (update.first == 0 || update.first == 100) pages.push_back(update);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0].first, 100);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(pages[k], (std::pair<long, std::u16string>{0, u""}));
+  // The upload ran on an open connection, yet the instance never looks online again during the release.
+  EXPECT_EQ(Core().GetStateText(), u"Disconnected");
+  EXPECT_EQ(Read(u"90"), S_OK);
+  EXPECT_EQ(ControlUpdates().back(), (std::pair<long, std::u16string>{0, kOffline}));
+  const auto progress = FrameLog().CallsOf("OnProgress");
+  EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                          [](const auto& call) { return call.args[1] == u"Shutdown ... Please wait..."; }));
+  EXPECT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
+}
+
+TEST_F(RequestTest, ConnectAgainstAnAbsentDeviceLogsOnceAndStaysDisconnected) {
+  bus_.Unplug(kAddress);
+  CLogger::Instance().ClearEntries();
+  SetCommunication(false);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return !channel_->Requests().empty() && channel_->WaitIdle(std::chrono::seconds(1)); }));
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const LogEntry& e : CLogger::Instance().Entries())
+      if (e.level == LOG_LEVEL_ERROR) return true;
+    return false;
+  }));
+  std::size_t errors = 0;
+  for (const LogEntry& e : CLogger::Instance().Entries()) errors += e.level == LOG_LEVEL_ERROR ? 1 : 0;
+  EXPECT_EQ(errors, 1u);
+  EXPECT_EQ(Core().GetStateText(), u"Disconnected");
+}
+
+TEST_F(RequestTest, TransferRequestsAreRefusedWithoutCommunicationAndQueuedWithIt) {
+  VARIANT_BOOL result = VARIANT_TRUE;
+  EXPECT_EQ(dtm_->UploadRequest(u"up-0", u"", &result), S_OK);
+  EXPECT_EQ(result, VARIANT_FALSE);
+  SetCommunication();
+  EXPECT_EQ(dtm_->UploadRequest(u"up-1", u"", &result), S_OK);
+  EXPECT_NE(result, VARIANT_FALSE);
+  EXPECT_EQ(dtm_->DownloadRequest(u"down-1", u"", &result), S_OK);
+  EXPECT_NE(result, VARIANT_FALSE);
+  ASSERT_TRUE(FrameLog().WaitFor("OnDownloadFinished"));
+  const auto uploads = FrameLog().CallsOf("OnUploadFinished");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].args[0], u"up-1");  // each end report carries its own request's id
+  EXPECT_EQ(FrameLog().CallsOf("OnDownloadFinished")[0].args[0], u"down-1");
+}
+
+}  // namespace
+}  // namespace krn40::test
