@@ -44,7 +44,7 @@ TEST(PageSelector, SelectorBeyondTheRequestCountsAsEmptyText) {
 }
 
 TEST(ReadPageTable, EveryCodeFrom1To46HasItsPageAsTheControlExpectsIt) {
-  const auto cases = testing::ReadCases();
+  const auto cases = expected::ReadCases();
   std::vector<std::int32_t> codes;
   for (const auto& expected : cases) {
     SCOPED_TRACE(expected.code);

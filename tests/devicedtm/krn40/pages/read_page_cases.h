@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace krn40::pages::testing {
+namespace krn40::pages::expected {
 
 inline constexpr std::int32_t s = -1;
 
@@ -265,4 +265,4 @@ inline std::vector<ReadCase> ReadCases() {
   return cases;
 }
 
-}  // namespace krn40::pages::testing
+}  // namespace krn40::pages::expected
