@@ -42,7 +42,6 @@ void ReadRest(com::StreamReader& reader, Contents& contents) {
   if (version >= 4) {
     const std::uint32_t count = reader.ReadU32();
     CheckCount(reader, count, kMinEntryBytes, u"repository count");
-    contents.entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       std::u16string key = reader.ReadText();
       contents.entries.emplace_back(std::move(key), reader.ReadVariant());
@@ -50,7 +49,6 @@ void ReadRest(com::StreamReader& reader, Contents& contents) {
   }
   if (version >= 1) {
     CheckCount(reader, contents.objectCount, kMinTextBytes, u"object count");
-    contents.texts.reserve(contents.objectCount);
     for (std::uint32_t i = 0; i < contents.objectCount; ++i) contents.texts.push_back(reader.ReadText());
     return;
   }
