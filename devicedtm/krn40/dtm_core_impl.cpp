@@ -8,6 +8,7 @@
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/device_description.h"
 #include "devicedtm/krn40/page_dispatch.h"
+#include "devicedtm/krn40/shared/command_guard.h"
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/progress_ticker.h"
@@ -31,18 +32,9 @@ CDTMCoreImpl::~CDTMCoreImpl() {
   m_oCommandQueue.Stop();
 }
 
-template <class Body>
-void CDTMCoreImpl::Guarded(Body&& body) {
-  try {
-    body();
-  } catch (...) {
-    LogCurrentException(Callback_GetTag(), KRN_HERE);
-  }
-}
-
 void CDTMCoreImpl::ProcessCommand(CommandRequest* command) {
   if (!command) return;
-  Guarded([&] {
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
     switch (command->m_nCommand) {
       case CommandKind::Connect:
         Connect();
@@ -147,7 +139,7 @@ void CDTMCoreImpl::ShutdownThread() {
 HRESULT CDTMCoreImpl::RequestTransfer(CommandKind kind, const std::u16string& invokeId,
                                       VARIANT_BOOL* result) {
   if (result) *result = VARIANT_FALSE;
-  Guarded([&] {
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
     VerifyCondition(DtmEntry::OnlineParameter);
     if (m_oCommandQueue.Post(std::make_unique<CommandRequest>(CommandRequest::ForTransfer(kind, invokeId))) &&
         result)

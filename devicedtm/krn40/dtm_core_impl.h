@@ -90,10 +90,6 @@ class CDTMCoreImpl : public CDTMBase {
   std::u16string GetStateText() const { return m_bstrStateText.Get(); }
 
  private:
-  // The guard of every command and transfer request: whatever escapes is logged once at error level
-  // with the tag, and the operation ends normally.
-  template <class Body>
-  void Guarded(Body&& body);
   void Connect();
   void ShutdownThread();
   void SetConnectedWhenOpen();

@@ -10,7 +10,7 @@ constexpr char16_t kDialogTitle[] = u"Zodidivu RAD";
 constexpr int kMessageExclamation = 0;
 }  // namespace
 
-void LogClosingStepFailure(CDTMCoreImpl& core) {
+void LogStepFailure(CDTMCoreImpl& core) {
   LogCurrentException(core.Callback_GetTag(), KRN_HERE);
 }
 

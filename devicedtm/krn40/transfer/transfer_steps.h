@@ -1,5 +1,6 @@
-// What the whole-set upload and download share: the closing steps that must all run whatever one of
-// them raises, the progress report, and the report of the outcome to the frame and the user.
+// What the whole-set upload and download share: the steps around their body that must all run
+// whatever one of them raises, the progress report, and the report of the outcome to the frame and
+// the user.
 #pragma once
 
 #include <string>
@@ -8,16 +9,16 @@
 
 namespace krn40 {
 
-void LogClosingStepFailure(CDTMCoreImpl& core);
+void LogStepFailure(CDTMCoreImpl& core);
 
 // The frame must always receive the finished notice and both locks must always be given back, so
-// each closing step runs on its own: what it raises is logged and the next step follows.
+// each step around the body runs on its own: what it raises is logged and the next step follows.
 template <class Step>
 void RunStep(CDTMCoreImpl& core, Step&& step) {
   try {
     step();
   } catch (...) {
-    LogClosingStepFailure(core);
+    LogStepFailure(core);
   }
 }
 
@@ -30,7 +31,7 @@ struct FailureTexts {
 };
 
 // Success sets the data-set state allDataLoaded; failure sends the error message to the frame and
-// then shows the user message and waits until the user closes it. Each call is a closing step.
+// then shows the user message and waits until the user closes it. Each call is a step of its own.
 void ReportOutcome(CDTMCoreImpl& core, bool success, const FailureTexts& failure);
 
 }  // namespace krn40

@@ -1,6 +1,7 @@
 // The control's requests and the command worker: online state, offline view and save, page commands
 // in arrival order, and the release that lets queued commands run first.
 #include "core_fixture.h"
+#include "dtmbase/apartment.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
@@ -153,6 +154,34 @@ TEST_F(RequestTest, TransferRequestsAreRefusedWithoutCommunicationAndQueuedWithI
   ASSERT_EQ(uploads.size(), 1u);
   EXPECT_EQ(uploads[0].args[0], u"up-1");  // each end report carries its own request's id
   EXPECT_EQ(FrameLog().CallsOf("OnDownloadFinished")[0].args[0], u"down-1");
+}
+
+TEST_F(RequestTest, AnUnknownCommandKindDoesNothingAndLogsNothing) {
+  CLogger::Instance().ClearEntries();
+  CommandRequest command;
+  command.m_nCommand = 7;
+  Core().ProcessCommand(&command);
+  Core().ProcessCommand(nullptr);
+  EXPECT_TRUE(CLogger::Instance().Entries().empty());
+}
+
+TEST_F(RequestTest, DestroyingAnInstanceWhoseWorkerStillRunsStopsTheWorkerFirst) {
+  RegisterControl();
+  SetCommunication();
+  bus_.HangAccesses(kAddress);
+  for (const char16_t* code : {u"1", u"2", u"3"}) ASSERT_EQ(Read(code), S_OK);
+  ASSERT_TRUE(bus_.WaitForHungAccesses(1, std::chrono::seconds(5)));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->PrepareToRelease(&ok), S_OK);  // no release of the communication before
+  PumpApartment();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bus_.ReleaseHang(kAddress);
+  });
+  dtm_.reset();  // joins the worker, which finishes the queued reads against the bus first
+  release.join();
+  bus_.ClearInjection(kAddress);
+  EXPECT_FALSE(bus_.AccessLog(kAddress).empty());
 }
 
 }  // namespace
