@@ -36,9 +36,9 @@ TEST_F(PageFailures, WithTheConnectionLostEveryPageAnswersTheEmptyReplyWithoutTo
   for (const auto& [code, selector] : std::vector<std::pair<std::u16string, std::u16string>>{
            {u"1", u""}, {u"3", u"2"}, {u"15", u"20"}, {u"18", u""}, {u"46", u""}}) {
     SCOPED_TRACE(Narrow(code));
-    EXPECT_EQ(ReadPage(code, {selector}), kEmptyReply);
+    EXPECT_EQ(ReadCommand(code, {selector}), kEmptyReply);
   }
-  EXPECT_EQ(WritePage(u"1", {u"41424344"}), kEmptyReply);
+  EXPECT_EQ(WriteCommand(u"1", {u"41424344"}), kEmptyReply);
   EXPECT_TRUE(TakeAccesses().empty());
 }
 
@@ -68,12 +68,12 @@ TEST_F(PageFailures, AFailedParameterEmptiesOnlyItsOwnElementAndThePageGoesOn) {
   };
   for (const FailingParameter& c : cases) {
     SCOPED_TRACE(Narrow(c.code));
-    const auto [code, document] = ReadPage(c.code, {c.selector});  // whole device: the reference
+    const auto [code, document] = ReadCommand(c.code, {c.selector});  // whole device: the reference
     const auto reference = ReplyElements(document);
     const auto reads = Addresses(TakeAccesses());
 
     bus_.Plug(kAddress, Krn40Without(c.slot, c.index));
-    const auto [failedCode, failedDocument] = ReadPage(c.code, {c.selector});
+    const auto [failedCode, failedDocument] = ReadCommand(c.code, {c.selector});
     bus_.Plug(kAddress, sim::Krn40Profile());
 
     EXPECT_EQ(failedCode, code);
@@ -88,7 +88,7 @@ TEST_F(PageFailures, AFailedParameterEmptiesOnlyItsOwnElementAndThePageGoesOn) {
 
 TEST_F(PageFailures, WhenEveryReadFailsAllElementsGoOutEmptyWithThePagesCode) {
   bus_.FailAccesses(kAddress);
-  const auto [code, document] = ReadPage(u"14", {u"5"});
+  const auto [code, document] = ReadCommand(u"14", {u"5"});
   EXPECT_EQ(code, 1400);
   EXPECT_EQ(ReplyElements(document), (std::vector<TagValue>{{u"Target", u""},
                                                             {u"Actual", u""},
@@ -99,11 +99,11 @@ TEST_F(PageFailures, WhenEveryReadFailsAllElementsGoOutEmptyWithThePagesCode) {
 TEST_F(PageFailures, ACodeNoPageServesAnswersTheEmptyReplyWithoutDeviceAccess) {
   for (const std::u16string code : {u"58", u"0", u"-1", u"", u"abc", u"2147483648", u"4600"}) {
     SCOPED_TRACE(Narrow(code));
-    EXPECT_EQ(ReadPage(code), kEmptyReply);
+    EXPECT_EQ(ReadCommand(code), kEmptyReply);
   }
   for (const std::u16string code : {u"7", u"0", u"47", u"-3"}) {
     SCOPED_TRACE("write " + Narrow(code));
-    EXPECT_EQ(WritePage(code, {u"01", u"02", u"03"}), kEmptyReply);
+    EXPECT_EQ(WriteCommand(code, {u"01", u"02", u"03"}), kEmptyReply);
   }
   EXPECT_TRUE(TakeAccesses().empty());
 }
@@ -111,7 +111,7 @@ TEST_F(PageFailures, ACodeNoPageServesAnswersTheEmptyReplyWithoutDeviceAccess) {
 TEST_F(PageFailures, TheCodeIsReadAsTheLeadingDecimalNumberOfItsText) {
   for (const std::u16string code : {u" 12", u"+12", u"12abc", u"012"}) {
     SCOPED_TRACE(Narrow(code));
-    EXPECT_EQ(ReadPage(code, {u"5"}).first, 1200);
+    EXPECT_EQ(ReadCommand(code, {u"5"}).first, 1200);
   }
 }
 

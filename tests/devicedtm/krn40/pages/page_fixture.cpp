@@ -138,12 +138,12 @@ Update PageTest::Next() {
   return updates[seen_++];
 }
 
-Update PageTest::ReadPage(const std::u16string& code, const std::vector<std::u16string>& attributes) {
+Update PageTest::ReadCommand(const std::u16string& code, const std::vector<std::u16string>& attributes) {
   EXPECT_TRUE(dtm_->Read(code, attributes));
   return Next();
 }
 
-Update PageTest::WritePage(const std::u16string& code, const std::vector<std::u16string>& attributes) {
+Update PageTest::WriteCommand(const std::u16string& code, const std::vector<std::u16string>& attributes) {
   EXPECT_TRUE(dtm_->Write(code, attributes));
   return Next();
 }

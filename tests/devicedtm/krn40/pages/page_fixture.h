@@ -72,8 +72,8 @@ class PageTest : public ::testing::Test {
   void SetUp() override;
 
   // Runs one page command and answers its reply (the control's one new note).
-  Update ReadPage(const std::u16string& code, const std::vector<std::u16string>& attributes = {});
-  Update WritePage(const std::u16string& code, const std::vector<std::u16string>& attributes = {});
+  Update ReadCommand(const std::u16string& code, const std::vector<std::u16string>& attributes = {});
+  Update WriteCommand(const std::u16string& code, const std::vector<std::u16string>& attributes = {});
   // The accesses that reached the slave since the last call.
   std::vector<sim::AccessRecord> TakeAccesses();
   // The slave's current value of a parameter as hex text; fails the test when it has none.

@@ -42,7 +42,7 @@ TEST_F(ReadPages, EachPageReadsItsParametersInOrderAndAnswersThemInReplyOrder) {
   for (const ReadCase& page : expected::ReadCases()) {
     for (const Request& request : Requests(page)) {
       SCOPED_TRACE("read " + std::to_string(page.code) + " selector '" + Narrow(request.selector) + "'");
-      const auto [code, document] = ReadPage(com::FormatDecimal(page.code), {request.selector});
+      const auto [code, document] = ReadCommand(com::FormatDecimal(page.code), {request.selector});
 
       std::vector<sim::AccessRecord> reads;
       for (const At& at : page.reads) {
@@ -69,9 +69,9 @@ TEST_F(ReadPages, EachPageReadsItsParametersInOrderAndAnswersThemInReplyOrder) {
 // The same tag from different parameters, and one parameter under different tags, each page
 // keeping its own.
 TEST_F(ReadPages, TagsBelongToTheirPageNotToTheParameter) {
-  const auto identification = ReplyElements(ReadPage(u"1").second);
-  const auto serials = ReplyElements(ReadPage(u"2").second);
-  const auto factory = ReplyElements(ReadPage(u"28").second);
+  const auto identification = ReplyElements(ReadCommand(u"1").second);
+  const auto serials = ReplyElements(ReadCommand(u"2").second);
+  const auto factory = ReplyElements(ReadCommand(u"28").second);
   EXPECT_EQ(identification[5], (TagValue{u"PHYDevSerialNumber", SlaveValue(1, 128)}));
   EXPECT_EQ(serials[1], (TagValue{u"PHYDevSerialNumber", SlaveValue(1, 119)}));
   EXPECT_EQ(identification[6].value, factory[1].value);
@@ -83,7 +83,7 @@ TEST_F(ReadPages, TagsBelongToTheirPageNotToTheParameter) {
 TEST_F(ReadPages, AValueGoesOutByteForByteWhateverItsLength) {
   const std::u16string tag = SlaveValue(1, 118);  // TAG_DESC, 32 bytes
   ASSERT_EQ(tag.size(), 64u);
-  EXPECT_EQ(ReplyElements(ReadPage(u"1").second).front(), (TagValue{u"PHYTag", tag}));
+  EXPECT_EQ(ReplyElements(ReadCommand(u"1").second).front(), (TagValue{u"PHYTag", tag}));
 }
 
 }  // namespace
