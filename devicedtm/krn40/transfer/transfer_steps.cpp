@@ -1,6 +1,5 @@
 #include "devicedtm/krn40/transfer/transfer_steps.h"
 
-#include "dtmbase/exception_guard.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/user_dialog.h"
 
@@ -9,10 +8,6 @@ namespace {
 constexpr char16_t kDialogTitle[] = u"Zodidivu RAD";
 constexpr int kMessageExclamation = 0;
 }  // namespace
-
-void LogStepFailure(CDTMCoreImpl& core) {
-  LogCurrentException(core.Callback_GetTag(), KRN_HERE);
-}
 
 void ReportProgress(CDTMCoreImpl& core, int percent) {
   core.SignalProgress(std::u16string(), static_cast<short>(percent), true);

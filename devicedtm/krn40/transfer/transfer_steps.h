@@ -4,22 +4,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "devicedtm/krn40/dtm_core_impl.h"
+#include "devicedtm/krn40/shared/command_guard.h"
 
 namespace krn40 {
-
-void LogStepFailure(CDTMCoreImpl& core);
 
 // The frame must always receive the finished notice and both locks must always be given back, so
 // each step around the body runs on its own: what it raises is logged and the next step follows.
 template <class Step>
 void RunStep(CDTMCoreImpl& core, Step&& step) {
-  try {
-    step();
-  } catch (...) {
-    LogStepFailure(core);
-  }
+  RunGuarded(core.Callback_GetTag(), KRN_HERE, std::forward<Step>(step));
 }
 
 // A percentage with the empty title, shown.
