@@ -26,6 +26,20 @@ com::ComPtr<fdt::IFdtCommunication> CCommunicationProvider::Impl::Channel() cons
   return status ? status->GetCommunication() : nullptr;
 }
 
+void CCommunicationProvider::Impl::MoveState(std::initializer_list<DtmState> steps) const noexcept {
+  IDTMStatus* status = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    status = status_;
+  }
+  if (!status) return;
+  try {
+    for (const DtmState step : steps) status->SetState(step);
+  } catch (...) {
+    // The connection stands or is gone whatever the state machine makes of it.
+  }
+}
+
 void CCommunicationProvider::Impl::Attach(const std::shared_ptr<CDPV1AccessSynchron::Impl>& access) {
   std::lock_guard lock(mutex_);
   std::erase_if(accesses_, [&](const auto& known) { return known.expired() || known.lock() == access; });

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "dtmbase/dpv1/communication_provider.h"
 #include "dtmbase/dpv1/dpv1_access_synchron.h"
 #include "dtmbase/dpv1/response_sink.h"
+#include "dtmbase/dtm_state.h"
 #include "fdt/communication.h"
 #include "fdt/dpv1/messages.h"
 
@@ -22,6 +24,8 @@ class CCommunicationProvider::Impl {
   void SetStatus(IDTMStatus* status);
   bool HasStatus() const;
   com::ComPtr<fdt::IFdtCommunication> Channel() const;
+  // Takes the DTM's state through these steps of the online road; a refused step is left as is.
+  void MoveState(std::initializer_list<DtmState> steps) const noexcept;
 
   void Attach(const std::shared_ptr<CDPV1AccessSynchron::Impl>& access);
   void Detach(const CDPV1AccessSynchron::Impl* access);
@@ -57,9 +61,10 @@ class CDPV1AccessSynchron::Impl : public std::enable_shared_from_this<CDPV1Acces
   using Send = std::function<HRESULT(const std::u16string& invokeId, const std::u16string& document,
                                      VARIANT_BOOL* accepted)>;
 
-  std::shared_ptr<CCommunicationProvider::Impl> Provider() const;  // 528 when unbound
-  com::ComPtr<fdt::IFdtCommunication> Channel() const;             // 528 when there is none
-  Connection OpenConnection() const;                               // 568 when there is none
+  std::shared_ptr<CCommunicationProvider::Impl> BoundProvider() const;  // empty when unbound
+  std::shared_ptr<CCommunicationProvider::Impl> Provider() const;       // 528 when unbound
+  com::ComPtr<fdt::IFdtCommunication> Channel() const;                  // 528 when there is none
+  Connection OpenConnection() const;                                    // 568 when there is none
   // Sends the request with a fresh invoke id and waits for the answer: 538, 568, 563, 564 as
   // documented on CDPV1AccessSynchron.
   fdt::dpv1::Message Exchange(const fdt::dpv1::Message& request, const std::u16string& reference,

@@ -95,12 +95,13 @@ std::chrono::milliseconds CDPV1AccessSynchron::Impl::Timeout() const {
   return timeout_;
 }
 
+std::shared_ptr<CCommunicationProvider::Impl> CDPV1AccessSynchron::Impl::BoundProvider() const {
+  std::lock_guard lock(mutex_);
+  return provider_.lock();
+}
+
 std::shared_ptr<CCommunicationProvider::Impl> CDPV1AccessSynchron::Impl::Provider() const {
-  std::shared_ptr<CCommunicationProvider::Impl> provider;
-  {
-    std::lock_guard lock(mutex_);
-    provider = provider_.lock();
-  }
+  const auto provider = BoundProvider();
   if (!provider || !provider->HasStatus()) {
     THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED,
                          u"The DP-V1 access is not bound to an initialised communication provider");
@@ -191,8 +192,12 @@ void CDPV1AccessSynchron::Impl::Connect(std::uint8_t busAddress, std::uint8_t ap
   if (response.communicationReference.empty()) {
     THROW_BASE_EXCEPTION(ERR_MISSING_ATTRIBUTE, u"The connect answer has no communicationReference");
   }
-  std::lock_guard lock(mutex_);
-  connection_ = Connection{channel, response.communicationReference};
+  {
+    std::lock_guard lock(mutex_);
+    connection_ = Connection{channel, response.communicationReference};
+  }
+  // The DTM is online while it holds a device connection.
+  if (const auto provider = BoundProvider()) provider->MoveState({DtmState::GoingOnline, DtmState::Online});
 }
 
 void CDPV1AccessSynchron::Impl::Disconnect() noexcept {
@@ -201,7 +206,10 @@ void CDPV1AccessSynchron::Impl::Disconnect() noexcept {
     std::lock_guard lock(mutex_);
     connection.swap(connection_);
   }
-  if (!connection || sink_->WasAborted(connection->reference)) return;
+  if (!connection) return;
+  if (const auto provider = BoundProvider())
+    provider->MoveState({DtmState::GoingOffline, DtmState::CommunicationSet});
+  if (sink_->WasAborted(connection->reference)) return;
   const Send send = [&](const std::u16string& invokeId, const std::u16string& document,
                         VARIANT_BOOL* accepted) {
     return connection->channel->DisconnectRequest(invokeId, document, accepted);

@@ -44,9 +44,11 @@ class CDPV1AccessSynchron {
   //       well-formed hex.
   // A failed HRESULT of the channel raises ComError. No lock is held while a request waits.
 
-  // Opens the device connection (closing one already open first).
+  // Opens the device connection (closing one already open first) and takes the DTM's state through
+  // GoingOnline to Online.
   void Connect(std::uint8_t busAddress, std::uint8_t api, const std::u16string& systemTag);
-  // Closes the device connection, if any; never raises.
+  // Closes the device connection, if any, and takes the DTM's state back through GoingOffline to
+  // CommunicationSet; never raises.
   void Disconnect() noexcept;
   // The byteArray of the answer, unchanged.
   std::u16string Read(std::uint8_t slot, std::uint8_t index);

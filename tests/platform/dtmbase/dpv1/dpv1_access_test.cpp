@@ -129,6 +129,7 @@ TEST_F(Dpv1Access, AFailedConnectRaisesAndLeavesNoConnection) {
     EXPECT_EQ(CodeOf([&] { utilities.OpenDeviceConnection(5); }), c.code) << Narrow(c.answer);
     EXPECT_FALSE(utilities.IsConnected());
   }
+  EXPECT_TRUE(status.States().empty());
 }
 
 // Each read answer as a channel might give it, and what the read makes of it.
@@ -285,7 +286,10 @@ TEST_F(Dpv1Access, ReleaseDisconnectsAndUnbindsTheDtm) {
   EXPECT_EQ(RequestCount(), 0u);
   provider.Initialize(&status);
   Connect();
+  EXPECT_EQ(status.States(), (std::vector<DtmState>{DtmState::GoingOnline, DtmState::Online}));
   provider.Release();
+  EXPECT_EQ(status.States(), (std::vector<DtmState>{DtmState::GoingOnline, DtmState::Online,
+                                                    DtmState::GoingOffline, DtmState::CommunicationSet}));
   ASSERT_EQ(RequestCount(), 2u);
   EXPECT_EQ(channel->Requests()[1].message, Message(DisconnectRequest{CScriptedChannel::kReference}));
   EXPECT_FALSE(utilities.IsConnected());

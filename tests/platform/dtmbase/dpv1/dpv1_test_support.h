@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "com/errors.h"
 #include "dtmbase/dtm_status.h"
@@ -31,6 +32,16 @@ class CDTMStatusStub : public IDTMStatus {
     std::lock_guard lock(mutex_);
     return channel_;
   }
+  bool SetState(DtmState state) override {
+    std::lock_guard lock(mutex_);
+    states_.push_back(state);
+    return true;
+  }
+  // The states the DP-V1 access moved the DTM through, in order.
+  std::vector<DtmState> States() {
+    std::lock_guard lock(mutex_);
+    return states_;
+  }
   // The frame sets or releases the channel.
   void SetCommunication(com::ComPtr<fdt::IFdtCommunication> channel) {
     std::lock_guard lock(mutex_);
@@ -40,4 +51,5 @@ class CDTMStatusStub : public IDTMStatus {
  private:
   std::mutex mutex_;
   com::ComPtr<fdt::IFdtCommunication> channel_;
+  std::vector<DtmState> states_;
 };
