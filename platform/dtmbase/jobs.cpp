@@ -60,29 +60,25 @@ void CJobConnectBase::Execute() {
   connection_->GetCallback()->OnConnectResponse(GetInvokeId(), answer);
 }
 
-void CJobDisconnectBase::InitializeBase(const std::u16string& invokeId,
+void CConnectionJobBase::InitializeBase(const std::u16string& invokeId,
                                         const std::u16string& communicationReference) {
   SetInvokeId(invokeId);
   connection_ = RequireConnection(Environment(), communicationReference);
 }
 
-void CJobDisconnectBase::Execute() {
+std::u16string CConnectionJobBase::RunOnConnection() {
   bool ok = false;
-  const std::u16string answer = RunForAnswer([this] { DoExecute(*connection_); }, ok);
-  Environment().GetConnectionList().Remove(connection_->GetCommunicationReference());
-  connection_->GetCallback()->OnDisconnectResponse(GetInvokeId(), answer);
+  return RunForAnswer([this] { DoExecute(*connection_); }, ok);
 }
 
-void CJobTransactionBase::InitializeBase(const std::u16string& invokeId,
-                                         const std::u16string& communicationReference) {
-  SetInvokeId(invokeId);
-  connection_ = RequireConnection(Environment(), communicationReference);
+void CJobDisconnectBase::Execute() {
+  const std::u16string answer = RunOnConnection();
+  Environment().GetConnectionList().Remove(Connection().GetCommunicationReference());
+  Connection().GetCallback()->OnDisconnectResponse(GetInvokeId(), answer);
 }
 
 void CJobTransactionBase::Execute() {
-  bool ok = false;
-  const std::u16string answer = RunForAnswer([this] { DoExecute(*connection_); }, ok);
-  connection_->GetCallback()->OnTransactionResponse(GetInvokeId(), answer);
+  Connection().GetCallback()->OnTransactionResponse(GetInvokeId(), RunOnConnection());
 }
 
 void CJobScanBase::InitializeBase(const std::u16string& invokeId, const std::u16string& request,

@@ -97,34 +97,36 @@ class CJobConnectBase : public CCommonJobBase {
   std::array<int, 4> fdtVersion_{1, 2, 0, 0};
 };
 
-// A disconnect of an open connection; the answer goes through the connection's callback, after
-// which the connection leaves the list.
-class CJobDisconnectBase : public CCommonJobBase {
+// A job on an open connection: made for a communication reference the list holds; DoExecute gets
+// the connection, and the answer goes through the connection's callback.
+class CConnectionJobBase : public CCommonJobBase {
  public:
   using CCommonJobBase::CCommonJobBase;
-  void Execute() final;
 
  protected:
   // Refuses an empty invoke id or reference, or an unknown connection, with CBaseException.
   void InitializeBase(const std::u16string& invokeId, const std::u16string& communicationReference);
   virtual void DoExecute(IConnection& connection) = 0;
+  // Runs DoExecute and answers its answer or the failure answer.
+  std::u16string RunOnConnection();
+  CConnection& Connection() { return *connection_; }
 
  private:
   std::shared_ptr<CConnection> connection_;
 };
 
-// A read or write on an open connection; the answer goes through the connection's callback.
-class CJobTransactionBase : public CCommonJobBase {
+// A disconnect of an open connection; after the answer the connection leaves the list.
+class CJobDisconnectBase : public CConnectionJobBase {
  public:
-  using CCommonJobBase::CCommonJobBase;
+  using CConnectionJobBase::CConnectionJobBase;
   void Execute() final;
+};
 
- protected:
-  void InitializeBase(const std::u16string& invokeId, const std::u16string& communicationReference);
-  virtual void DoExecute(IConnection& connection) = 0;
-
- private:
-  std::shared_ptr<CConnection> connection_;
+// A read or write on an open connection.
+class CJobTransactionBase : public CConnectionJobBase {
+ public:
+  using CConnectionJobBase::CConnectionJobBase;
+  void Execute() final;
 };
 
 // A bus scan for the frame. A cancelled scan delivers no result (an empty answer).
