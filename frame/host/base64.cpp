@@ -1,0 +1,72 @@
+#include "frame/host/base64.h"
+
+#include <array>
+#include <cstdint>
+
+namespace frame {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<int, 256> MakeDecodeTable() {
+  std::array<int, 256> table{};
+  for (int& v : table) v = -1;
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
+  return table;
+}
+constexpr std::array<int, 256> kDecode = MakeDecodeTable();
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+std::string EncodeBase64(const com::Bytes& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    if (n > 1) group |= std::uint32_t{bytes[i + 1]} << 8;
+    if (n > 2) group |= bytes[i + 2];
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+std::optional<com::Bytes> DecodeBase64(std::string_view text) {
+  std::string compact;
+  compact.reserve(text.size());
+  for (char c : text)
+    if (!IsBlank(c)) compact += c;
+  if (compact.size() % 4 != 0) return std::nullopt;
+  com::Bytes out;
+  out.reserve(compact.size() / 4 * 3);
+  for (std::size_t i = 0; i < compact.size(); i += 4) {
+    const bool last = i + 4 == compact.size();
+    std::size_t padding = 0;
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = compact[i + k];
+      if (c == '=') {
+        // Padding only at the end of the last group, at most two, and nothing after it.
+        if (!last || k < 2) return std::nullopt;
+        ++padding;
+        group <<= 6;
+        continue;
+      }
+      const int value = kDecode[static_cast<unsigned char>(c)];
+      if (value < 0 || padding > 0) return std::nullopt;
+      group = (group << 6) | static_cast<std::uint32_t>(value);
+    }
+    // Bits below the data that padding leaves must be zero, so one text has one meaning.
+    if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0)) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(group >> 16));
+    if (padding < 2) out.push_back(static_cast<std::uint8_t>(group >> 8));
+    if (padding < 1) out.push_back(static_cast<std::uint8_t>(group));
+  }
+  return out;
+}
+
+}  // namespace frame

@@ -1,0 +1,72 @@
+#include "frame/host/console_control.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "com/text.h"
+#include "xml/dom.h"
+
+namespace frame {
+
+com::ComPtr<CConsoleControl> CConsoleControl::Create(Console& console) {
+  return com::ComPtr<CConsoleControl>(new CConsoleControl(console));
+}
+
+HRESULT CConsoleControl::Init(const std::u16string&, fdt::IDtm*, VARIANT_BOOL* result) {
+  if (result) *result = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CConsoleControl::PrepareToRelease(VARIANT_BOOL* result) {
+  if (result) *result = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CConsoleControl::UpdateUI(long code, const std::u16string& text) {
+  std::lock_guard lock(mutex_);
+  replies_.push_back({code, text});
+  console_.Line("reply " + std::to_string(code) + ": " + Narrow(text));
+  changed_.notify_all();
+  return S_OK;
+}
+
+std::vector<UiReply> CConsoleControl::Replies() const {
+  std::lock_guard lock(mutex_);
+  return replies_;
+}
+
+std::size_t CConsoleControl::ReplyCount() const {
+  std::lock_guard lock(mutex_);
+  return replies_.size();
+}
+
+bool CConsoleControl::WaitForAnswer(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout,
+                                    const std::function<void()>& pump) const {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  auto lastChange = Clock::now();
+  std::size_t seen = ReplyCount();
+  for (;;) {
+    pump();
+    std::unique_lock lock(mutex_);
+    if (replies_.size() != seen) {
+      seen = replies_.size();
+      lastChange = Clock::now();
+    }
+    const bool answered =
+        std::any_of(replies_.begin(), replies_.end(), [](const UiReply& r) { return r.code != 1; });
+    if (answered && Clock::now() - lastChange >= quiet) return true;
+    if (Clock::now() >= deadline) return answered;
+    changed_.wait_for(lock, std::chrono::milliseconds(10));
+  }
+}
+
+std::u16string BuildRequestDocument(const std::vector<std::u16string>& values) {
+  xml::Document document;
+  xml::Node data = document.CreateRoot(u"ViewData").AppendElement(u"ControlData");
+  for (std::size_t k = 0; k < values.size(); ++k)
+    data.SetAttribute(u"Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k + 1)), values[k]);
+  return document.Xml();
+}
+
+}  // namespace frame

@@ -1,0 +1,325 @@
+#include "frame/host/frame_host.h"
+
+#include <algorithm>
+
+#include "com/registry.h"
+#include "com/stream.h"
+#include "com/text.h"
+#include "dtmbase/apartment.h"
+#include "fdt/channel.h"
+#include "frame/host/frame_error.h"
+#include "xml/dom.h"
+
+namespace frame {
+namespace {
+
+constexpr std::chrono::milliseconds kPumpSlice{10};
+// What the frame tells a DTM about its user in IDtm Config.
+constexpr char16_t kUserInformation[] =
+    u"<?xml version='1.0' ?><FDT xmlns='x-schema:FDTUserInformationSchema.xml'>"
+    u"<UserInformation userName='dtmframe' userLevel='planningEngineer'/></FDT>";
+
+// Makes an FDT call that answers through a VARIANT_BOOL and throws when it fails or answers FALSE.
+template <class Call>
+void Require(const DtmInstance& instance, const std::string& name, Call&& call) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  const HRESULT hr = call(&result);
+  if (FAILED(hr)) throw FrameError(instance.Label() + ": " + name + " failed with " + HResultText(hr));
+  if (result == VARIANT_FALSE) throw FrameError(instance.Label() + ": " + name + " answered FALSE");
+}
+
+com::Bytes ReadAll(com::CMemoryStream& stream) {
+  return stream.bytes();
+}
+
+}  // namespace
+
+std::string DtmInstance::Label() const {
+  return Narrow(entry.systemTag) + " (" + Narrow(entry.progId) + ")";
+}
+
+com::ComPtr<fdt::IDtm> CreateDtm(const std::u16string& progId) {
+  HRESULT hr = S_OK;
+  auto dtm = com::CreateInstance<fdt::IDtm>(progId, &hr);
+  if (!dtm) {
+    const std::string reason = com::LastModuleError();
+    throw FrameError("cannot create " + Narrow(progId) + ": " + HResultText(hr) +
+                     (reason.empty() ? "" : " (" + reason + ")") +
+                     (hr == REGDB_E_CLASSNOTREG ? "; run 'dtmframe list' to see the registered DTMs" : ""));
+  }
+  return dtm;
+}
+
+DeviceTypeInfo FirstDeviceType(fdt::IDtm& dtm, const std::u16string& progId) {
+  auto information = com::ComPtr<fdt::IDtm>(&dtm).As<fdt::IDtmInformation>();
+  std::u16string document;
+  if (!information || FAILED(information->GetInformation(u"", &document)))
+    throw FrameError(Narrow(progId) + " gives no DTM information document");
+  DtmInfo info = ParseDtmInformation(document);
+  if (info.deviceTypes.empty()) throw FrameError(Narrow(progId) + " declares no device type");
+  return info.deviceTypes.front();
+}
+
+CFrameHost::CFrameHost(Console& console, FrameOptions options)
+    : console_(console), options_(options), site_(CFrameSite::Create(console)), tracer_(bus_, console) {}
+
+CFrameHost::~CFrameHost() {
+  ReleaseAll();
+}
+
+std::u16string CFrameHost::NextSystemTag() {
+  for (;;) {
+    std::u16string tag = u"DTM" + com::FormatDecimal(nextSystemTag_++);
+    if (!Find(tag)) return tag;
+  }
+}
+
+DtmInstance* CFrameHost::Find(const std::u16string& systemTag) const {
+  for (const auto& instance : instances_)
+    if (instance->entry.systemTag == systemTag) return instance.get();
+  return nullptr;
+}
+
+std::vector<DtmInstance*> CFrameHost::Instances() const {
+  std::vector<DtmInstance*> all;
+  for (const auto& instance : instances_) all.push_back(instance.get());
+  return all;
+}
+
+DtmInstance& CFrameHost::Start(ProjectEntry entry, const std::function<void(DtmInstance&)>& load) {
+  if (!entry.parentSystemTag.empty() && !Find(entry.parentSystemTag))
+    throw FrameError(Narrow(entry.systemTag) + ": its parent " + Narrow(entry.parentSystemTag) +
+                     " is not open");
+  auto instance = std::make_unique<DtmInstance>();
+  instance->entry = std::move(entry);
+  instance->entry.dataSet.clear();
+  DtmInstance& self = *instance;
+  instances_.push_back(std::move(instance));
+  site_->SetLabel(self.entry.systemTag, Narrow(self.entry.systemTag) + " " + Narrow(self.entry.tag));
+  try {
+    self.dtm = CreateDtm(self.entry.progId);
+    self.persist = self.dtm.As<fdt::IPersistStreamInit>();
+    if (!self.persist) throw FrameError(self.Label() + " offers no IPersistStreamInit");
+    load(self);
+    Require(self, "IDtm Config", [&](VARIANT_BOOL* ok) { return self.dtm->Config(kUserInformation, ok); });
+    ReadTagAndAddress(self);
+  } catch (...) {
+    Release(self);
+    instances_.pop_back();
+    throw;
+  }
+  return self;
+}
+
+DtmInstance& CFrameHost::CreateNew(const std::u16string& progId, DtmInstance* parent,
+                                   const std::u16string& parentChannel) {
+  ProjectEntry entry;
+  entry.systemTag = NextSystemTag();
+  entry.progId = progId;
+  if (parent) {
+    entry.parentSystemTag = parent->entry.systemTag;
+    entry.parentChannel = parentChannel;
+  }
+  return Start(std::move(entry), [&](DtmInstance& self) {
+    const HRESULT initHr = self.persist->InitNew();
+    if (FAILED(initHr))
+      throw FrameError(self.Label() + ": IPersistStreamInit InitNew failed with " + HResultText(initHr));
+    Environment(self);
+    const DeviceTypeInfo deviceType = FirstDeviceType(*self.dtm, progId);
+    Require(self, "IDtm InitNew",
+            [&](VARIANT_BOOL* ok) { return self.dtm->InitNew(deviceType.document, ok); });
+  });
+}
+
+DtmInstance& CFrameHost::CreateStored(const ProjectEntry& entry) {
+  if (Find(entry.systemTag))
+    throw FrameError("the system tag " + Narrow(entry.systemTag) + " is open already");
+  return Start(entry, [&](DtmInstance& self) {
+    auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(entry.dataSet));
+    const HRESULT loadHr = self.persist->Load(stream.get());
+    if (FAILED(loadHr))
+      throw FrameError(self.Label() + ": the DTM refused its stored data set (IPersistStreamInit Load: " +
+                       HResultText(loadHr) + ")");
+    Environment(self);
+  });
+}
+
+void CFrameHost::Environment(DtmInstance& instance) {
+  Require(instance, "IDtm Environment", [&](VARIANT_BOOL* ok) {
+    return instance.dtm->Environment(instance.entry.systemTag, site_.get(), ok);
+  });
+}
+
+void CFrameHost::ReadTagAndAddress(DtmInstance& instance) {
+  auto parameter = instance.dtm.As<fdt::IDtmParameter>();
+  std::u16string text;
+  if (!parameter || FAILED(parameter->GetParameters(u"", &text))) return;  // the frame's record stands
+  xml::Document document;
+  if (!document.LoadXml(text)) return;
+  if (auto tag = document.SelectSingleNode(u"//DtmDevice/@fdt:tag")) instance.entry.tag = tag.Text();
+  if (auto address = document.SelectSingleNode(u"//BusInformation/MasterSlaveBus/@busAddress"))
+    if (auto value = com::ParseDecimalStrict(address.Text(), 0, sim::CSimulatedBus::kHighestAddress))
+      instance.entry.busAddress = static_cast<int>(*value);
+  site_->SetLabel(instance.entry.systemTag,
+                  Narrow(instance.entry.systemTag) + " " + Narrow(instance.entry.tag));
+}
+
+void CFrameHost::OpenProject(const Project& project) {
+  try {
+    for (const ProjectEntry& entry : project.entries) CreateStored(entry);
+  } catch (...) {
+    ReleaseAll();
+    throw;
+  }
+}
+
+void CFrameHost::OpenProjectFile(const std::string& path) {
+  try {
+    OpenProject(ReadProjectFile(path));
+  } catch (const ProjectFileError& e) {
+    throw FrameError(e.what());
+  }
+}
+
+Project CFrameHost::SaveProject() {
+  Project project;
+  for (const auto& instance : instances_) {
+    auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+    const HRESULT hr = instance->persist->Save(stream.get(), true);
+    if (FAILED(hr))
+      throw FrameError(instance->Label() + ": IPersistStreamInit Save failed with " + HResultText(hr));
+    ReadTagAndAddress(*instance);
+    ProjectEntry entry = instance->entry;
+    entry.dataSet = ReadAll(*stream);
+    project.entries.push_back(std::move(entry));
+  }
+  return project;
+}
+
+void CFrameHost::SaveProjectFile(const std::string& path) {
+  const Project project = SaveProject();
+  try {
+    WriteProjectFile(path, project);
+  } catch (const ProjectFileError& e) {
+    throw FrameError(e.what());
+  }
+}
+
+com::Bytes CFrameHost::CurrentDataSet(DtmInstance& instance) {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  const HRESULT hr = instance.persist->Save(stream.get(), false);
+  if (FAILED(hr))
+    throw FrameError(instance.Label() + ": IPersistStreamInit Save failed with " + HResultText(hr));
+  return ReadAll(*stream);
+}
+
+bool CFrameHost::IsDirty(DtmInstance& instance) {
+  return instance.persist->IsDirty() == S_OK;
+}
+
+com::ComPtr<fdt::IFdtCommunication> CFrameHost::ChannelFor(DtmInstance& instance) {
+  if (instance.entry.parentSystemTag.empty()) {
+    if (!channel_) channel_ = sim::CSimulatedChannel::Create(bus_, u"dtmframe bus");
+    const auto address = static_cast<std::uint8_t>(instance.entry.busAddress);
+    if (!bus_.IsPlugged(address)) {
+      if (auto device = SimulatedDeviceFor(instance.entry.progId))
+        bus_.Plug(address, std::move(*device));
+      else
+        console_.Line("note: no simulated device for " + Narrow(instance.entry.progId) + "; address " +
+                      std::to_string(address) + " stays empty");
+    }
+    return channel_;
+  }
+  DtmInstance* parent = Find(instance.entry.parentSystemTag);
+  auto channels = parent ? parent->dtm.As<fdt::IDtmChannel>() : com::ComPtr<fdt::IDtmChannel>();
+  std::vector<com::ComPtr<fdt::IFdtChannel>> list;
+  if (!channels || FAILED(channels->GetChannels(&list)))
+    throw FrameError(instance.Label() + ": its parent offers no channels");
+  for (const auto& channel : list) {
+    std::u16string path;
+    if (channel && SUCCEEDED(channel->GetChannelPath(&path)) && path == instance.entry.parentChannel)
+      if (auto communication = channel.As<fdt::IFdtCommunication>()) return communication;
+  }
+  throw FrameError(instance.Label() + ": its parent has no channel '" + Narrow(instance.entry.parentChannel) +
+                   "'");
+}
+
+void CFrameHost::SetCommunication(DtmInstance& instance) {
+  if (instance.communicationSet) return;
+  auto channel = ChannelFor(instance);
+  Require(instance, "IDtm SetCommunication",
+          [&](VARIANT_BOOL* ok) { return instance.dtm->SetCommunication(channel.get(), ok); });
+  instance.communicationSet = true;
+}
+
+bool CFrameHost::Transfer(DtmInstance& instance, bool upload) {
+  auto online = instance.dtm.As<fdt::IDtmOnlineParameter>();
+  if (!online) throw FrameError(instance.Label() + " offers no IDtmOnlineParameter");
+  const std::u16string invokeId = (upload ? u"upload-" : u"download-") + instance.entry.systemTag + u"-" +
+                                  com::FormatDecimal(nextInvokeId_++);
+  Require(instance, upload ? "IDtmOnlineParameter UploadRequest" : "IDtmOnlineParameter DownloadRequest",
+          [&](VARIANT_BOOL* ok) {
+            return upload ? online->UploadRequest(invokeId, u"", ok)
+                          : online->DownloadRequest(invokeId, u"", ok);
+          });
+  if (!PumpUntil([&] { return site_->TransferResult(invokeId).has_value(); }))
+    throw FrameError(instance.Label() + ": no end of the " + (upload ? "upload" : "download") + " within " +
+                     std::to_string(options_.timeout.count()) + " ms");
+  return *site_->TransferResult(invokeId);
+}
+
+bool CFrameHost::Upload(DtmInstance& instance) {
+  return Transfer(instance, true);
+}
+bool CFrameHost::Download(DtmInstance& instance) {
+  return Transfer(instance, false);
+}
+
+bool CFrameHost::PumpUntil(const std::function<bool()>& done) {
+  return PumpUntil(done, options_.timeout);
+}
+
+bool CFrameHost::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    PumpApartment();
+    if (options_.trace) tracer_.Flush();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    site_->WaitForChange(kPumpSlice);
+  }
+}
+
+void CFrameHost::Release(DtmInstance& instance) {
+  const std::u16string& tag = instance.entry.systemTag;
+  if (instance.dtm) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (instance.communicationSet) {
+      if (SUCCEEDED(instance.dtm->PrepareToReleaseCommunication(&ok)) && ok != VARIANT_FALSE &&
+          !PumpUntil([&] { return site_->IsPreparedToReleaseCommunication(tag); }))
+        console_.Error("warning: " + instance.Label() + " did not prepare the release of its communication");
+      instance.dtm->ReleaseCommunication(&ok);
+      instance.communicationSet = false;
+    }
+    ok = VARIANT_FALSE;
+    if (SUCCEEDED(instance.dtm->PrepareToRelease(&ok)) && ok != VARIANT_FALSE &&
+        !PumpUntil([&] { return site_->IsPreparedToRelease(tag); }))
+      console_.Error("warning: " + instance.Label() + " did not prepare its release");
+  }
+  // What the decoupled release posted runs before the last reference goes.
+  PumpApartment();
+  instance.persist.reset();
+  instance.dtm.reset();
+  site_->Forget(tag);
+}
+
+void CFrameHost::ReleaseAll() {
+  while (!instances_.empty()) {
+    Release(*instances_.back());
+    instances_.pop_back();
+  }
+  PumpApartment();
+  if (options_.trace) tracer_.Flush();
+}
+
+}  // namespace frame

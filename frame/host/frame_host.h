@@ -1,0 +1,119 @@
+// CFrameHost: the frame application's core. It creates DTMs through the class registry as an FDT
+// frame does, starts them in the frame's order, places device DTMs under their parent's channel,
+// stores and restores their data sets in a project, and releases them in reverse order at the end.
+//
+// Every FDT call is made on the thread that built the host: it is the apartment thread, and while
+// the host waits for an answer that a DTM gives later (release prepared, transfer finished) it pumps
+// that apartment's queue, as a frame's message loop does.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "fdt/dtm.h"
+#include "fdt/persist.h"
+#include "frame/host/console.h"
+#include "frame/host/dtm_catalog.h"
+#include "frame/host/frame_site.h"
+#include "frame/host/project_file.h"
+#include "frame/host/simulated_devices.h"
+#include "simulator/bus/simulated_bus.h"
+#include "simulator/channel/simulated_channel.h"
+
+namespace frame {
+
+struct FrameOptions {
+  // The longest wait for an answer a DTM gives later; the frame goes on (or fails) after it.
+  std::chrono::milliseconds timeout{30000};
+  bool trace = false;  // print every access the simulated bus sees
+};
+
+// One DTM instance of the project. `entry` keeps its place in the topology; its data set is filled
+// only in a saved project.
+struct DtmInstance {
+  ProjectEntry entry;
+  com::ComPtr<fdt::IDtm> dtm;
+  com::ComPtr<fdt::IPersistStreamInit> persist;
+  bool communicationSet = false;
+  std::string Label() const;  // "DTM1 (KRN40DTM.DTMCore.1)"
+};
+
+class CFrameHost {
+ public:
+  explicit CFrameHost(Console& console, FrameOptions options = {});
+  ~CFrameHost();  // releases what is still held
+  CFrameHost(const CFrameHost&) = delete;
+  CFrameHost& operator=(const CFrameHost&) = delete;
+
+  // A new instance: IPersistStreamInit InitNew, IDtm Environment, IDtm InitNew with the first device
+  // type of its information document, IDtm Config. `parent` null places it on the frame's bus.
+  DtmInstance& CreateNew(const std::u16string& progId, DtmInstance* parent = nullptr,
+                         const std::u16string& parentChannel = {});
+  // A stored instance: IPersistStreamInit Load of its data set, IDtm Environment, IDtm Config.
+  DtmInstance& CreateStored(const ProjectEntry& entry);
+
+  // Opens every instance of the project in its order; the first failure releases what was opened.
+  void OpenProject(const Project& project);
+  void OpenProjectFile(const std::string& path);
+  // Saves each instance's data set (clearing its dirty state) with its current tag and bus address.
+  Project SaveProject();
+  void SaveProjectFile(const std::string& path);
+
+  // IDtm SetCommunication with the parent's channel (the simulated channel at the top, with the
+  // device the DTM serves plugged at its bus address).
+  void SetCommunication(DtmInstance& instance);
+  // The whole-set transfers through IDtmOnlineParameter; answers the finished event's success flag.
+  bool Upload(DtmInstance& instance);
+  bool Download(DtmInstance& instance);
+
+  // Releases every instance, children first: release of the communication where it was set, then
+  // PrepareToRelease, each waited for with the apartment pumped, then the last reference.
+  void ReleaseAll();
+
+  // Pumps the apartment (and prints the trace) until `done` or the timeout; answers `done()`.
+  bool PumpUntil(const std::function<bool()>& done);
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+  // The data set a DTM writes now, without changing its dirty state.
+  com::Bytes CurrentDataSet(DtmInstance& instance);
+  // S_OK dirty, S_FALSE clean.
+  bool IsDirty(DtmInstance& instance);
+
+  std::vector<DtmInstance*> Instances() const;
+  DtmInstance* Find(const std::u16string& systemTag) const;
+  CFrameSite& Site() { return *site_; }
+  sim::CSimulatedBus& Bus() { return bus_; }
+  Console& GetConsole() { return console_; }
+  const FrameOptions& Options() const { return options_; }
+
+ private:
+  DtmInstance& Start(ProjectEntry entry, const std::function<void(DtmInstance&)>& load);
+  com::ComPtr<fdt::IFdtCommunication> ChannelFor(DtmInstance& instance);
+  bool Transfer(DtmInstance& instance, bool upload);
+  void Release(DtmInstance& instance);
+  void Environment(DtmInstance& instance);  // hands over the system tag and the frame
+  void ReadTagAndAddress(DtmInstance& instance);
+  std::u16string NextSystemTag();
+
+  Console& console_;
+  FrameOptions options_;
+  com::ComPtr<CFrameSite> site_;
+  sim::CSimulatedBus bus_;
+  com::ComPtr<sim::CSimulatedChannel> channel_;  // made on first use; after bus_ so it goes first
+  BusTracer tracer_;
+  std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
+  int nextSystemTag_ = 1;
+  int nextInvokeId_ = 1;
+};
+
+// The first fdt:DtmDeviceType a DTM declares; throws FrameError when it declares none.
+DeviceTypeInfo FirstDeviceType(fdt::IDtm& dtm, const std::u16string& progId);
+// Creates the class by ProgID through the registry; throws FrameError naming the cause.
+com::ComPtr<fdt::IDtm> CreateDtm(const std::u16string& progId);
+
+}  // namespace frame

@@ -1,0 +1,89 @@
+// The frame's side of FDT as one object handed to every DTM with IDtm Environment: the events a DTM
+// raises (IDtmEvents), the data-set lock and save requests (IFdtContainer) and user dialogs
+// (IFdtDialog). DTMs call it from any of their threads, so everything it keeps is under one lock, and
+// a waiter on the frame's thread is woken on every change.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com/object.h"
+#include "fdt/frame.h"
+#include "frame/host/console.h"
+
+namespace frame {
+
+class CFrameSite : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::IFdtDialog> {
+ public:
+  static com::ComPtr<CFrameSite> Create(Console& console);
+
+  // How messages name a DTM: its system tag is mapped to a readable label ("DTM1 KRN40").
+  void SetLabel(const std::u16string& systemTag, const std::string& label);
+  // The answer document every user dialog gets; empty: the dialog's default.
+  void SetDialogAnswer(std::u16string answer);
+  // Whether function changes and parameter changes are printed (they are frequent).
+  void SetVerbose(bool verbose);
+
+  // --- What the frame waits for and reads back (frame thread).
+  bool IsPreparedToReleaseCommunication(const std::u16string& systemTag) const;
+  bool IsPreparedToRelease(const std::u16string& systemTag) const;
+  // The success flag of a finished upload, download or function, by invoke id.
+  std::optional<bool> TransferResult(const std::u16string& invokeId) const;
+  std::optional<bool> FunctionResult(const std::u16string& invokeId) const;
+  std::vector<std::pair<std::u16string, std::u16string>> Errors() const;  // (system tag, text)
+  std::vector<std::u16string> SaveRequests() const;                       // system tags, in order
+  std::vector<std::u16string> Dialogs() const;                            // the documents shown
+  bool IsLocked(const std::u16string& systemTag) const;
+  // Forgets what a released instance left (a new one may take its system tag).
+  void Forget(const std::u16string& systemTag);
+  // Waits until something changes or `timeout` passes.
+  void WaitForChange(std::chrono::milliseconds timeout) const;
+
+  // --- IDtmEvents
+  HRESULT OnFunctionChanged(const std::u16string& systemTag) override;
+  HRESULT OnPreparedToReleaseCommunication(const std::u16string& systemTag) override;
+  HRESULT OnPreparedToRelease(const std::u16string& systemTag) override;
+  HRESULT OnInvokedFunctionFinished(const std::u16string& invokeId, VARIANT_BOOL success) override;
+  HRESULT OnProgress(const std::u16string& systemTag, const std::u16string& title, short percent,
+                     VARIANT_BOOL show) override;
+  HRESULT OnErrorMessage(const std::u16string& systemTag, const std::u16string& errorMessage) override;
+  HRESULT OnUploadFinished(const std::u16string& invokeId, VARIANT_BOOL success) override;
+  HRESULT OnDownloadFinished(const std::u16string& invokeId, VARIANT_BOOL success) override;
+  HRESULT OnParameterChanged(const std::u16string& systemTag, const std::u16string& parameters) override;
+  // --- IFdtContainer: one holder of a data set at a time; every save request is accepted and kept.
+  HRESULT LockDataSet(const std::u16string& systemTag, VARIANT_BOOL* granted) override;
+  HRESULT UnlockDataSet(const std::u16string& systemTag, VARIANT_BOOL* result) override;
+  HRESULT SaveRequest(const std::u16string& systemTag, VARIANT_BOOL* accepted) override;
+  // --- IFdtDialog: prints the message and answers with the set answer at once.
+  HRESULT UserDialog(const std::u16string& systemTag, const std::u16string& userMessage,
+                     std::u16string* answer) override;
+
+ private:
+  explicit CFrameSite(Console& console) : console_(console) {}
+  std::string Label(const std::u16string& systemTag) const;  // under mutex_
+  void Changed();                                            // under mutex_
+
+  Console& console_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::map<std::u16string, std::string> labels_;
+  std::u16string dialogAnswer_;
+  bool verbose_ = false;
+  std::set<std::u16string> preparedCommunication_, prepared_, locked_;
+  std::map<std::u16string, bool> transfers_, functions_;
+  std::vector<std::pair<std::u16string, std::u16string>> errors_;
+  std::vector<std::u16string> saveRequests_, dialogs_;
+};
+
+// The readable lines of an FDT user message: its title and message texts; the whole document when it
+// cannot be read as XML.
+std::vector<std::string> UserMessageLines(const std::u16string& userMessage);
+
+}  // namespace frame

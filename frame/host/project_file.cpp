@@ -1,0 +1,184 @@
+#include "frame/host/project_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "frame/host/base64.h"
+#include "xml/dom.h"
+
+namespace frame {
+namespace {
+
+constexpr char16_t kRoot[] = u"DtmFrameProject";
+constexpr char16_t kVersion[] = u"1";
+constexpr char16_t kDtm[] = u"Dtm";
+constexpr char16_t kDataSet[] = u"DataSet";
+constexpr std::int64_t kHighestBusAddress = 126;
+// Far above any data set; keeps a forged size from asking for absurd memory.
+constexpr std::int64_t kMaxDataSetBytes = 64 * 1024 * 1024;
+
+void AppendEntry(xml::Node parent, const ProjectEntry& entry) {
+  xml::Node dtm = parent.AppendElement(kDtm);
+  dtm.SetAttribute(u"systemTag", entry.systemTag);
+  if (!entry.parentSystemTag.empty()) dtm.SetAttribute(u"parentChannel", entry.parentChannel);
+  dtm.SetAttribute(u"progId", entry.progId);
+  dtm.SetAttribute(u"tag", entry.tag);
+  dtm.SetAttribute(u"busAddress", com::FormatDecimal(entry.busAddress));
+  xml::Node dataSet = dtm.AppendElement(kDataSet);
+  dataSet.SetAttribute(u"size", com::FormatDecimal(static_cast<std::int64_t>(entry.dataSet.size())));
+  dataSet.AppendText(com::FromUtf8(EncodeBase64(entry.dataSet)));
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string fileName) : fileName_(std::move(fileName)) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ProjectFileError("project file '" + fileName_ + "' is not a valid project: " + what);
+  }
+
+  std::u16string Required(const xml::Node& element, const char16_t* name, const std::string& where) const {
+    auto value = element.GetAttribute(name);
+    if (!value) Fail(where + " has no " + Narrow(name));
+    return *value;
+  }
+
+  void ReadDtm(const xml::Node& element, const std::u16string* parentSystemTag, Project& project) {
+    const std::string where = "Dtm number " + std::to_string(project.entries.size() + 1);
+    ProjectEntry entry;
+    entry.systemTag = Required(element, u"systemTag", where);
+    entry.progId = Required(element, u"progId", where);
+    entry.tag = Required(element, u"tag", where);
+    if (entry.systemTag.empty() || entry.progId.empty()) Fail(where + " has an empty systemTag or progId");
+    if (!systemTags_.insert(entry.systemTag).second)
+      Fail(where + " repeats the system tag '" + Narrow(entry.systemTag) + "'");
+    const auto address =
+        com::ParseDecimalStrict(Required(element, u"busAddress", where), 0, kHighestBusAddress);
+    if (!address) Fail(where + " has a bus address that is not a number from 0 to 126");
+    entry.busAddress = static_cast<int>(*address);
+    if (parentSystemTag) {
+      entry.parentSystemTag = *parentSystemTag;
+      entry.parentChannel = Required(element, u"parentChannel", where);
+    } else if (element.GetAttribute(u"parentChannel")) {
+      Fail(where + " names a parent channel but has no parent");
+    }
+
+    const std::vector<xml::Node> dataSets = element.SelectNodes(kDataSet);
+    if (dataSets.size() != 1) Fail(where + " must hold exactly one DataSet");
+    const auto size =
+        com::ParseDecimalStrict(Required(dataSets[0], u"size", where + " DataSet"), 0, kMaxDataSetBytes);
+    if (!size) Fail(where + " has a DataSet size that is not a number");
+    auto bytes = DecodeBase64(Narrow(dataSets[0].Text()));
+    if (!bytes) Fail(where + " has a DataSet that is not valid base64");
+    if (static_cast<std::int64_t>(bytes->size()) != *size)
+      Fail(where + " has a DataSet of " + std::to_string(bytes->size()) + " bytes where " +
+           std::to_string(*size) + " were stored (the file is cut or changed)");
+    entry.dataSet = std::move(*bytes);
+
+    for (const xml::Node& child : element.ChildElements()) {
+      const std::u16string name = child.Name();
+      if (name != kDtm && name != kDataSet) Fail(where + " holds an unknown element '" + Narrow(name) + "'");
+    }
+    const std::u16string systemTag = entry.systemTag;
+    project.entries.push_back(std::move(entry));
+    for (const xml::Node& child : element.SelectNodes(kDtm)) ReadDtm(child, &systemTag, project);
+  }
+
+ private:
+  std::string fileName_;
+  std::set<std::u16string> systemTags_;
+};
+
+std::string ErrnoText() {
+  return std::strerror(errno);
+}
+
+}  // namespace
+
+std::string ProjectToXml(const Project& project) {
+  xml::Document document;
+  document.LoadXml(u"<?xml version='1.0' encoding='UTF-8' ?><DtmFrameProject/>");
+  xml::Node root = document.DocumentElement();
+  root.SetAttribute(u"version", kVersion);
+  std::map<std::u16string, xml::Node> elements;
+  for (const ProjectEntry& entry : project.entries) {
+    xml::Node parent = root;
+    if (!entry.parentSystemTag.empty()) {
+      const auto it = elements.find(entry.parentSystemTag);
+      if (it == elements.end())
+        throw ProjectFileError("the project lists '" + Narrow(entry.systemTag) + "' before its parent");
+      parent = it->second;
+    }
+    AppendEntry(parent, entry);
+    elements[entry.systemTag] = parent.ChildElements().back();
+  }
+  return com::ToUtf8(document.Xml()) + "\n";
+}
+
+Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
+  Reader reader(fileName);
+  xml::Document document;
+  xml::ParseError error;
+  if (!document.LoadXml(com::FromUtf8(utf8), &error))
+    reader.Fail("malformed or truncated XML (" + Narrow(error.description) + " at character " +
+                std::to_string(error.offset) + ")");
+  const xml::Node root = document.DocumentElement();
+  if (root.Name() != kRoot) reader.Fail("the root element is not DtmFrameProject");
+  if (root.GetAttribute(u"version") != std::u16string(kVersion))
+    reader.Fail("unknown project version '" + Narrow(root.GetAttribute(u"version").value_or(u"")) + "'");
+  Project project;
+  for (const xml::Node& child : root.ChildElements()) {
+    if (child.Name() != kDtm) reader.Fail("unknown element '" + Narrow(child.Name()) + "'");
+    reader.ReadDtm(child, nullptr, project);
+  }
+  return project;
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content) {
+  const std::filesystem::path target(path);
+  std::string temp = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
+                     ("." + target.filename().string() + ".XXXXXX");
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw ProjectFileError("cannot write project file '" + path + "': " + ErrnoText());
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  std::string failure;  // the first step that failed
+  if (done != content.size()) failure = ErrnoText();
+  if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, 0644) != 0)) failure = ErrnoText();
+  if (close(fd) != 0 && failure.empty()) failure = ErrnoText();
+  if (failure.empty() && rename(temp.c_str(), path.c_str()) != 0) failure = ErrnoText();
+  if (!failure.empty()) {
+    unlink(temp.c_str());
+    throw ProjectFileError("cannot write project file '" + path + "': " + failure +
+                           " (the previous file is unchanged)");
+  }
+}
+
+void WriteProjectFile(const std::string& path, const Project& project) {
+  WriteFileAtomically(path, ProjectToXml(project));
+}
+
+Project ReadProjectFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ProjectFileError("cannot open project file '" + path + "': " + ErrnoText());
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw ProjectFileError("cannot read project file '" + path + "'");
+  return ProjectFromXml(content.str(), path);
+}
+
+}  // namespace frame

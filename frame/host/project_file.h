@@ -1,0 +1,57 @@
+// The frame's project: the ordered tree of DTM instances with each one's data set, and the file it
+// lives in. The file is XML; each data set is base64 of the exact bytes the DTM wrote, so the stream
+// can be handed back to the DTM unchanged.
+//
+//   <DtmFrameProject version='1'>
+//     <Dtm systemTag='DTM1' progId='KRN40DTM.DTMCore.1' tag='KRN40' busAddress='0'>
+//       <DataSet size='4711'>SAAAADcAOAA2ADcA...</DataSet>
+//       <Dtm systemTag='DTM2' parentChannel='...' ...>...</Dtm>   (a child under a channel of DTM1)
+//     </Dtm>
+//   </DtmFrameProject>
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "com/text.h"
+
+namespace frame {
+
+struct ProjectEntry {
+  std::u16string systemTag;  // unique in the project
+  std::u16string progId;
+  std::u16string tag;              // the DTM's own tag when the project was saved
+  std::u16string parentSystemTag;  // empty: at the top, on the frame's own bus
+  std::u16string parentChannel;    // the parent's channel path; empty at the top
+  int busAddress = 0;
+  com::Bytes dataSet;
+};
+
+// Entries in order: every parent before its children.
+struct Project {
+  std::vector<ProjectEntry> entries;
+};
+
+// Raised for a project file that cannot be read or is not a sound project; the message names the
+// file and what is wrong.
+class ProjectFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string ProjectToXml(const Project& project);  // UTF-8
+// Checks everything: well-formed XML, the root and version, every attribute, unique system tags,
+// parents that exist and come first, each data set valid base64 of exactly its stated size.
+Project ProjectFromXml(const std::string& utf8, const std::string& fileName);
+
+// Writes the file atomically: a temporary file beside it is written and synced, then renamed over the
+// target, so the previous project stays whole when anything fails. Throws ProjectFileError.
+void WriteProjectFile(const std::string& path, const Project& project);
+Project ReadProjectFile(const std::string& path);
+
+// The bytes of `content` into `path` by temporary file and rename; throws ProjectFileError.
+void WriteFileAtomically(const std::string& path, const std::string& content);
+
+}  // namespace frame

@@ -1,0 +1,72 @@
+#include "frame/host/registration.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "com/registry.h"
+#include "frame/host/frame_error.h"
+
+#ifndef KRN_FRAME_MODULE_DIR
+#define KRN_FRAME_MODULE_DIR "modules"
+#endif
+
+namespace frame {
+namespace fs = std::filesystem;
+
+std::string ModuleDirectory() {
+  const char* fromEnvironment = std::getenv("KRN_MODULE_DIR");
+  return fromEnvironment && *fromEnvironment ? fromEnvironment : KRN_FRAME_MODULE_DIR;
+}
+
+std::vector<std::string> ModuleFiles(const std::string& directory) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file(error) && it->path().extension() == ".so")
+      files.push_back(fs::absolute(it->path()).lexically_normal().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+namespace {
+
+RegistrationResult Register(const std::vector<std::string>& modules) {
+  RegistrationResult result;
+  for (const std::string& module : modules) {
+    const HRESULT hr = com::RegisterModule(module);
+    if (SUCCEEDED(hr)) {
+      result.registered.push_back(module);
+    } else {
+      const std::string reason = com::LastModuleError();
+      result.failures.emplace_back(module,
+                                   reason.empty() ? "DllRegisterServer answered " + HResultText(hr) : reason);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+RegistrationResult RegisterModules(const std::string& directory) {
+  return Register(ModuleFiles(directory));
+}
+
+RegistrationResult EnsureRegistered(const std::string& directory) {
+  std::set<std::string> known;
+  try {
+    for (const com::ClassEntry& entry : com::Registry().All())
+      known.insert(fs::path(entry.modulePath).lexically_normal().string());
+  } catch (const std::exception& e) {
+    throw FrameError(std::string("cannot read the class registry: ") + e.what());
+  }
+  std::vector<std::string> missing;
+  for (const std::string& module : ModuleFiles(directory))
+    if (!known.contains(module)) missing.push_back(module);
+  return Register(missing);
+}
+
+}  // namespace frame

@@ -1,0 +1,38 @@
+// The devices the frame can put on its simulated bus, by DTM library, and the trace of what the bus
+// sees. Until a communication DTM stands between them, a device DTM at the top of a project talks to
+// this bus through the simulator's channel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "frame/host/console.h"
+#include "simulator/bus/simulated_bus.h"
+#include "simulator/bus/simulated_slave.h"
+
+namespace frame {
+
+// "KRN40DTM" for "KRN40DTM.DTMCore.1".
+std::u16string LibraryOfProgId(const std::u16string& progId);
+// The device a DTM library serves, as the bus holds it; nullopt when none is simulated.
+std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& progId);
+
+// "read  address 3 slot 1 index 16: 0A1B" (and the bus status when it is not Ok).
+std::string TraceLine(const sim::AccessRecord& record);
+
+// Prints each access the bus logged since the last flush, one line each, in the order of each address.
+class BusTracer {
+ public:
+  BusTracer(sim::CSimulatedBus& bus, Console& console) : bus_(bus), console_(console) {}
+  void Flush();
+
+ private:
+  sim::CSimulatedBus& bus_;
+  Console& console_;
+  std::map<std::uint8_t, std::size_t> printed_;  // per address: the records already printed
+};
+
+}  // namespace frame
