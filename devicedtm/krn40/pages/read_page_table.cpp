@@ -10,7 +10,7 @@ using ReadPageTable = std::map<std::int32_t, ReadPage>;
 ReadPageTable BuildTable() {
   ReadPageTable table;
   for (auto family : {IdentificationPages, AnalogInputPages, AnalogOutputPages, DiscretePages,
-                      InputChannelPages, DisplayPages, LogicPages})
+                      InputChannelPages, DisplayPages, LogicPages, LogicStatePages})
     for (auto& page : family()) table.emplace(page.code, std::move(page));
   return table;
 }

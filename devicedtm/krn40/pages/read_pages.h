@@ -21,6 +21,7 @@ std::vector<ReadPage> DiscretePages();        // 15-18
 std::vector<ReadPage> InputChannelPages();    // 25-27, 29-31
 std::vector<ReadPage> DisplayPages();         // 19-24, 35-38
 std::vector<ReadPage> LogicPages();           // 39-46
+std::vector<ReadPage> LogicStatePages();      // 47-57
 
 // Ten logic lines from `firstLine` on, "Logic<n>" at (30, 101 + n): the family of every logic-line
 // page.

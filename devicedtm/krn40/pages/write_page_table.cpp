@@ -7,10 +7,10 @@ namespace {
 
 using WritePageTable = std::map<std::int32_t, WritePage>;
 
-// Each write-page family adds its table here.
 WritePageTable BuildTable() {
   WritePageTable table;
-  for (auto family : std::initializer_list<std::vector<WritePage> (*)()>{})
+  for (auto family : {AnalogInputWritePages, AnalogOutputWritePages, Slot30WritePages, DiscreteWritePages,
+                      DisplayWritePages, LogicTableWritePages})
     for (auto& page : family()) table.emplace(page.code, std::move(page));
   return table;
 }

@@ -9,6 +9,13 @@
 
 namespace krn40::pages {
 
+std::vector<WritePage> AnalogInputWritePages();   // 1-6
+std::vector<WritePage> AnalogOutputWritePages();  // 8-13
+std::vector<WritePage> Slot30WritePages();        // 14-16, 33-38
+std::vector<WritePage> DiscreteWritePages();      // 17-22, 46
+std::vector<WritePage> DisplayWritePages();       // 23-32
+std::vector<WritePage> LogicTableWritePages();    // 39-45
+
 // The page that serves a write code, or nullptr when none does.
 const WritePage* FindWritePage(std::int32_t code);
 
