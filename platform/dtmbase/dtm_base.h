@@ -23,6 +23,7 @@
 #include "dtmbase/dtm_status.h"
 #include "dtmbase/notification.h"
 #include "dtmbase/state_machine.h"
+#include "fdt/channel.h"
 #include "fdt/frame.h"
 
 class CDTMBaseImpl;
@@ -98,6 +99,10 @@ class CDTMBase : public IDTMBaseCallback,
                                      VARIANT_BOOL* result);
   virtual HRESULT RequestUploadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
                                    VARIANT_BOOL* result);
+
+  // The channels of a communication DTM, which the frame reaches through IDtmChannel; a DTM without
+  // channels offers no IDtmChannel.
+  virtual std::vector<com::ComPtr<fdt::IFdtChannel>> GetChannels() { return {}; }
 
   // --- The base part and its managers. Each raises CBaseException 528 once the base part is
   // terminated (or before it exists).

@@ -12,6 +12,7 @@
 #include "dtmbase/dtm_base.h"
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/services.h"
+#include "fdt/channel.h"
 #include "fdt/dtm.h"
 #include "fdt/persist.h"
 
@@ -19,7 +20,8 @@ template <class CoreImpl>
 class CDTMCore final
     : public com::Object<fdt::IDtm, fdt::IDtmInformation, fdt::IDtmParameter, fdt::IDtmOnlineParameter,
                          fdt::IDtmActiveXInformation, fdt::IPersistStreamInit, fdt::IFdtEvents,
-                         IDTMBaseServices, IUIServices> {
+                         IDTMBaseServices, IUIServices>,
+      public fdt::IDtmChannel {
  public:
   // The class factory's work: builds the object (a failing constructor gives E_OUTOFMEMORY), lets the
   // base library initialise it (false gives E_FAIL) and answers interface `iid` of it.
@@ -144,6 +146,22 @@ class CDTMCore final
   HRESULT RequestRead(const std::u16string& code, const std::u16string& request,
                       std::u16string* reply) override {
     return Forward(nullptr, [&] { return core_.UIReadRequest(code, request, reply); });
+  }
+
+  // IDtmChannel, offered only by a core that has channels.
+  HRESULT GetChannels(std::vector<com::ComPtr<fdt::IFdtChannel>>* channels) override {
+    if (!channels) return E_POINTER;
+    return Forward(nullptr, [&] {
+      *channels = core_.GetChannels();
+      return S_OK;
+    });
+  }
+
+ protected:
+  void* QueryInterfaceExtra(const IID& iid) override {
+    if (iid == fdt::IDtmChannel::kIid && !core_.GetChannels().empty())
+      return static_cast<fdt::IDtmChannel*>(this);
+    return nullptr;
   }
 
  private:

@@ -1,0 +1,46 @@
+#include "dtmbase/channel/dtm_proxy.h"
+
+#include "com/errors.h"
+#include "dtmbase/documents/parameter_document.h"
+#include "dtmbase/notification.h"
+#include "fdt/channel_services.h"
+
+void CDTMProxy::LoadDTM(const std::u16string& systemTag) {
+  parameters_.reset();
+  systemTag_ = systemTag;
+  const com::ComPtr<fdt::IFdtContainer> container = owner_.GetFdtContainer();
+  const auto topology = container.As<fdt::IFdtTopology>();
+  if (!topology) THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED, u"The frame offers no topology");
+  fdt::IDtm* dtm = nullptr;
+  if (FAILED(topology->GetDtmForSystemTag(systemTag, &dtm)) || !dtm)
+    THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED, u"No DTM with the system tag '" + systemTag + u"'");
+  const auto child = com::ComPtr<fdt::IDtm>::Attach(dtm);
+  parameters_ = child.As<fdt::IDtmParameter>();
+  if (!parameters_)
+    THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED, u"DTM '" + systemTag + u"' offers no parameters");
+}
+
+com::ComPtr<fdt::IDtmParameter> CDTMProxy::Require() const {
+  if (!parameters_) THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED, u"CDTMProxy: no DTM loaded");
+  return parameters_;
+}
+
+void CDTMProxy::GetBusInformation(CMasterSlaveBusInfo& busInformation) {
+  std::u16string document;
+  if (FAILED(Require()->GetParameters(u"", &document)))
+    THROW_BASE_EXCEPTION(ERR_FDT_COMMUNICATION, u"GetParameters of '" + systemTag_ + u"' failed");
+  busInformation.Parse(document);
+}
+
+void CDTMProxy::SetBusInformation(const CMasterSlaveBusInfo& busInformation) {
+  const auto child = Require();
+  std::u16string text;
+  if (FAILED(child->GetParameters(u"", &text)))
+    THROW_BASE_EXCEPTION(ERR_FDT_COMMUNICATION, u"GetParameters of '" + systemTag_ + u"' failed");
+  CDTMParameterDocumentImpl document;
+  document.LoadXml(text);
+  document.PutBusInformation(busInformation);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  if (FAILED(child->SetParameters(u"", document.GetXML(), &accepted)) || accepted != VARIANT_TRUE)
+    THROW_BASE_EXCEPTION(ERR_FDT_COMMUNICATION, u"DTM '" + systemTag_ + u"' refused its bus information");
+}

@@ -1,0 +1,179 @@
+#include "quillondtm/driver/quillon_communication.h"
+
+#include <condition_variable>
+#include <memory>
+#include <thread>
+
+#include "com/registry.h"
+#include "com/text.h"
+
+namespace quillon {
+
+namespace {
+
+// What the caller and the thread of one server call share; the caller may stop waiting first.
+struct PendingCall {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+};
+
+}  // namespace
+
+com::ComPtr<CQuillonCommunication> CQuillonCommunication::Create() {
+  return com::ComPtr<CQuillonCommunication>(new CQuillonCommunication());
+}
+
+std::chrono::milliseconds CQuillonCommunication::TimeLimit(const ConnectionTexts& texts) {
+  const auto ms = com::ParseDecimalStrict(texts.connectTime, 1, 24 * 3600 * 1000);
+  return ms ? std::chrono::milliseconds(*ms) : kDefaultTimeLimit;
+}
+
+bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server, const ServerCall& call,
+                                 CallResult& result) {
+  if (!server) return false;
+  auto pending = std::make_shared<PendingCall>();
+  auto shared = std::make_shared<CallResult>();
+  std::chrono::milliseconds limit;
+  {
+    std::lock_guard lock(mutex_);
+    limit = TimeLimit(texts_);
+  }
+  try {
+    std::thread([pending, shared, server, call] {
+      try {
+        call(*server, *shared);
+      } catch (...) {
+        shared->flag = VARIANT_FALSE;
+      }
+      std::lock_guard lock(pending->mutex);
+      pending->finished = true;
+      pending->done.notify_all();
+    }).detach();
+  } catch (...) {
+    return false;  // no thread for the call: the server is not called
+  }
+  std::unique_lock lock(pending->mutex);
+  if (!pending->done.wait_for(lock, limit, [&] { return pending->finished; })) {
+    // The server does not answer: the call keeps its own reference; this link lets the object go.
+    std::lock_guard own(mutex_);
+    if (server_ == server) {
+      server_.reset();
+      lost_ = connected_;
+    }
+    return false;
+  }
+  result = std::move(*shared);
+  return result.flag == VARIANT_TRUE;
+}
+
+com::ComPtr<IQuillonDriverServer> CQuillonCommunication::NewServer(const ConnectionTexts& texts) {
+  {
+    std::lock_guard lock(mutex_);
+    texts_ = texts;
+    server_.reset();
+    connected_ = lost_ = false;
+  }
+  auto server = com::CreateInstance<IQuillonDriverServer>(kDriverServerClassId);
+  std::lock_guard lock(mutex_);
+  server_ = server;
+  return server;
+}
+
+bool CQuillonCommunication::Open(const ConnectionTexts& texts) {
+  const auto server = NewServer(texts);
+  if (!server) return false;
+  CallResult result;
+  const bool ok = Call(
+      server,
+      [t = texts](IQuillonDriverServer& s, CallResult& r) {
+        s.connect(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
+                  &r.flag);
+      },
+      result);
+  std::lock_guard lock(mutex_);
+  connected_ = ok;
+  return ok;
+}
+
+bool CQuillonCommunication::Connect(const ConnectionTexts& texts) {
+  return Open(texts);
+}
+
+bool CQuillonCommunication::LiveList(const ConnectionTexts& texts, std::u16string& list) {
+  list.clear();
+  const auto server = NewServer(texts);
+  if (!server) return false;
+  CallResult result;
+  const bool ok = Call(
+      server,
+      [t = texts](IQuillonDriverServer& s, CallResult& r) {
+        s.liveList(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
+                   &r.text, &r.flag);
+      },
+      result);
+  list = std::move(result.text);
+  return ok;
+}
+
+com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
+  ConnectionTexts texts;
+  {
+    std::lock_guard lock(mutex_);
+    if (server_ || !lost_) return server_;
+    texts = texts_;
+  }
+  // The last call timed out: the same connection on a fresh server object.
+  if (!Open(texts)) return {};
+  std::lock_guard lock(mutex_);
+  return server_;
+}
+
+bool CQuillonCommunication::Disconnect() {
+  const auto server = Current();
+  if (!server) return false;
+  CallResult result;
+  const bool ok = Call(
+      server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+  ReleaseServer();
+  return ok;
+}
+
+bool CQuillonCommunication::Read(std::uint8_t index, std::uint8_t slot, std::u16string& data) {
+  data.clear();
+  const auto server = Current();
+  CallResult result;
+  const bool ok = Call(
+      server,
+      [index, slot](IQuillonDriverServer& s, CallResult& r) {
+        s.read(std::uint16_t{index}, std::uint16_t{slot}, &r.text, &r.flag);
+      },
+      result);
+  data = std::move(result.text);
+  return ok;
+}
+
+bool CQuillonCommunication::Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data) {
+  const auto server = Current();
+  CallResult result;
+  return Call(
+      server,
+      [index, slot, data](IQuillonDriverServer& s, CallResult& r) {
+        s.write(std::uint16_t{index}, std::uint16_t{slot}, data, &r.flag);
+      },
+      result);
+}
+
+void CQuillonCommunication::ReleaseServer() {
+  com::ComPtr<IQuillonDriverServer> server;
+  std::lock_guard lock(mutex_);
+  server = std::move(server_);
+  connected_ = lost_ = false;
+}
+
+bool CQuillonCommunication::HasServer() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(server_);
+}
+
+}  // namespace quillon

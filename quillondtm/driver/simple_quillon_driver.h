@@ -1,0 +1,28 @@
+// ISimpleQuillonDriver: QuillonDTM's bus, as its communication jobs see it. Every open connection has
+// a link of its own, named by the connection's communication reference and bound to the slave of its
+// connect, so reads and writes reach the device of the connection they were sent on. Index comes
+// before slot. Out texts are replaced. Nothing raises; false means the operation failed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quillon {
+
+class ISimpleQuillonDriver {
+ public:
+  virtual ~ISimpleQuillonDriver() = default;
+  // Opens the connection's link to the slave at `address` (decimal text, passed on unchanged).
+  // A link the connection had is closed first; a refused connect leaves the connection without one.
+  virtual bool Connect(const std::u16string& connection, const std::u16string& address) = 0;
+  // Disconnects and releases the connection's link; false when it has none or the server refuses.
+  virtual bool Disconnect(const std::u16string& connection) = 0;
+  virtual bool Read(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                    std::u16string& data) = 0;
+  virtual bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                     const std::u16string& data) = 0;
+  // The live list of the bus through a link of its own, released afterwards.
+  virtual bool LiveList(const std::u16string& address, std::u16string& list) = 0;
+};
+
+}  // namespace quillon

@@ -1,0 +1,122 @@
+// QuillonDTM's core: construction and release, the hooks that describe the DTM and prepare a new
+// instance (settings, functions, state observation, channel).
+#include "quillondtm/dtm_core_impl.h"
+
+#include "com/module.h"
+#include "dtmbase/documents/information_document.h"
+#include "dtmbase/function_manager.h"
+#include "dtmbase/language_support.h"
+#include "dtmbase/logger.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/user_dialog.h"
+
+namespace quillon {
+
+CDTMCoreImpl::CDTMCoreImpl() : m_jobHandler(*this, *this, *this) {}
+
+CDTMCoreImpl::~CDTMCoreImpl() {
+  {
+    std::lock_guard lock(m_shutdownLock);
+    if (m_shutdownThread.joinable()) {
+      // The frame may drop its last reference from inside the shutdown's own signal.
+      if (m_shutdownThread.get_id() == std::this_thread::get_id())
+        m_shutdownThread.detach();
+      else
+        m_shutdownThread.join();
+    }
+  }
+  if (m_channel) m_channel->Detach();
+  m_jobHandler.Stop();
+  CloseAllLinks();
+  GetStateTracker().Unregister(*this);
+}
+
+void CDTMCoreImpl::JoinShutdown() {
+  std::lock_guard lock(m_shutdownLock);
+  if (m_shutdownThread.joinable() && m_shutdownThread.get_id() != std::this_thread::get_id())
+    m_shutdownThread.join();
+}
+
+void CDTMCoreImpl::Callback_SetLanguage(const std::u16string& language) {
+  CLanguageSupportImpl& languages = CLanguageSupportImpl::Instance();
+  if (languages.CurrentLanguage() != language)
+    languages.SetLanguageFromString(LocalizationDocument(), language, false);
+}
+
+bool CDTMCoreImpl::Callback_VerifyDeviceType(CDeviceType& deviceType) {
+  return deviceType.GetVerInfo_Name() == kModelName;
+}
+
+void CDTMCoreImpl::Callback_GetDtmInformation(CDTMInformationDocumentImpl& document) {
+  document.LoadTemplate(InformationTemplate());
+  document.SetFdtVersion(1, 2, 0, 0);
+  document.SetVersionInformation(u"Quillon DTM", u"Korlen", u"1.00", u"2025-07-21");
+  CDeviceType deviceType;
+  if (document.DeviceTypeCount() < 1 || !document.GetDeviceType(0, deviceType)) return;
+  deviceType.SetVersionInfo(std::u16string(kModelName), u"Korlen", u"1.00", u"2025-07-21");
+  deviceType.AddBusCategory(std::u16string(kBusCategory), std::u16string(kBusCategoryName),
+                            CDeviceType::kSupported);
+}
+
+CLSID CDTMCoreImpl::Callback_GetClassId() {
+  return kClassId;
+}
+
+void CDTMCoreImpl::Callback_GetLoggerConfiguration() {
+  // The library's own directory: any address inside this module finds it.
+  const std::string directory = com::ModuleDirectoryOf(reinterpret_cast<const void*>(&InformationTemplate));
+  CLogger::Instance().Configure(LoggerConfigurationFor(directory));
+}
+
+void CDTMCoreImpl::Callback_InitNew(CDeviceType& /*deviceType*/) {
+  CPersistenceManager& persistence = GetPersistenceManager();
+  m_oDeviceTag.SetValue(std::u16string(kDefaultTag));
+  persistence.Register(m_oDeviceTag);
+  {
+    std::lock_guard lock(m_settingsLock);
+    for (std::size_t row = 0; row < kSettingCount; ++row) {
+      m_dtmVariables[row].SetValue(std::u16string(kSettings[row].defaultValue));
+      persistence.Register(m_dtmVariables[row]);
+      persistence.GetRepository().SetValue(std::u16string(kSettings[row].key),
+                                           com::Variant::Bstr(m_dtmVariables[row].GetValue()));
+    }
+  }
+
+  CFunctionManagerImpl& functions = GetFunctionManager();
+  functions.RegisterFunction(std::make_unique<CFunctionBase>(1, u"FunctionName1"));
+  functions.RegisterFunction(std::make_unique<CFunctionActiveX>(2, std::u16string(kControlProgId),
+                                                                GetUIManager(), u"fdtOfflineParameterize",
+                                                                [this] { return !IsCommunicationState(); }));
+
+  GetStateTracker().Register(*this, DtmState::Configured);
+  GetStateTracker().Register(*this, DtmState::CommunicationSet);
+
+  if (!m_channel) {
+    m_channel = CChannel::Create(std::u16string(kChannelId), m_jobHandler, *this, *this);
+    m_channel->AddSupportedProtocol(std::u16string(kBusCategory), std::u16string(kBusCategoryName));
+  }
+}
+
+std::u16string CDTMCoreImpl::Callback_GetTag() {
+  return m_oDeviceTag.GetValue();
+}
+
+bool CDTMCoreImpl::IsCommunicationState() {
+  const DtmState state = GetState();
+  return state == DtmState::CommunicationSet || state == DtmState::GoingOnline || state == DtmState::Online ||
+         state == DtmState::GoingOffline;
+}
+
+bool CDTMCoreImpl::Callback_InvokeFunction(int functionId, const std::u16string& /*invokeId*/,
+                                           std::u16string& /*reply*/, bool* /*goesOn*/) {
+  if (functionId == 1 && !IsCommunicationState())
+    CUserDialog(*this).ShowDialog(CUserDialog::kExclamation, u"DTM", u"Quillon90 DTM");
+  return true;
+}
+
+std::vector<com::ComPtr<fdt::IFdtChannel>> CDTMCoreImpl::GetChannels() {
+  if (!m_channel) return {};
+  return {com::ComPtr<fdt::IFdtChannel>(m_channel.get())};
+}
+
+}  // namespace quillon

@@ -1,0 +1,110 @@
+// CDTMCoreImpl: the core of QuillonDTM, the communication DTM of the Quillon PROFIBUS interface.
+// The base library answers the FDT interfaces and calls the core back through its hooks; the core
+// keeps the interface settings, offers the channel "Profibus Channel" to the device DTMs below it,
+// runs their requests as jobs on its job handler and reaches the bus through the driver server.
+//
+// Threads: hooks on the frame's thread; jobs (and so the driver links) on the job handler's thread;
+// the shutdown on a thread of its own, joined before the core goes. The settings are read on the job
+// thread while the frame's thread may change them: every access holds the settings lock.
+#pragma once
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dtmbase/channel/channel.h"
+#include "dtmbase/channel/channel_callback_base.h"
+#include "dtmbase/dtm_base.h"
+#include "dtmbase/persistence/string_object.h"
+#include "dtmbase/state_machine.h"
+#include "quillondtm/driver/quillon_communication.h"
+#include "quillondtm/driver/simple_quillon_driver.h"
+#include "quillondtm/jobs/job_handler.h"
+#include "quillondtm/quillon_description.h"
+
+namespace quillon {
+
+class CDTMCoreImpl : public CDTMBase,
+                     public ISimpleQuillonDriver,
+                     public CChannelCallbackBase,
+                     public IStateObserver {
+ public:
+  CDTMCoreImpl();
+  // Joins the shutdown, stops the job handler, closes every link and cuts the channel off.
+  ~CDTMCoreImpl() override;
+
+  // --- Hooks (frame's thread; Callback_GetTag any thread)
+  void Callback_SetLanguage(const std::u16string& language) override;
+  bool Callback_VerifyDeviceType(CDeviceType& deviceType) override;
+  void Callback_GetDtmInformation(CDTMInformationDocumentImpl& document) override;
+  CLSID Callback_GetClassId() override;
+  void Callback_GetLoggerConfiguration() override;
+  void Callback_InitNew(CDeviceType& deviceType) override;
+  std::u16string Callback_GetTag() override;
+  bool Callback_SetCommunication() override;
+  bool Callback_PrepareToReleaseCommunication(bool* completesLater) override;
+  bool Callback_InvokeFunction(int functionId, const std::u16string& invokeId, std::u16string& reply,
+                               bool* goesOn) override;
+  void Callback_GetParameters(CDTMParameterDocumentImpl& document) override;
+  bool Callback_SetParameters(CDTMParameterDocumentImpl& document) override;
+  void Callback_GetItem(const std::u16string& name, com::Variant& value) override;
+  bool Callback_SetItem(const std::u16string& name, const com::Variant& value) override;
+
+  // --- Requests of a user-interface control: accepted, and nothing is done.
+  HRESULT UIWriteRequest(const std::u16string& code, const std::u16string& request,
+                         std::u16string* reply) override;
+  HRESULT UIReadRequest(const std::u16string& code, const std::u16string& request,
+                        std::u16string* reply) override;
+
+  // --- Channel
+  std::vector<com::ComPtr<fdt::IFdtChannel>> GetChannels() override;
+  void OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& devices) override;
+
+  // --- State reaction
+  void OnStateChanged(DtmState left, DtmState entered, const std::u16string& detail) override;
+
+  // --- ISimpleQuillonDriver (job handler's thread; the shutdown once the handler has stopped)
+  bool Connect(const std::u16string& connection, const std::u16string& address) override;
+  bool Disconnect(const std::u16string& connection) override;
+  bool Read(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+            std::u16string& data) override;
+  bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+             const std::u16string& data) override;
+  bool LiveList(const std::u16string& address, std::u16string& list) override;
+
+  // --- Settings (repository entries; any thread)
+  std::u16string ReadSetting(std::size_t row) const;
+  // The registered text of a setting (restored by position with the data set).
+  std::u16string RegisteredSetting(std::size_t row) const { return m_dtmVariables[row].GetValue(); }
+  // The six texts of the server's connect and live list, read as one.
+  ConnectionTexts ConnectionTextsFor(const std::u16string& address) const;
+
+  CJobHandler& JobHandler() { return m_jobHandler; }
+  std::size_t OpenLinkCount() const;
+  // Waits for a shutdown thread started by the last release of the communication.
+  void JoinShutdown();
+
+ private:
+  void ShutdownThread();
+  bool IsCommunicationState();
+  // Disconnects and releases every link (the job handler has stopped).
+  void CloseAllLinks();
+  com::ComPtr<CQuillonCommunication> TakeLink(const std::u16string& connection);
+  com::ComPtr<CQuillonCommunication> FindLink(const std::u16string& connection) const;
+  void WriteSettingLocked(std::size_t row, const std::u16string& value);
+
+  CJobHandler m_jobHandler;
+  mutable std::mutex m_linksLock;
+  std::map<std::u16string, com::ComPtr<CQuillonCommunication>> m_links;  // by connection
+  CStringObject m_oDeviceTag;
+  std::array<CStringObject, kSettingCount> m_dtmVariables;
+  mutable std::recursive_mutex m_settingsLock;  // every access to the settings' repository entries
+  com::ComPtr<CChannel> m_channel;
+  std::mutex m_shutdownLock;  // guards m_shutdownThread
+  std::thread m_shutdownThread;
+};
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+#include "com/text.h"
+#include "dtmbase/channel/conversions.h"
+#include "fdt/dpv1/dpv1_xml_builder.h"
+#include "fdt/dpv1/dpv1_xml_extractor.h"
+#include "quillondtm/jobs/comm_jobs.h"
+
+namespace quillon {
+
+using namespace fdt::dpv1;
+
+void CCommJobTransaction::Initialize(const std::u16string& invokeId, const std::u16string& document) {
+  const Message message = CDPV1XMLExtractor::Extract(document);
+  std::u16string reference;
+  if (const auto* write = std::get_if<WriteRequest>(&message)) {
+    isRead_ = false;
+    writeData_ = write->byteArray;
+    reference = write->communicationReference;
+    slot_ = write->slot;
+    index_ = write->index;
+  } else if (const auto* read = std::get_if<ReadRequest>(&message)) {
+    isRead_ = true;
+    reference = read->communicationReference;
+    slot_ = read->slot;
+    index_ = read->index;
+  } else {
+    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"A transaction needs a ReadRequest or a WriteRequest");
+  }
+  InitializeBase(invokeId, reference);
+  if (!pending_.Acquire())
+    throw CBaseException(ERR_BUSY, CommunicationErrorAnswer(kBusy),
+                         {"commjobtransaction", __LINE__, "CCommJobTransaction::Initialize"});
+}
+
+void CCommJobTransaction::DoExecute(IConnection& connection) {
+  struct GiveBack {
+    CPendingTransaction& pending;
+    ~GiveBack() { pending.Release(); }
+  } giveBack{pending_};
+
+  const std::u16string reference = connection.GetCommunicationReference();
+  bool done = false;
+  std::u16string answer;
+  if (driver_ && isRead_) {
+    std::u16string data;
+    done = driver_->Read(reference, index_, slot_, data);
+    if (done) {
+      ReadResponse response;
+      response.communicationReference = reference;
+      response.slot = slot_;
+      response.index = index_;
+      response.byteArray = com::BytesToHex(CConversions::to_byte_array(data));
+      answer = CDPV1XMLBuilder::Build(response);
+    }
+  } else if (driver_) {
+    done = driver_->Write(reference, index_, slot_, writeData_);
+    if (done) {
+      WriteResponse response;
+      response.communicationReference = reference;
+      response.slot = slot_;
+      response.index = index_;
+      answer = CDPV1XMLBuilder::Build(response);
+    }
+  }
+  pending_.Release();
+  if (!done)
+    ThrowCommunicationError(CommunicationErrorAnswer(kUnknownError),
+                            {"commjobtransaction", __LINE__, "CCommJobTransaction::DoExecute"});
+  FinishJob(std::move(answer));
+}
+
+}  // namespace quillon

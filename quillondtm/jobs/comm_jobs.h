@@ -1,0 +1,86 @@
+// QuillonDTM's communication jobs on the base library's job handler: connect, disconnect,
+// transaction and scan. Each is made and initialised on the thread of the request and runs its
+// DoExecute on the handler's thread, reaching the bus through ISimpleQuillonDriver.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/errors.h"
+#include "dtmbase/jobs.h"
+#include "quillondtm/driver/simple_quillon_driver.h"
+#include "quillondtm/jobs/pending_transactions.h"
+
+class IDTMNotification;
+
+namespace quillon {
+
+// Connection properties every connect stores, as decimal texts.
+inline constexpr char16_t kBusAddressProperty[] = u"busAddress";
+inline constexpr char16_t kApiProperty[] = u"api";
+
+class CCommJobConnect final : public CJobConnectBase {
+ public:
+  CCommJobConnect(IJobEnvironment& environment, ISimpleQuillonDriver* driver)
+      : CJobConnectBase(environment), driver_(driver) {}
+  void Initialize(const std::u16string& invokeId, com::ComPtr<fdt::IFdtCommunicationEvents> callback,
+                  const std::u16string& document);
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  ISimpleQuillonDriver* driver_;
+};
+
+class CCommJobDisconnect final : public CJobDisconnectBase {
+ public:
+  CCommJobDisconnect(IJobEnvironment& environment, ISimpleQuillonDriver* driver)
+      : CJobDisconnectBase(environment), driver_(driver) {}
+  void Initialize(const std::u16string& invokeId, const std::u16string& document);
+
+ protected:
+  void DoExecute(IConnection& connection) override;
+
+ private:
+  ISimpleQuillonDriver* driver_;
+};
+
+class CCommJobTransaction final : public CJobTransactionBase {
+ public:
+  CCommJobTransaction(IJobEnvironment& environment, ISimpleQuillonDriver* driver)
+      : CJobTransactionBase(environment), driver_(driver) {}
+  // Refuses (raises) a document with neither a ReadRequest nor a WriteRequest, and a request that
+  // finds the limit of pending transactions reached (code 538, "busy").
+  void Initialize(const std::u16string& invokeId, const std::u16string& document);
+
+ protected:
+  void DoExecute(IConnection& connection) override;
+
+ private:
+  ISimpleQuillonDriver* driver_;
+  std::u16string writeData_;
+  bool isRead_ = true;
+  std::uint8_t index_ = 0;
+  std::uint8_t slot_ = 0;
+  CPendingTransaction pending_;  // given back when DoExecute ends, or with the job
+};
+
+class CCommJobScan final : public CJobScanBase {
+ public:
+  CCommJobScan(IJobEnvironment& environment, IDTMNotification& progress, ISimpleQuillonDriver* driver)
+      : CJobScanBase(environment), progress_(progress), driver_(driver) {}
+  void Initialize(const std::u16string& invokeId, const std::u16string& document);
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  IDTMNotification& progress_;
+  ISimpleQuillonDriver* driver_;
+};
+
+// Throws the base library's exception that carries a ready CommunicationError answer (code 563).
+[[noreturn]] void ThrowCommunicationError(const std::u16string& answer, const SourceLocation& where);
+
+}  // namespace quillon

@@ -1,0 +1,36 @@
+#include "quillondtm/jobs/job_handler.h"
+
+#include "quillondtm/jobs/comm_jobs.h"
+
+namespace quillon {
+
+std::unique_ptr<IJob> CJobHandler::CreateConnectJob(com::ComPtr<fdt::IFdtCommunicationEvents> callback,
+                                                    const std::u16string& invokeId,
+                                                    const std::u16string& request) {
+  auto job = std::make_unique<CCommJobConnect>(*this, &driver_);
+  job->Initialize(invokeId, std::move(callback), request);
+  return job;
+}
+
+std::unique_ptr<IJob> CJobHandler::CreateDisconnectJob(const std::u16string& invokeId,
+                                                       const std::u16string& request) {
+  auto job = std::make_unique<CCommJobDisconnect>(*this, &driver_);
+  job->Initialize(invokeId, request);
+  return job;
+}
+
+std::unique_ptr<IJob> CJobHandler::CreateTransactionJob(const std::u16string& invokeId,
+                                                        const std::u16string& request) {
+  auto job = std::make_unique<CCommJobTransaction>(*this, &driver_);
+  job->Initialize(invokeId, request);
+  return job;
+}
+
+std::unique_ptr<CJobScanBase> CJobHandler::CreateScanJob(const std::u16string& invokeId,
+                                                         const std::u16string& request) {
+  auto job = std::make_unique<CCommJobScan>(*this, progress_, &driver_);
+  job->Initialize(invokeId, request);
+  return job;
+}
+
+}  // namespace quillon

@@ -1,0 +1,34 @@
+// CJobHandler: QuillonDTM's job handler; its factories make the communication jobs.
+#pragma once
+
+#include "dtmbase/job_handler.h"
+#include "quillondtm/driver/simple_quillon_driver.h"
+
+class IDTMNotification;
+
+namespace quillon {
+
+class CJobHandler final : public CJobHandlerBase {
+ public:
+  // None of the three is owned; the progress receiver serves the scan.
+  CJobHandler(IDTMStatus& status, IDTMNotification& progress, ISimpleQuillonDriver& driver)
+      : CJobHandlerBase(status), progress_(progress), driver_(driver) {}
+  ~CJobHandler() override = default;
+
+ protected:
+  std::unique_ptr<IJob> CreateConnectJob(com::ComPtr<fdt::IFdtCommunicationEvents> callback,
+                                         const std::u16string& invokeId,
+                                         const std::u16string& request) override;
+  std::unique_ptr<IJob> CreateDisconnectJob(const std::u16string& invokeId,
+                                            const std::u16string& request) override;
+  std::unique_ptr<IJob> CreateTransactionJob(const std::u16string& invokeId,
+                                             const std::u16string& request) override;
+  std::unique_ptr<CJobScanBase> CreateScanJob(const std::u16string& invokeId,
+                                              const std::u16string& request) override;
+
+ private:
+  IDTMNotification& progress_;
+  ISimpleQuillonDriver& driver_;
+};
+
+}  // namespace quillon

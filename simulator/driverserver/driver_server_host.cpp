@@ -1,0 +1,171 @@
+#include "simulator/driverserver/driver_server_host.h"
+
+#include "simulator/driverserver/simulated_driver_server.h"
+
+namespace sim {
+
+CDriverServerHost& CDriverServerHost::Instance() {
+  static CDriverServerHost host;
+  return host;
+}
+
+void CDriverServerHost::SetBus(CSimulatedBus* bus) {
+  std::lock_guard lock(mutex_);
+  bus_ = bus;
+}
+
+CSimulatedBus* CDriverServerHost::Bus() const {
+  std::lock_guard lock(mutex_);
+  return bus_;
+}
+
+void CDriverServerHost::Reset() {
+  std::lock_guard lock(mutex_);
+  reachable_ = true;
+  failCreations_ = 0;
+  fail_.clear();
+  hang_.clear();
+  ++generation_;
+  liveList_.reset();
+  calls_.clear();
+  changed_.notify_all();
+}
+
+void CDriverServerHost::FailCreations(int count) {
+  std::lock_guard lock(mutex_);
+  failCreations_ = count;
+}
+
+void CDriverServerHost::SetReachable(bool reachable) {
+  std::lock_guard lock(mutex_);
+  reachable_ = reachable;
+}
+
+bool CDriverServerHost::Reachable() const {
+  std::lock_guard lock(mutex_);
+  return reachable_ && bus_;
+}
+
+void CDriverServerHost::FailMethod(DriverMethod method, bool fail) {
+  std::lock_guard lock(mutex_);
+  fail_[method] = fail;
+}
+
+bool CDriverServerHost::Fails(DriverMethod method) const {
+  std::lock_guard lock(mutex_);
+  const auto it = fail_.find(method);
+  return it != fail_.end() && it->second;
+}
+
+void CDriverServerHost::HangMethod(DriverMethod method) {
+  std::lock_guard lock(mutex_);
+  hang_[method] = true;
+}
+
+void CDriverServerHost::ReleaseMethod(DriverMethod method) {
+  std::lock_guard lock(mutex_);
+  hang_[method] = false;
+  changed_.notify_all();
+}
+
+void CDriverServerHost::PassGate(DriverMethod method) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t generation = generation_;
+  if (!hang_[method]) return;
+  ++hung_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return !hang_[method] || generation_ != generation; });
+  --hung_;
+}
+
+bool CDriverServerHost::WaitForHungCalls(std::size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return hung_ >= count; });
+}
+
+void CDriverServerHost::AnswerLiveListWith(std::optional<std::u16string> text) {
+  std::lock_guard lock(mutex_);
+  liveList_ = std::move(text);
+}
+
+std::optional<std::u16string> CDriverServerHost::LiveListOverride() const {
+  std::lock_guard lock(mutex_);
+  return liveList_;
+}
+
+std::vector<DriverCall> CDriverServerHost::Calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+void CDriverServerHost::ClearCalls() {
+  std::lock_guard lock(mutex_);
+  calls_.clear();
+}
+
+void CDriverServerHost::Record(DriverCall call) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back(std::move(call));
+}
+
+int CDriverServerHost::LiveObjects() const {
+  std::lock_guard lock(mutex_);
+  return live_;
+}
+
+int CDriverServerHost::CreatedObjects() const {
+  std::lock_guard lock(mutex_);
+  return created_;
+}
+
+int CDriverServerHost::ConnectedObjects() const {
+  std::lock_guard lock(mutex_);
+  return connected_;
+}
+
+void CDriverServerHost::ObjectGone(bool connected) {
+  std::lock_guard lock(mutex_);
+  --live_;
+  if (connected) --connected_;
+  changed_.notify_all();
+}
+
+void CDriverServerHost::ConnectedChanged(int delta) {
+  std::lock_guard lock(mutex_);
+  connected_ += delta;
+}
+
+HRESULT CDriverServerHost::CreateServer(const IID& iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  int id = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (failCreations_ > 0) {
+      --failCreations_;
+      return E_FAIL;
+    }
+    id = ++created_;
+    ++live_;
+  }
+  com::ComPtr<CSimulatedDriverServer> server(new CSimulatedDriverServer(*this, id));
+  return server->QueryInterface(iid, out);
+}
+
+std::u16string DriverMethodName(DriverMethod method) {
+  switch (method) {
+    case DriverMethod::Connect:
+      return u"connect";
+    case DriverMethod::Disconnect:
+      return u"disconnect";
+    case DriverMethod::Read:
+      return u"read";
+    case DriverMethod::LiveList:
+      return u"liveList";
+    case DriverMethod::Write:
+      return u"write";
+  }
+  return u"?";
+}
+
+}  // namespace sim

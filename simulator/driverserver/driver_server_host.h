@@ -1,0 +1,97 @@
+// The stand-in for the Quillon driver server: server objects that carry out QuillonDTM's connect,
+// disconnect, read, write and live-list calls on the simulated bus. One host per process, shared by
+// the test program and the server module (this library is shared for that reason): the test hands it
+// the bus and reads back what the servers were asked; the module creates the server objects through it.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "com/hresult.h"
+#include "com/object.h"
+#include "simulator/bus/simulated_bus.h"
+
+#define KRN_SIM_DRIVER_API __attribute__((visibility("default")))
+
+namespace sim {
+
+enum class DriverMethod { Connect, Disconnect, Read, LiveList, Write };
+
+// One call of a server object, with its arguments as texts in call order (numbers in decimal).
+struct DriverCall {
+  int objectId = 0;
+  DriverMethod method = DriverMethod::Connect;
+  std::vector<std::u16string> arguments;
+  bool result = false;
+  std::thread::id thread;
+};
+
+class KRN_SIM_DRIVER_API CDriverServerHost {
+ public:
+  static CDriverServerHost& Instance();
+
+  // The bus every server object drives; null makes the interface unreachable. The bus must outlive
+  // every call that uses it: clear it (SetBus(nullptr)) before the bus goes.
+  void SetBus(CSimulatedBus* bus);
+  // Back to the start: no injection, empty call log (the counters of objects stay).
+  void Reset();
+
+  // --- Injection
+  void FailCreations(int count);                    // the next `count` creations fail
+  void SetReachable(bool reachable);                // connect and liveList of an unreachable interface fail
+  void FailMethod(DriverMethod method, bool fail);  // the method answers false
+  // Calls of the method wait until ReleaseMethod (or Reset); HangMethod again holds them anew.
+  void HangMethod(DriverMethod method);
+  void ReleaseMethod(DriverMethod method);
+  bool WaitForHungCalls(std::size_t count, std::chrono::milliseconds timeout);
+  // The live list answers this text as it stands (nullopt: built from the bus).
+  void AnswerLiveListWith(std::optional<std::u16string> text);
+
+  // --- Observation
+  std::vector<DriverCall> Calls() const;
+  void ClearCalls();
+  int LiveObjects() const;     // created and not yet released
+  int CreatedObjects() const;  // since the process started
+  int ConnectedObjects() const;
+
+  // --- For the server module and its objects
+  HRESULT CreateServer(const IID& iid, void** out);
+  void Record(DriverCall call);
+  // Holds the call while the method hangs; false when the host was reset meanwhile.
+  void PassGate(DriverMethod method);
+  CSimulatedBus* Bus() const;
+  bool Reachable() const;
+  bool Fails(DriverMethod method) const;
+  std::optional<std::u16string> LiveListOverride() const;
+  void ObjectGone(bool connected);
+  void ConnectedChanged(int delta);
+
+ private:
+  CDriverServerHost() = default;
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  CSimulatedBus* bus_ = nullptr;
+  bool reachable_ = true;
+  int failCreations_ = 0;
+  std::map<DriverMethod, bool> fail_;
+  std::map<DriverMethod, bool> hang_;
+  std::size_t hung_ = 0;
+  std::uint64_t generation_ = 0;  // a Reset releases every held call
+  std::optional<std::u16string> liveList_;
+  std::vector<DriverCall> calls_;
+  int live_ = 0;
+  int created_ = 0;
+  int connected_ = 0;
+};
+
+// "connect", "disconnect", "read", "liveList", "write".
+KRN_SIM_DRIVER_API std::u16string DriverMethodName(DriverMethod method);
+
+}  // namespace sim

@@ -1,0 +1,52 @@
+// One server object of the driver-server stand-in: at most one connection, to the slave of its
+// last connect. Connection texts are checked as a careful server checks what a project file may
+// hold: a serial port 1 to 255, a master address 0 to 126, slot and connect time as decimals, an
+// interface name of 1 to 64 printable characters; anything else is refused.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "com/object.h"
+#include "quillondtm/driver/quillon_driver_server.h"
+#include "simulator/driverserver/driver_server_host.h"
+
+namespace sim {
+
+class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverServer> {
+ public:
+  CSimulatedDriverServer(CDriverServerHost& host, int id) : host_(host), id_(id) {}
+
+  HRESULT connect(const std::u16string& serialPort, const std::u16string& address,
+                  const std::u16string& interfaceName, const std::u16string& masterAddress,
+                  const std::u16string& slotTime, const std::u16string& connectTime,
+                  VARIANT_BOOL* success) override;
+  HRESULT disconnect(VARIANT_BOOL* success) override;
+  HRESULT read(std::uint16_t index, std::uint16_t slot, std::u16string* data, VARIANT_BOOL* success) override;
+  HRESULT liveList(const std::u16string& serialPort, const std::u16string& address,
+                   const std::u16string& interfaceName, const std::u16string& masterAddress,
+                   const std::u16string& slotTime, const std::u16string& connectTime, std::u16string* list,
+                   VARIANT_BOOL* success) override;
+  HRESULT write(std::uint16_t index, std::uint16_t slot, const std::u16string& data,
+                VARIANT_BOOL* success) override;
+
+ private:
+  ~CSimulatedDriverServer() override;
+  // The bus when the interface is reachable and the connection texts are sound.
+  CSimulatedBus* Interface(const std::u16string& serialPort, const std::u16string& interfaceName,
+                           const std::u16string& masterAddress, const std::u16string& slotTime,
+                           const std::u16string& connectTime) const;
+  std::optional<std::uint8_t> Bound() const;
+  void Bind(std::optional<std::uint8_t> address);
+  HRESULT Answer(DriverMethod method, std::vector<std::u16string> arguments, bool result,
+                 VARIANT_BOOL* success);
+
+  CDriverServerHost& host_;
+  const int id_;
+  mutable std::mutex mutex_;
+  std::optional<std::uint8_t> bound_;
+};
+
+}  // namespace sim
