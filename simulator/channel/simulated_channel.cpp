@@ -164,16 +164,25 @@ std::u16string CSimulatedChannel::Transact(const dpv1::Message& request, const C
     // answer always carries it in upper case.
     const auto bytes = reply.Ok() ? com::HexToBytes(reply.data) : std::nullopt;
     if (!bytes) return Failure(dpv1::kUnknownError);
-    return dpv1::CDPV1XMLBuilder::Build(dpv1::ReadResponse{read->communicationReference, read->slot,
-                                                           read->index, std::u16string(dpv1::kNoError),
-                                                           com::BytesToHex(*bytes)});
+    return dpv1::CDPV1XMLBuilder::Build(dpv1::ReadResponse{
+        read->communicationReference, read->slot, read->index, AnswerErrorCode(), com::BytesToHex(*bytes)});
   }
   const auto& write = std::get<dpv1::WriteRequest>(request);
   const BusReply reply = bus_.Write(connection.busAddress, write.slot, write.index, write.byteArray, stop);
   if (reply.status == BusStatus::Cancelled) return {};
   if (!reply.Ok()) return Failure(dpv1::kUnknownError);
   return dpv1::CDPV1XMLBuilder::Build(
-      dpv1::WriteResponse{write.communicationReference, write.slot, write.index});
+      dpv1::WriteResponse{write.communicationReference, write.slot, write.index, AnswerErrorCode()});
+}
+
+std::u16string CSimulatedChannel::AnswerErrorCode() const {
+  std::lock_guard lock(mutex_);
+  return errorCode_;
+}
+
+void CSimulatedChannel::SetAnswerErrorCode(std::u16string errorCode) {
+  std::lock_guard lock(mutex_);
+  errorCode_ = std::move(errorCode);
 }
 
 HRESULT CSimulatedChannel::Abort(const std::u16string& communicationReference) {

@@ -53,6 +53,9 @@ class CSimulatedChannel : public com::Object<fdt::IFdtCommunication> {
 
   // Test controls.
   void SetAccepting(bool accepting);
+  // The errorCode of the read and write answers from now on ("000000" at first): a code other than
+  // zeros makes a device's DP-V1 access fail the request.
+  void SetAnswerErrorCode(std::u16string errorCode);
   // The parent ends every open connection and tells each requester through OnAbort.
   void AbortConnections();
   std::size_t ConnectionCount() const;
@@ -78,6 +81,7 @@ class CSimulatedChannel : public com::Object<fdt::IFdtCommunication> {
   void Post(Job job);
   void Run(std::stop_token stop);
   std::u16string Failure(std::u16string_view communicationError) const;
+  std::u16string AnswerErrorCode() const;
   std::u16string Transact(const fdt::dpv1::Message& request, const Connection& connection,
                           std::stop_token stop);
 
@@ -86,6 +90,7 @@ class CSimulatedChannel : public com::Object<fdt::IFdtCommunication> {
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
   bool accepting_ = true;
+  std::u16string errorCode_{fdt::dpv1::kNoError};
   std::map<std::u16string, Connection> connections_;
   std::vector<RecordedRequest> requests_;
   std::deque<Job> jobs_;

@@ -131,6 +131,16 @@ TEST_F(PaUtilitiesOnTheBus, EveryFailureEndsAsTheBaseLibrarysExceptionWithNoLock
   }
 }
 
+// The slave did the work, but the answer reports an error: the request still fails.
+TEST_F(PaUtilitiesOnTheBus, AnAnswerWithAnErrorCodeFailsTheRequest) {
+  Connect();
+  channel->SetAnswerErrorCode(u"000100");
+  EXPECT_EQ(CodeOf([&] { device.utilities.ReadFromDevice(3, 9); }), ERR_DPV1_ERROR_CODE);
+  EXPECT_EQ(CodeOf([&] { device.utilities.WriteToDevice(3, 55, u"01"); }), ERR_DPV1_ERROR_CODE);
+  channel->SetAnswerErrorCode(u"000000");
+  EXPECT_EQ(device.utilities.ReadFromDevice(3, 55), u"01");
+}
+
 TEST_F(PaUtilitiesOnTheBus, AMalformedWriteValueNeverReachesTheSlave) {
   Connect();
   for (const std::u16string value : {u"None", u"", u"ABC", u"0G", u"0A 1B"}) {
