@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "simulator/profiles/krn40_pages2_profile.h"
 #include "simulator/profiles/krn40_pages_profile.h"
 
 namespace sim {
@@ -48,6 +49,7 @@ const Layout& BuildLayout() {
     for (std::size_t p = 1; p <= addresses.size(); ++p)
       l.rows.push_back({addresses[p - 1].slot, addresses[p - 1].index, l.values[p - 1], true});
     l.rows.insert(l.rows.end(), Krn40PageRows().begin(), Krn40PageRows().end());  // what the pages read
+    l.rows.insert(l.rows.end(), Krn40LogicStateRows().begin(), Krn40LogicStateRows().end());
     return l;
   }();
   return layout;
