@@ -1,0 +1,142 @@
+// The channel "Profibus Channel" and the bus addresses it gives the device DTMs below it.
+#include "dtmbase/logger.h"
+#include "quillon_fixture.h"
+
+namespace quillon_test {
+namespace {
+
+using DeviceObject = CDTMCore<TestDeviceCore>;
+
+class QuillonChannelTest : public QuillonTest {
+ protected:
+  com::ComPtr<DeviceObject> PlaceDevice(const std::u16string& systemTag) {
+    auto device = CreateDtm<TestDeviceCore>();
+    MakeNew(*device, *frame, systemTag, kTestDeviceType);
+    frame->Place(systemTag, com::ComPtr<fdt::IDtm>(device.get()));
+    Own(com::ComPtr<fdt::IDtm>(device.get()));
+    return device;
+  }
+  // SetChildrenAddresses with one entry per (system tag, addresses).
+  std::u16string SetAddresses(
+      QuillonObject& quillon,
+      const std::vector<std::pair<std::u16string, std::vector<std::u16string>>>& entries) {
+    std::u16string list =
+        u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml' xmlns:devList='x-schema:DTMDeviceListSchema.xml'>"
+        u"<devList:DtmDeviceList>";
+    for (const auto& [tag, addresses] : entries) {
+      list += u"<devList:DtmDevice fdt:systemTag='" + tag + u"'>";
+      for (const auto& address : addresses)
+        list += u"<devList:BusAddress fdt:busAddress='" + address + u"'/>";
+      list += u"</devList:DtmDevice>";
+    }
+    list += u"</devList:DtmDeviceList></FDT>";
+    const auto topology = ChannelOf(quillon).As<fdt::IFdtChannelSubTopology>();
+    EXPECT_TRUE(topology);
+    std::u16string answer;
+    EXPECT_EQ(topology->SetChildrenAddresses(list, &answer), S_OK);
+    return answer;
+  }
+  static std::vector<std::u16string> ErrorsOf(const std::u16string& answer) {
+    xml::Document document;
+    EXPECT_TRUE(document.LoadXml(answer));
+    std::vector<std::u16string> errors;
+    for (const xml::Node& device : document.SelectNodes(u"//devList:DtmDevice"))
+      errors.push_back(device.GetAttribute(u"errorDescription").value_or(u"") +
+                       device.GetAttribute(u"errorInfo").value_or(u""));
+    return errors;
+  }
+  static std::u16string AddressOf(DeviceObject& device) {
+    return device.Core().busInformation.GetBusAddressText();
+  }
+};
+
+TEST_F(QuillonChannelTest, TwoInstancesEachOfferTheirOwnProfibusChannel) {
+  auto first = NewQuillon(false, u"Q1");
+  auto second = NewQuillon(false, u"Q2");
+  const auto a = ChannelOf(*first).As<fdt::IFdtChannel>();
+  const auto b = ChannelOf(*second).As<fdt::IFdtChannel>();
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  std::u16string path;
+  ASSERT_EQ(a->GetChannelPath(&path), S_OK);
+  EXPECT_EQ(path, u"Profibus Channel");
+  std::u16string parameters;
+  ASSERT_EQ(a->GetChannelParameters(&parameters), S_OK);
+  EXPECT_NE(parameters.find(u"036D1499-387B-11D4-86E1-00E0987270B9"), std::u16string::npos);
+  // A device DTM has no channel to offer.
+  auto device = PlaceDevice(u"Dev");
+  EXPECT_FALSE(com::ComPtr<DeviceObject>(device).As<fdt::IDtmChannel>());
+}
+
+TEST_F(QuillonChannelTest, TwoDevicesPlacedUnderTheChannelGetTheirBusAddresses) {
+  auto quillon = NewQuillon(false);
+  auto first = PlaceDevice(u"Dev5");
+  auto second = PlaceDevice(u"Dev7");
+  const std::u16string answer = SetAddresses(*quillon, {{u"Dev5", {u"5"}}, {u"Dev7", {u"7"}}});
+  EXPECT_EQ(AddressOf(*first), u"5");
+  EXPECT_EQ(AddressOf(*second), u"7");
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  // The child took the address through its own parameter hooks: its document says so too.
+  std::u16string parameters;
+  ASSERT_EQ(first->GetParameters(u"", &parameters), S_OK);
+  CMasterSlaveBusInfo stated;
+  stated.Parse(parameters);
+  EXPECT_EQ(stated.GetBusAddressText(), u"5");
+}
+
+struct AddressCase {
+  const char* name;
+  std::vector<std::u16string> addresses;
+  std::u16string expectedAddress;  // the child's address afterwards
+  bool failed;
+};
+
+class QuillonAddressCases : public QuillonChannelTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(QuillonAddressCases, TheFirstAddressThatGoesThroughIsTheChildsAndAnEntryWithoutOneIsMarked) {
+  const AddressCase& c = GetParam();
+  auto quillon = NewQuillon(false);
+  auto device = PlaceDevice(u"Dev");
+  auto other = PlaceDevice(u"Other");
+  // A second entry after it is served whatever became of the first.
+  const std::u16string answer = SetAddresses(*quillon, {{u"Dev", c.addresses}, {u"Other", {u"9"}}});
+  EXPECT_EQ(AddressOf(*device), c.expectedAddress);
+  EXPECT_EQ(AddressOf(*other), u"9");
+  const std::u16string expectedError = c.failed ? u"Address is not set successfully.1" : u"";
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{expectedError, u""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, QuillonAddressCases,
+                         ::testing::Values(AddressCase{"single", {u"5"}, u"5", false},
+                                           AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
+                                           AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
+                                           AddressCase{"notANumber", {u"x5"}, u"0", true},
+                                           AddressCase{"signed", {u"+5"}, u"0", true},
+                                           AddressCase{"none", {}, u"0", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuillonChannelTest, AnUnknownChildEndsTheListButKeepsTheEntriesServedSoFar) {
+  auto quillon = NewQuillon(false);
+  auto device = PlaceDevice(u"Dev");
+  const std::u16string answer = SetAddresses(*quillon, {{u"Dev", {u"4"}}, {u"Ghost", {u"6"}}});
+  EXPECT_EQ(AddressOf(*device), u"4");
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+}
+
+TEST_F(QuillonChannelTest, ADetachedChannelRefusesEverything) {
+  com::ComPtr<fdt::IFdtCommunication> channel;
+  {
+    auto quillon = NewQuillon(true);
+    channel = ChannelOf(*quillon);
+    quillons.clear();
+    owned.clear();
+    ReleaseDtm(*quillon);
+  }
+  ASSERT_TRUE(channel);
+  VARIANT_BOOL accepted = VARIANT_TRUE;
+  EXPECT_TRUE(FAILED(channel->TransactionRequest(u"i", u"<FDT/>", &accepted)));
+  EXPECT_EQ(accepted, VARIANT_FALSE);
+}
+
+}  // namespace
+}  // namespace quillon_test
