@@ -199,6 +199,7 @@ int RunRequest(CommandContext& context, const std::string& progId, bool write, c
 
   // What a control does when it opens: lock the data set, then register for the replies.
   auto control = CConsoleControl::Create(context.console);
+  control->SetBeforeReply([&host] { host->FlushTrace(); });
   VARIANT_BOOL locked = VARIANT_FALSE, registered = VARIANT_FALSE;
   services->LockDataSet(&locked);
   if (FAILED(services->RegisterActiveXControl(u"dtmframe", u"request", control.get(), 0, &registered)) ||

@@ -22,8 +22,14 @@ HRESULT CConsoleControl::PrepareToRelease(VARIANT_BOOL* result) {
   return S_OK;
 }
 
+void CConsoleControl::SetBeforeReply(std::function<void()> beforeReply) {
+  std::lock_guard lock(mutex_);
+  beforeReply_ = std::move(beforeReply);
+}
+
 HRESULT CConsoleControl::UpdateUI(long code, const std::u16string& text) {
   std::lock_guard lock(mutex_);
+  if (beforeReply_) beforeReply_();
   replies_.push_back({code, text});
   console_.Line("reply " + std::to_string(code) + ": " + Narrow(text));
   changed_.notify_all();
@@ -64,8 +70,9 @@ bool CConsoleControl::WaitForAnswer(std::chrono::milliseconds quiet, std::chrono
 std::u16string BuildRequestDocument(const std::vector<std::u16string>& values) {
   xml::Document document;
   xml::Node data = document.CreateRoot(u"ViewData").AppendElement(u"ControlData");
-  for (std::size_t k = 0; k < values.size(); ++k)
-    data.SetAttribute(u"Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k + 1)), values[k]);
+  for (std::size_t k = 0; k < std::max(values.size(), kRequestAttributes); ++k)
+    data.SetAttribute(u"Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k + 1)),
+                      k < values.size() ? values[k] : kNoValue);
   return document.Xml();
 }
 

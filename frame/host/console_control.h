@@ -33,6 +33,9 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   // --- IUpdateUI
   HRESULT UpdateUI(long code, const std::u16string& text) override;
 
+  // Runs before each reply is printed (the frame prints the bus trace that led to it).
+  void SetBeforeReply(std::function<void()> beforeReply);
+
   std::vector<UiReply> Replies() const;
   std::size_t ReplyCount() const;
   // Waits until a reply other than a status note (code 1) has come and then nothing more for `quiet`,
@@ -46,9 +49,16 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<UiReply> replies_;
+  std::function<void()> beforeReply_;
 };
 
-// "<ViewData><ControlData Attribute1='...' .../></ViewData>", the values in order.
+// A control's request document always carries Attribute1 to Attribute20; those without a value hold
+// "None", the text that marks an attribute carrying nothing.
+inline constexpr std::size_t kRequestAttributes = 20;
+inline constexpr char16_t kNoValue[] = u"None";
+
+// "<ViewData><ControlData Attribute1='...' ... Attribute20='None'/></ViewData>", the values in order
+// (more than twenty are all written).
 std::u16string BuildRequestDocument(const std::vector<std::u16string>& values);
 
 }  // namespace frame

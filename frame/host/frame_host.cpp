@@ -148,6 +148,7 @@ void CFrameHost::Environment(DtmInstance& instance) {
   Require(instance, "IDtm Environment", [&](VARIANT_BOOL* ok) {
     return instance.dtm->Environment(instance.entry.systemTag, site_.get(), ok);
   });
+  instance.environmentSet = true;
 }
 
 void CFrameHost::ReadTagAndAddress(DtmInstance& instance) {
@@ -283,7 +284,7 @@ bool CFrameHost::PumpUntil(const std::function<bool()>& done, std::chrono::milli
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     PumpApartment();
-    if (options_.trace) tracer_.Flush();
+    FlushTrace();
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     site_->WaitForChange(kPumpSlice);
@@ -301,8 +302,10 @@ void CFrameHost::Release(DtmInstance& instance) {
       instance.dtm->ReleaseCommunication(&ok);
       instance.communicationSet = false;
     }
+    // A DTM that never got the frame (its start failed early) cannot tell it; the pump below still
+    // runs its decoupled release.
     ok = VARIANT_FALSE;
-    if (SUCCEEDED(instance.dtm->PrepareToRelease(&ok)) && ok != VARIANT_FALSE &&
+    if (SUCCEEDED(instance.dtm->PrepareToRelease(&ok)) && ok != VARIANT_FALSE && instance.environmentSet &&
         !PumpUntil([&] { return site_->IsPreparedToRelease(tag); }))
       console_.Error("warning: " + instance.Label() + " did not prepare its release");
   }
@@ -319,6 +322,10 @@ void CFrameHost::ReleaseAll() {
     instances_.pop_back();
   }
   PumpApartment();
+  FlushTrace();
+}
+
+void CFrameHost::FlushTrace() {
   if (options_.trace) tracer_.Flush();
 }
 

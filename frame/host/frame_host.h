@@ -39,6 +39,7 @@ struct DtmInstance {
   ProjectEntry entry;
   com::ComPtr<fdt::IDtm> dtm;
   com::ComPtr<fdt::IPersistStreamInit> persist;
+  bool environmentSet = false;  // the DTM knows the frame, so its release events reach it
   bool communicationSet = false;
   std::string Label() const;  // "DTM1 (KRN40DTM.DTMCore.1)"
 };
@@ -78,6 +79,9 @@ class CFrameHost {
   // Pumps the apartment (and prints the trace) until `done` or the timeout; answers `done()`.
   bool PumpUntil(const std::function<bool()>& done);
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+  // Prints the bus accesses not yet printed when tracing; any thread.
+  void FlushTrace();
 
   // The data set a DTM writes now, without changing its dirty state.
   com::Bytes CurrentDataSet(DtmInstance& instance);

@@ -75,6 +75,11 @@ bool CFrameSite::IsLocked(const std::u16string& systemTag) const {
   return locked_.contains(systemTag);
 }
 
+std::vector<std::string> CFrameSite::ReleaseEvents() const {
+  std::lock_guard lock(mutex_);
+  return releaseEvents_;
+}
+
 void CFrameSite::Forget(const std::u16string& systemTag) {
   std::lock_guard lock(mutex_);
   preparedCommunication_.erase(systemTag);
@@ -97,6 +102,7 @@ HRESULT CFrameSite::OnFunctionChanged(const std::u16string& systemTag) {
 HRESULT CFrameSite::OnPreparedToReleaseCommunication(const std::u16string& systemTag) {
   std::lock_guard lock(mutex_);
   preparedCommunication_.insert(systemTag);
+  releaseEvents_.push_back("OnPreparedToReleaseCommunication " + Narrow(systemTag));
   Changed();
   return S_OK;
 }
@@ -104,6 +110,7 @@ HRESULT CFrameSite::OnPreparedToReleaseCommunication(const std::u16string& syste
 HRESULT CFrameSite::OnPreparedToRelease(const std::u16string& systemTag) {
   std::lock_guard lock(mutex_);
   prepared_.insert(systemTag);
+  releaseEvents_.push_back("OnPreparedToRelease " + Narrow(systemTag));
   Changed();
   return S_OK;
 }

@@ -41,6 +41,8 @@ class CFrameSite : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::
   std::vector<std::u16string> SaveRequests() const;                       // system tags, in order
   std::vector<std::u16string> Dialogs() const;                            // the documents shown
   bool IsLocked(const std::u16string& systemTag) const;
+  // The release events in arrival order: "OnPreparedToReleaseCommunication DTM1", "OnPreparedToRelease DTM1".
+  std::vector<std::string> ReleaseEvents() const;
   // Forgets what a released instance left (a new one may take its system tag).
   void Forget(const std::u16string& systemTag);
   // Waits until something changes or `timeout` passes.
@@ -80,6 +82,7 @@ class CFrameSite : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::
   std::map<std::u16string, bool> transfers_, functions_;
   std::vector<std::pair<std::u16string, std::u16string>> errors_;
   std::vector<std::u16string> saveRequests_, dialogs_;
+  std::vector<std::string> releaseEvents_;
 };
 
 // The readable lines of an FDT user message: its title and message texts; the whole document when it

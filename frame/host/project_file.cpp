@@ -26,6 +26,15 @@ constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
 constexpr std::int64_t kMaxDataSetBytes = 64 * 1024 * 1024;
 
+// Base64 in lines of 76 characters, so a project file stays readable and diffs well; the reader skips
+// the line breaks.
+std::string WrapLines(const std::string& text) {
+  constexpr std::size_t kLine = 76;
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); at += kLine) out += "\n" + text.substr(at, kLine);
+  return out.empty() ? out : out + "\n";
+}
+
 void AppendEntry(xml::Node parent, const ProjectEntry& entry) {
   xml::Node dtm = parent.AppendElement(kDtm);
   dtm.SetAttribute(u"systemTag", entry.systemTag);
@@ -35,7 +44,7 @@ void AppendEntry(xml::Node parent, const ProjectEntry& entry) {
   dtm.SetAttribute(u"busAddress", com::FormatDecimal(entry.busAddress));
   xml::Node dataSet = dtm.AppendElement(kDataSet);
   dataSet.SetAttribute(u"size", com::FormatDecimal(static_cast<std::int64_t>(entry.dataSet.size())));
-  dataSet.AppendText(com::FromUtf8(EncodeBase64(entry.dataSet)));
+  dataSet.AppendText(com::FromUtf8(WrapLines(EncodeBase64(entry.dataSet))));
 }
 
 class Reader {
@@ -150,6 +159,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   const int fd = mkstemp(temp.data());
   if (fd < 0) throw ProjectFileError("cannot write project file '" + path + "': " + ErrnoText());
   std::size_t done = 0;
+  errno = 0;
   while (done < content.size()) {
     const ssize_t n = write(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -157,7 +167,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
     done += static_cast<std::size_t>(n);
   }
   std::string failure;  // the first step that failed
-  if (done != content.size()) failure = ErrnoText();
+  if (done != content.size()) failure = errno ? ErrnoText() : "short write";
   if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, 0644) != 0)) failure = ErrnoText();
   if (close(fd) != 0 && failure.empty()) failure = ErrnoText();
   if (failure.empty() && rename(temp.c_str(), path.c_str()) != 0) failure = ErrnoText();

@@ -67,6 +67,7 @@ std::string TraceLine(const sim::AccessRecord& record) {
 }
 
 void BusTracer::Flush() {
+  std::lock_guard lock(mutex_);
   for (std::uint8_t address = 0; address <= sim::CSimulatedBus::kHighestAddress; ++address) {
     const std::vector<sim::AccessRecord> log = bus_.AccessLog(address);
     std::size_t& printed = printed_[address];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,12 +25,14 @@ std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& pro
 std::string TraceLine(const sim::AccessRecord& record);
 
 // Prints each access the bus logged since the last flush, one line each, in the order of each address.
+// Any thread may flush (the frame's pump, a control before it prints a reply).
 class BusTracer {
  public:
   BusTracer(sim::CSimulatedBus& bus, Console& console) : bus_(bus), console_(console) {}
   void Flush();
 
  private:
+  std::mutex mutex_;
   sim::CSimulatedBus& bus_;
   Console& console_;
   std::map<std::uint8_t, std::size_t> printed_;  // per address: the records already printed

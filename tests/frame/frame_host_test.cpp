@@ -1,0 +1,150 @@
+// The frame host against the real modules, created through the class registry and the loader as a
+// frame creates them, with device DTMs on the simulated bus.
+#include "frame/host/frame_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "frame/host/frame_error.h"
+#include "frame/host/registration.h"
+#include "frame_test_support.h"
+
+namespace frame {
+namespace {
+
+constexpr char16_t kKrn40[] = u"KRN40DTM.DTMCore.1";
+
+class FrameHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureRegistered(ModuleDirectory()); }
+
+  std::unique_ptr<CFrameHost> NewFrame(FrameOptions options = {}) {
+    options.timeout = std::chrono::milliseconds(20000);
+    return std::make_unique<CFrameHost>(console_, options);
+  }
+  std::string Printed() const { return out_.str(); }
+
+  std::ostringstream out_;
+  Console console_{out_, out_, false};
+  TempDirectory dir_;
+  std::string path_ = dir_.File("project.xml");
+};
+
+TEST_F(FrameHost, EveryRegisteredDtmComesBackFromItsProjectFileWithTheSameDataSet) {
+  const std::vector<com::ClassEntry> dtms = RegisteredDtms();
+  ASSERT_FALSE(dtms.empty());
+  Project saved;
+  {
+    auto frame = NewFrame();
+    for (const com::ClassEntry& entry : dtms) frame->CreateNew(entry.progId);
+    frame->SaveProjectFile(path_);
+    saved = ReadProjectFile(path_);
+  }
+  ASSERT_EQ(saved.entries.size(), dtms.size());
+
+  auto frame = NewFrame();
+  frame->OpenProjectFile(path_);
+  const std::vector<DtmInstance*> instances = frame->Instances();
+  ASSERT_EQ(instances.size(), dtms.size());
+  for (std::size_t k = 0; k < instances.size(); ++k) {
+    SCOPED_TRACE(Narrow(dtms[k].progId));
+    EXPECT_EQ(instances[k]->entry.progId, dtms[k].progId);
+    EXPECT_FALSE(saved.entries[k].dataSet.empty());
+    EXPECT_FALSE(frame->IsDirty(*instances[k]));
+    EXPECT_EQ(frame->CurrentDataSet(*instances[k]), saved.entries[k].dataSet);
+    EXPECT_EQ(instances[k]->entry.tag, saved.entries[k].tag);
+  }
+}
+
+TEST_F(FrameHost, AnUploadedDataSetIsStoredAndReloadedAsTheDeviceGaveIt) {
+  com::Bytes fresh, uploaded;
+  {
+    auto frame = NewFrame();
+    DtmInstance& dtm = frame->CreateNew(kKrn40);
+    fresh = frame->CurrentDataSet(dtm);
+    frame->SetCommunication(dtm);
+    ASSERT_TRUE(frame->Upload(dtm)) << Printed();
+    EXPECT_FALSE(frame->Site().SaveRequests().empty());  // the DTM asks the frame to keep the new values
+    frame->SaveProjectFile(path_);
+    uploaded = ReadProjectFile(path_).entries.at(0).dataSet;
+  }
+  EXPECT_NE(uploaded, fresh);
+  EXPECT_NE(Printed().find("100 %"), std::string::npos);  // the progress bar reached its end
+
+  auto frame = NewFrame();
+  frame->OpenProjectFile(path_);
+  DtmInstance& dtm = *frame->Instances().at(0);
+  EXPECT_FALSE(frame->IsDirty(dtm));
+  EXPECT_EQ(frame->CurrentDataSet(dtm), uploaded);
+}
+
+TEST_F(FrameHost, ReleasesChildrenFirstAndTheCommunicationBeforeTheDtm) {
+  auto frame = NewFrame();
+  DtmInstance& first = frame->CreateNew(kKrn40);
+  DtmInstance& second = frame->CreateNew(kKrn40);
+  frame->SetCommunication(first);
+  const std::u16string a = first.entry.systemTag, b = second.entry.systemTag;
+  frame->ReleaseAll();
+  EXPECT_TRUE(frame->Instances().empty());
+  const std::vector<std::string> expected = {"OnPreparedToRelease " + Narrow(b),
+                                             "OnPreparedToReleaseCommunication " + Narrow(a),
+                                             "OnPreparedToRelease " + Narrow(a)};
+  EXPECT_EQ(frame->Site().ReleaseEvents(), expected);
+}
+
+TEST_F(FrameHost, AStoredDataSetTheDtmRefusesFailsTheOpeningAndLeavesNothingOpen) {
+  {
+    auto frame = NewFrame();
+    frame->CreateNew(kKrn40);
+    frame->CreateNew(kKrn40);
+    Project project = frame->SaveProject();
+    project.entries[1].dataSet.resize(40);  // cut inside the stream's header
+    WriteProjectFile(path_, project);
+  }
+  auto frame = NewFrame();
+  try {
+    frame->OpenProjectFile(path_);
+    FAIL() << "opened a project with a cut data set";
+  } catch (const FrameError& e) {
+    EXPECT_NE(std::string(e.what()).find("DTM2 (KRN40DTM.DTMCore.1): the DTM refused its stored data set"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(frame->Instances().empty());
+}
+
+TEST_F(FrameHost, AnUnknownProgIdIsReportedByName) {
+  auto frame = NewFrame();
+  try {
+    frame->CreateNew(u"NoSuch.DTMCore.1");
+    FAIL();
+  } catch (const FrameError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot create NoSuch.DTMCore.1"), std::string::npos);
+  }
+  EXPECT_TRUE(frame->Instances().empty());
+}
+
+TEST_F(FrameHost, TheTracePrintsEveryAccessTheBusSawOneLineEach) {
+  FrameOptions options;
+  options.trace = true;
+  auto frame = NewFrame(options);
+  DtmInstance& dtm = frame->CreateNew(kKrn40);
+  frame->SetCommunication(dtm);
+  ASSERT_TRUE(frame->Upload(dtm));
+  frame->ReleaseAll();
+  const auto log = frame->Bus().AccessLog(0);
+  ASSERT_FALSE(log.empty());
+  const std::string printed = Printed();
+  for (const sim::AccessRecord& record : log)
+    EXPECT_NE(printed.find("trace: " + TraceLine(record) + "\n"), std::string::npos) << TraceLine(record);
+  std::size_t lines = 0;
+  for (std::size_t at = printed.find("trace: "); at != std::string::npos;
+       at = printed.find("trace: ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, log.size());
+}
+
+}  // namespace
+}  // namespace frame

@@ -1,0 +1,165 @@
+#include "frame/host/project_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame_test_support.h"
+
+namespace frame {
+namespace {
+
+Project SampleProject() {
+  Project project;
+  ProjectEntry top{u"DTM1", u"QuillonDTM.DTMCore.1", u"Quillon", {}, {}, 0, {0x01, 0x00, 0xFF}};
+  ProjectEntry child{u"DTM2", u"KRN40DTM.DTMCore.1", u"Pump & <valve>", u"DTM1", u"Channel 'A'", 17, {}};
+  for (int v = 0; v < 300; ++v) child.dataSet.push_back(static_cast<std::uint8_t>(v * 7));
+  ProjectEntry second{u"DTM3", u"KRN40DTM.DTMCore.1", u"KRN40", {}, {}, 126, {}};
+  project.entries = {top, child, second};
+  return project;
+}
+
+void ExpectSame(const Project& a, const Project& b) {
+  ASSERT_EQ(a.entries.size(), b.entries.size());
+  for (std::size_t k = 0; k < a.entries.size(); ++k) {
+    const ProjectEntry& x = a.entries[k];
+    const ProjectEntry& y = b.entries[k];
+    EXPECT_EQ(x.systemTag, y.systemTag);
+    EXPECT_EQ(x.progId, y.progId);
+    EXPECT_EQ(x.tag, y.tag);
+    EXPECT_EQ(x.parentSystemTag, y.parentSystemTag);
+    EXPECT_EQ(x.parentChannel, y.parentChannel);
+    EXPECT_EQ(x.busAddress, y.busAddress);
+    EXPECT_EQ(x.dataSet, y.dataSet);
+  }
+}
+
+TEST(ProjectFile, TreeWithDataSetsRoundTripsExactly) {
+  const Project project = SampleProject();
+  ExpectSame(ProjectFromXml(ProjectToXml(project), "sample"), project);
+}
+
+TEST(ProjectFile, ChildrenAreNestedUnderTheirParent) {
+  const std::string xml = ProjectToXml(SampleProject());
+  const auto child = xml.find("systemTag=\"DTM2\"");
+  EXPECT_LT(xml.find("systemTag=\"DTM1\""), child);
+  EXPECT_LT(child, xml.find("</Dtm>"));  // DTM1 closes only after its child
+}
+
+TEST(ProjectFile, EveryTruncationIsRefusedWithAClearMessage) {
+  const std::string xml = ProjectToXml(SampleProject());
+  const std::string whole = xml.substr(0, xml.find_last_not_of('\n') + 1);
+  for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
+    try {
+      ProjectFromXml(whole.substr(0, cut), "cut.xml");
+      ADD_FAILURE() << "accepted a file cut at " << cut;
+    } catch (const ProjectFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("project file 'cut.xml' is not a valid project"),
+                std::string::npos);
+    }
+  }
+}
+
+struct BadProject {
+  const char* name;
+  std::string xml;
+  const char* message;  // part of the error
+};
+
+std::string WithOneDtm(const std::string& attributes,
+                       const std::string& dataSet = "<DataSet size='3'>AQID</DataSet>") {
+  return "<DtmFrameProject version='1'><Dtm " + attributes + ">" + dataSet + "</Dtm></DtmFrameProject>";
+}
+
+constexpr char kGood[] = "systemTag='DTM1' progId='A.DTMCore.1' tag='A' busAddress='3'";
+
+TEST(ProjectFile, MalformedProjectsAreRefusedNamingTheFault) {
+  const BadProject cases[] = {
+      {"not xml", "this is no project", "malformed or truncated XML"},
+      {"other root", "<Project version='1'/>", "root element is not DtmFrameProject"},
+      {"unknown version", "<DtmFrameProject version='9'/>", "unknown project version '9'"},
+      {"no progId", WithOneDtm("systemTag='DTM1' tag='A' busAddress='3'"), "has no progId"},
+      {"address too high", WithOneDtm("systemTag='DTM1' progId='A' tag='A' busAddress='127'"), "bus address"},
+      {"address not a number", WithOneDtm("systemTag='DTM1' progId='A' tag='A' busAddress='x'"),
+       "bus address"},
+      {"parent channel at the top", WithOneDtm(std::string(kGood) + " parentChannel='C'"), "no parent"},
+      {"no data set", WithOneDtm(kGood, ""), "exactly one DataSet"},
+      {"bad base64", WithOneDtm(kGood, "<DataSet size='3'>AQI*</DataSet>"), "not valid base64"},
+      {"size differs", WithOneDtm(kGood, "<DataSet size='4'>AQID</DataSet>"), "3 bytes where 4 were stored"},
+      {"stray element", WithOneDtm(kGood, "<DataSet size='3'>AQID</DataSet><Extra/>"),
+       "unknown element 'Extra'"},
+      {"repeated system tag",
+       "<DtmFrameProject version='1'><Dtm " + std::string(kGood) + "><DataSet size='0'/></Dtm><Dtm " + kGood +
+           "><DataSet size='0'/></Dtm></DtmFrameProject>",
+       "repeats the system tag 'DTM1'"},
+  };
+  for (const BadProject& c : cases) {
+    try {
+      ProjectFromXml(c.xml, "bad.xml");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const ProjectFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+class ProjectFileOnDisk : public ::testing::Test {
+ protected:
+  TempDirectory dir_;
+  std::string path_ = dir_.File("project.xml");
+};
+
+TEST_F(ProjectFileOnDisk, WriteThenReadGivesTheProjectAndLeavesNoTemporaryFile) {
+  WriteProjectFile(path_, SampleProject());
+  ExpectSame(ReadProjectFile(path_), SampleProject());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+TEST_F(ProjectFileOnDisk, AFileThatIsMissingIsReportedByName) {
+  EXPECT_THROW(
+      {
+        try {
+          ReadProjectFile(dir_.File("absent.xml"));
+        } catch (const ProjectFileError& e) {
+          EXPECT_NE(std::string(e.what()).find("absent.xml"), std::string::npos);
+          throw;
+        }
+      },
+      ProjectFileError);
+}
+
+// A write that breaks off midway (the file-size limit stops it, as a full disk would) keeps the
+// previous project whole and leaves no temporary file behind.
+TEST_F(ProjectFileOnDisk, AWriteFailingMidwayKeepsThePreviousFile) {
+  Project small;
+  small.entries.push_back({u"DTM1", u"A.DTMCore.1", u"A", {}, {}, 1, {1, 2, 3}});
+  WriteProjectFile(path_, small);
+  const std::string before = ReadText(path_);
+
+  Project large = SampleProject();
+  large.entries[1].dataSet.assign(64 * 1024, 0x5A);
+  {
+    FileSizeLimit limit(4096);  // far below the large project, above the small one
+    EXPECT_THROW(WriteProjectFile(path_, large), ProjectFileError);
+  }
+  EXPECT_EQ(ReadText(path_), before);
+  ExpectSame(ReadProjectFile(path_), small);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+TEST_F(ProjectFileOnDisk, AnUnwritableTargetFailsAndKeepsWhatIsThere) {
+  // A directory stands where the file should go: the rename over it fails.
+  std::filesystem::create_directory(path_);
+  std::ofstream(path_ + "/keep.txt") << "kept";
+  EXPECT_THROW(WriteProjectFile(path_, SampleProject()), ProjectFileError);
+  EXPECT_EQ(ReadText(path_ + "/keep.txt"), "kept");
+  EXPECT_THROW(WriteProjectFile(dir_.File("missing/project.xml"), SampleProject()), ProjectFileError);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace frame
