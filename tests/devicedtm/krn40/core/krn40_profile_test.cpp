@@ -5,6 +5,7 @@
 #include "com/text.h"
 #include "devicedtm/krn40/data_set.h"
 #include "simulator/bus/simulated_slave.h"
+#include "simulator/profiles/krn40_pages2_profile.h"
 #include "simulator/profiles/krn40_pages_profile.h"
 
 namespace {
@@ -15,7 +16,8 @@ TEST(Krn40Profile, HoldsEveryDataSetParameterAtItsAddressWithTheDefaultsLength) 
   const sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(profile);
   EXPECT_EQ(slave.IdentNumber(), 0x0C7A);
   const auto& table = krn40::DataSetTable();
-  ASSERT_EQ(slave.ParameterCount(), table.size() - 1 + sim::Krn40PageRows().size());
+  ASSERT_EQ(slave.ParameterCount(),
+            table.size() - 1 + sim::Krn40PageRows().size() + sim::Krn40LogicStateRows().size());
   for (std::size_t row = 1; row < table.size(); ++row) {
     const auto* parameter = slave.Find(table[row].address->slot, table[row].address->index);
     ASSERT_NE(parameter, nullptr) << Narrow(table[row].name);
