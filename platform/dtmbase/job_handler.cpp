@@ -11,10 +11,12 @@ CJobHandlerBase::~CJobHandlerBase() {
 
 void CJobHandlerBase::Start() {
   std::lock_guard life(lifecycle_);
+  if (IsRunning()) return;
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
   std::lock_guard lock(mutex_);
-  if (accepting_) return;
   accepting_ = true;
-  thread_ = std::thread([this] { Run(); });
+  // Restarted from one of its own jobs, the thread still runs and simply goes on.
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
 void CJobHandlerBase::Stop() {
@@ -24,7 +26,9 @@ void CJobHandlerBase::Stop() {
     accepting_ = false;
     wake_.notify_all();
   }
-  if (thread_.joinable()) thread_.join();
+  // A job that stops its own handler cannot wait for itself: its thread ends after the queued jobs
+  // and is joined by the next Start or Stop from another thread.
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
   connections_.Clear();
 }
 
