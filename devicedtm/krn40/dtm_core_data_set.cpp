@@ -20,9 +20,6 @@ namespace krn40 {
 namespace {
 constexpr long kOfflineViewReplyCode = 9100;
 constexpr std::uint8_t kNewBusAddress = 0;
-// PROFIBUS slave addresses a device can have; an import naming another one would leave every later
-// connect and page command failing.
-constexpr std::int64_t kHighestBusAddress = 126;
 }  // namespace
 
 void CDTMCoreImpl::Callback_InitNew(CDeviceType& /*deviceType*/) {
@@ -61,9 +58,8 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
   const std::u16string tag = document.GetTag();
   CMasterSlaveBusInfo busInformation;
   document.TakeBusInformation(busInformation);
-  if (!com::ParseDecimalStrict(busInformation.GetBusAddressText(), 0, kHighestBusAddress))
-    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Imported bus address is not a PROFIBUS address: '" +
-                                              busInformation.GetBusAddressText() + u"'");
+  // An address the connect command could not use would leave every later command failing.
+  busInformation.GetBusAddress();
 
   IRepository& repository = GetPersistenceManager().GetRepository();
   for (std::size_t row = 0; row < table.size(); ++row) {

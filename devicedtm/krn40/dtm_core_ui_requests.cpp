@@ -13,44 +13,47 @@ namespace {
 constexpr std::int32_t kReadOnlineState = 90;
 constexpr std::int32_t kReadOfflineView = 91;
 constexpr std::int32_t kWriteOfflineSave = 92;
+// A request that cannot be parsed, or whose answer cannot be built, is refused with the error's own
+// code and a log line; it never leaves the entry as an exception.
+template <class Body>
+HRESULT ServeRequest(CDTMCoreImpl& core, const std::u16string& what, Body&& body) {
+  try {
+    body();
+    return S_OK;
+  } catch (const ComError& e) {
+    core.Log(LOG_LEVEL_WARNING, what, e.description);
+    return FAILED(e.hr) ? e.hr : E_FAIL;
+  }
+}
+
 }  // namespace
 
 HRESULT CDTMCoreImpl::UIReadRequest(const std::u16string& code, const std::u16string& request,
                                     std::u16string* /*reply: never written*/) {
-  UIRequest parsed;
-  try {
-    parsed = ParseUIRequest(code, request, kRequestValues);
-  } catch (const ComError& e) {
-    Log(LOG_LEVEL_WARNING, u"Read request refused: " + e.description);
-    return e.hr;
-  }
-  if (parsed.m_nCode == kReadOnlineState) ReplyOnlineState();  // and queued below: an empty reply follows
-  if (parsed.m_nCode == kReadOfflineView) {
-    GetOfflineViewData();
-    return S_OK;
-  }
-  // A page request that no worker takes is dropped; the control then gets no reply.
-  m_oCommandQueue.Post(
-      std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::ReadBlock, parsed)));
-  return S_OK;
+  return ServeRequest(*this, u"Read request failed", [&] {
+    const UIRequest parsed = ParseUIRequest(code, request, kRequestValues);
+    if (parsed.m_nCode == kReadOnlineState) ReplyOnlineState();  // and queued below: an empty reply follows
+    if (parsed.m_nCode == kReadOfflineView) {
+      GetOfflineViewData();
+      return;
+    }
+    // A page request that no worker takes is dropped; the control then gets no reply.
+    m_oCommandQueue.Post(
+        std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::ReadBlock, parsed)));
+  });
 }
 
 HRESULT CDTMCoreImpl::UIWriteRequest(const std::u16string& code, const std::u16string& request,
                                      std::u16string* /*reply: never written*/) {
-  UIRequest parsed;
-  try {
-    parsed = ParseUIRequest(code, request, kRequestValues);
-  } catch (const ComError& e) {
-    Log(LOG_LEVEL_WARNING, u"Write request refused: " + e.description);
-    return e.hr;
-  }
-  if (parsed.m_nCode == kWriteOfflineSave) {
-    StoreOfflineValues(parsed);
-    return S_OK;
-  }
-  m_oCommandQueue.Post(
-      std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::WriteBlock, parsed)));
-  return S_OK;
+  return ServeRequest(*this, u"Write request failed", [&] {
+    const UIRequest parsed = ParseUIRequest(code, request, kRequestValues);
+    if (parsed.m_nCode == kWriteOfflineSave) {
+      StoreOfflineValues(parsed);
+      return;
+    }
+    m_oCommandQueue.Post(
+        std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::WriteBlock, parsed)));
+  });
 }
 
 long CDTMCoreImpl::ReplyOnlineState() {
