@@ -119,7 +119,11 @@ HRESULT NullCommunication::TransactionRequest(const std::u16string&, const std::
 // --- Requester
 
 namespace {
-bool Accepted(HRESULT hr, VARIANT_BOOL accepted) {
+// Sends a request through `send(&accepted)` and tells whether the channel took it.
+template <class Send>
+bool Accepted(Send&& send) {
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  const HRESULT hr = send(&accepted);
   return SUCCEEDED(hr) && accepted == VARIANT_TRUE;
 }
 }  // namespace
@@ -127,17 +131,17 @@ bool Accepted(HRESULT hr, VARIANT_BOOL accepted) {
 bool Requester::SendConnect(const std::u16string& invokeId, std::uint8_t busAddress) {
   ConnectRequest request;
   request.busAddress = busAddress;
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  return Accepted(channel_->ConnectRequest(this, invokeId, CDPV1XMLBuilder::Build(request), &accepted),
-                  accepted);
+  return Accepted([&](VARIANT_BOOL* accepted) {
+    return channel_->ConnectRequest(this, invokeId, CDPV1XMLBuilder::Build(request), accepted);
+  });
 }
 
 bool Requester::SendDisconnect(const std::u16string& invokeId, const std::u16string& reference) {
   DisconnectRequest request;
   request.communicationReference = reference;
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  return Accepted(channel_->DisconnectRequest(invokeId, CDPV1XMLBuilder::Build(request), &accepted),
-                  accepted);
+  return Accepted([&](VARIANT_BOOL* accepted) {
+    return channel_->DisconnectRequest(invokeId, CDPV1XMLBuilder::Build(request), accepted);
+  });
 }
 
 bool Requester::SendRead(const std::u16string& invokeId, const std::u16string& reference, std::uint8_t slot,
@@ -146,9 +150,9 @@ bool Requester::SendRead(const std::u16string& invokeId, const std::u16string& r
   request.communicationReference = reference;
   request.slot = slot;
   request.index = index;
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  return Accepted(channel_->TransactionRequest(invokeId, CDPV1XMLBuilder::Build(request), &accepted),
-                  accepted);
+  return Accepted([&](VARIANT_BOOL* accepted) {
+    return channel_->TransactionRequest(invokeId, CDPV1XMLBuilder::Build(request), accepted);
+  });
 }
 
 bool Requester::SendWrite(const std::u16string& invokeId, const std::u16string& reference, std::uint8_t slot,
@@ -158,9 +162,9 @@ bool Requester::SendWrite(const std::u16string& invokeId, const std::u16string& 
   request.slot = slot;
   request.index = index;
   request.byteArray = data;
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  return Accepted(channel_->TransactionRequest(invokeId, CDPV1XMLBuilder::Build(request), &accepted),
-                  accepted);
+  return Accepted([&](VARIANT_BOOL* accepted) {
+    return channel_->TransactionRequest(invokeId, CDPV1XMLBuilder::Build(request), accepted);
+  });
 }
 
 std::optional<std::u16string> Requester::Answer(const std::u16string& invokeId,

@@ -1,0 +1,262 @@
+// QuillonDTM's connect, disconnect and transaction jobs against the driver-server stand-in.
+#include <thread>
+
+#include "fdt/dpv1/dpv1_xml_builder.h"
+#include "quillon_fixture.h"
+#include "quillondtm/jobs/pending_transactions.h"
+
+namespace quillon_test {
+namespace {
+
+using namespace fdt::dpv1;
+using quillon::CPendingTransaction;
+using sim::DriverMethod;
+
+const com::Bytes kValue5{0x0A, 0x1B};
+const com::Bytes kValue7{0x77, 0x01, 0xFF};
+
+class QuillonJobsTest : public QuillonTest {
+ protected:
+  void SetUp() override {
+    QuillonTest::SetUp();
+    bus.Plug(5, Slave(0x0C63, {{3, 9, kValue5}, {1, 21, {0x08}}}));
+    bus.Plug(7, Slave(0x0C64, {{3, 9, kValue7}, {1, 21, {0x09}}}));
+  }
+  static std::optional<CommunicationError> ErrorAnswer(Requester& requester, const std::u16string& id,
+                                                       std::chrono::milliseconds timeout = 10s) {
+    const auto message = requester.Message(id, timeout);
+    if (!message || !std::holds_alternative<CommunicationError>(*message)) return std::nullopt;
+    return std::get<CommunicationError>(*message);
+  }
+};
+
+TEST_F(QuillonJobsTest, ConnectReadWriteAndDisconnectReachTheSlaveWithTheArgumentsInOrder) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::Online);
+  const auto connects = CallsOf(DriverMethod::Connect);
+  ASSERT_EQ(connects.size(), 1u);
+  EXPECT_EQ(connects[0].arguments,
+            (std::vector<std::u16string>{u"2", u"5", u"NomeBluetooth", u"2", u"3000", u"30000"}));
+
+  EXPECT_EQ(requester->Read(reference, 3, 9), u"0A1B");
+  const auto reads = CallsOf(DriverMethod::Read);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].arguments, (std::vector<std::u16string>{u"9", u"3"}));  // index first
+  EXPECT_EQ(reads[0].objectId, connects[0].objectId);
+
+  EXPECT_TRUE(requester->Write(reference, 1, 21, u"2A"));
+  EXPECT_EQ(bus.Value(5, 1, 21), com::Bytes{0x2A});
+  EXPECT_EQ(CallsOf(DriverMethod::Write).at(0).arguments, (std::vector<std::u16string>{u"21", u"1", u"2A"}));
+
+  requester->Disconnect(reference);
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
+  EXPECT_EQ(CallsOf(DriverMethod::Disconnect).size(), 1u);
+  EXPECT_EQ(host.LiveObjects(), 0);
+  EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
+}
+
+TEST_F(QuillonJobsTest, AConnectWithoutASlaveAnswersNoConnectionAndKeepsNothing) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  ASSERT_TRUE(requester->SendConnect(u"c", 9));
+  const auto error = ErrorAnswer(*requester, u"c");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->communicationError, u"noConnection");
+  EXPECT_EQ(error->tag, u"Quillon");
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
+  EXPECT_EQ(host.LiveObjects(), 0);
+  EXPECT_EQ(quillon->Core().JobHandler().GetConnectionList().Count(), 0u);
+}
+
+TEST_F(QuillonJobsTest, ANewInterfaceNameIsUsedByTheNextConnect) {
+  auto quillon = NewQuillon();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(quillon->SetItem(u"NOMEBLUETOOTH", com::Variant::Bstr(u"BT2"), &ok), S_OK);
+  RequesterOn(*quillon)->Connect(5);
+  EXPECT_EQ(CallsOf(DriverMethod::Connect).at(0).arguments.at(2), u"BT2");
+}
+
+TEST_F(QuillonJobsTest, TwoDevicesEachReadTheirOwnSlaveInterleaved) {
+  auto quillon = NewQuillon();
+  auto first = RequesterOn(*quillon);
+  auto second = RequesterOn(*quillon);
+  const std::u16string a = first->Connect(5);
+  const std::u16string b = second->Connect(7);
+  for (int round = 0; round < 3; ++round) {
+    const std::u16string ia = u"a" + com::FormatDecimal(round), ib = u"b" + com::FormatDecimal(round);
+    ASSERT_TRUE(first->SendRead(ia, a, 3, 9));
+    ASSERT_TRUE(second->SendRead(ib, b, 3, 9));
+    const auto ma = first->Message(ia);
+    const auto mb = second->Message(ib);
+    ASSERT_TRUE(ma && std::holds_alternative<ReadResponse>(*ma));
+    ASSERT_TRUE(mb && std::holds_alternative<ReadResponse>(*mb));
+    EXPECT_EQ(std::get<ReadResponse>(*ma).byteArray, com::BytesToHex(kValue5));
+    EXPECT_EQ(std::get<ReadResponse>(*mb).byteArray, com::BytesToHex(kValue7));
+  }
+  EXPECT_EQ(bus.AccessLog(5).size(), 3u);
+  EXPECT_EQ(bus.AccessLog(7).size(), 3u);
+
+  // Closing the first connection leaves the second one working and the DTM online.
+  first->Disconnect(a);
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::Online);
+  EXPECT_EQ(second->Read(b, 3, 9), com::BytesToHex(kValue7));
+  EXPECT_EQ(host.LiveObjects(), 1);
+  second->Disconnect(b);
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
+  EXPECT_EQ(host.LiveObjects(), 0);
+}
+
+TEST_F(QuillonJobsTest, TenTransactionsArePendingOverTwoInstancesAndTheEleventhIsRefused) {
+  auto q1 = NewQuillon(true, u"Q1");
+  auto q2 = NewQuillon(true, u"Q2");
+  auto r1 = RequesterOn(*q1);
+  auto r2 = RequesterOn(*q2);
+  const std::u16string c1 = r1->Connect(5);
+  const std::u16string c2 = r2->Connect(7);
+  host.HangMethod(DriverMethod::Read);
+
+  std::vector<std::pair<Requester*, std::u16string>> sent;
+  for (int i = 0; i < 10; ++i) {
+    Requester& requester = i < 6 ? *r1 : *r2;
+    const std::u16string id = u"t" + com::FormatDecimal(i);
+    ASSERT_TRUE(requester.SendRead(id, i < 6 ? c1 : c2, 3, 9)) << i;
+    sent.emplace_back(&requester, id);
+  }
+  ASSERT_TRUE(host.WaitForHungCalls(2, 5s));
+  EXPECT_EQ(CPendingTransaction::Current(), 10);
+  EXPECT_FALSE(r2->SendRead(u"eleventh", c2, 3, 9));
+  EXPECT_FALSE(r1->SendWrite(u"twelfth", c1, 1, 21, u"01"));
+  EXPECT_EQ(CPendingTransaction::Current(), 10);
+
+  host.ReleaseMethod(DriverMethod::Read);
+  for (auto& [requester, id] : sent) {
+    const auto message = requester->Message(id);
+    ASSERT_TRUE(message && std::holds_alternative<ReadResponse>(*message)) << Narrow(id);
+  }
+  EXPECT_FALSE(r2->Answer(u"eleventh", 50ms));
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+  EXPECT_EQ(r1->Read(c1, 3, 9), com::BytesToHex(kValue5));
+}
+
+TEST_F(QuillonJobsTest, RefusedAndNeverRunTransactionsKeepNoPendingPlace) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  // Unknown connection, a document with no request, not XML: refused, no place kept.
+  EXPECT_FALSE(requester->SendRead(u"x", u"no-such-connection", 3, 9));
+  VARIANT_BOOL accepted = VARIANT_TRUE;
+  ChannelOf(*quillon)->TransactionRequest(u"y", CDPV1XMLBuilder::Build(DisconnectRequest{reference}),
+                                          &accepted);
+  EXPECT_EQ(accepted, VARIANT_FALSE);
+  ChannelOf(*quillon)->TransactionRequest(u"z", u"<FDT", &accepted);
+  EXPECT_EQ(accepted, VARIANT_FALSE);
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+
+  // Accepted transactions whose connection closes before they run: each still gives its place back.
+  host.HangMethod(DriverMethod::Read);
+  ASSERT_TRUE(requester->SendRead(u"held", reference, 3, 9));
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(requester->SendRead(u"q" + com::FormatDecimal(i), reference, 3, 9));
+  ASSERT_TRUE(requester->SendDisconnect(u"bye", reference));
+  host.ReleaseMethod(DriverMethod::Read);
+  ASSERT_TRUE(requester->Answer(u"bye"));
+  quillon->Core().JobHandler().WaitIdle();
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+}
+
+struct ReadTextCase {
+  const char* name;
+  std::u16string driverText;
+  std::optional<std::u16string> byteArray;  // nullopt: the answer is unknownError
+};
+
+class QuillonReadTextCases : public QuillonJobsTest, public ::testing::WithParamInterface<ReadTextCase> {};
+
+TEST_P(QuillonReadTextCases, TheDriversTextBecomesBytesOrUnknownError) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  bus.AnswerReadsWith(5, GetParam().driverText);
+  ASSERT_TRUE(requester->SendRead(u"r", reference, 3, 9));
+  const auto message = requester->Message(u"r");
+  ASSERT_TRUE(message);
+  if (GetParam().byteArray) {
+    ASSERT_TRUE(std::holds_alternative<ReadResponse>(*message));
+    EXPECT_EQ(std::get<ReadResponse>(*message).byteArray.value_or(u""), *GetParam().byteArray);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<CommunicationError>(*message));
+    EXPECT_EQ(std::get<CommunicationError>(*message).communicationError, u"unknownError");
+  }
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+  bus.ClearInjection(5);
+  EXPECT_EQ(requester->Read(reference, 3, 9), com::BytesToHex(kValue5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, QuillonReadTextCases,
+                         ::testing::Values(ReadTextCase{"upper", u"0A1B", u"0A1B"},
+                                           ReadTextCase{"lower", u"0a1b", u"0A1B"},
+                                           ReadTextCase{"empty", u"", u""},
+                                           ReadTextCase{"odd", u"ABC", std::nullopt},
+                                           ReadTextCase{"notHex", u"zz", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuillonJobsTest, AFailingDriverEndsTheTransactionAsUnknownErrorAndTheNextOneWorks) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  for (const DriverMethod method : {DriverMethod::Read, DriverMethod::Write}) {
+    host.FailMethod(method, true);
+    const std::u16string id = sim::DriverMethodName(method);
+    ASSERT_TRUE(method == DriverMethod::Read ? requester->SendRead(id, reference, 3, 9)
+                                             : requester->SendWrite(id, reference, 1, 21, u"55"));
+    const auto error = ErrorAnswer(*requester, id);
+    ASSERT_TRUE(error) << Narrow(id);
+    EXPECT_EQ(error->communicationError, u"unknownError");
+    EXPECT_EQ(error->tag, u"Quillon");
+    host.FailMethod(method, false);
+  }
+  EXPECT_EQ(requester->Read(reference, 3, 9), com::BytesToHex(kValue5));
+  EXPECT_TRUE(requester->Write(reference, 1, 21, u"55"));
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+}
+
+TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeAndTheNextOneWorks) {
+  auto quillon = NewQuillon();
+  ImportSetting(*quillon, u"ConnectTime", u"300");
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  host.HangMethod(DriverMethod::Read);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
+  const auto error = ErrorAnswer(*requester, u"hung", 5s);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->communicationError, u"unknownError");
+  EXPECT_GE(waited, 300ms);
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+
+  host.ReleaseMethod(DriverMethod::Read);
+  EXPECT_EQ(requester->Read(reference, 3, 9), com::BytesToHex(kValue5));
+  // The abandoned server object goes once its call returns; the connection has a fresh one.
+  for (int i = 0; i < 100 && host.LiveObjects() != 1; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(host.LiveObjects(), 1);
+  requester->Disconnect(reference);
+  EXPECT_EQ(host.LiveObjects(), 0);
+}
+
+TEST_F(QuillonJobsTest, AServerThatCannotBeCreatedRefusesTheConnect) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  host.FailCreations(1);
+  ASSERT_TRUE(requester->SendConnect(u"c", 5));
+  const auto error = ErrorAnswer(*requester, u"c");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->communicationError, u"noConnection");
+  EXPECT_TRUE(CallsOf(DriverMethod::Connect).empty());
+  requester->Connect(5);
+}
+
+}  // namespace
+}  // namespace quillon_test
