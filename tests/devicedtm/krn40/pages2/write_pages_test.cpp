@@ -233,15 +233,6 @@ TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
   }
 }
 
-// The KRN40-P without one parameter: the slave refuses every access to it.
-sim::CSimulatedSlave Krn40Without(std::uint8_t slot, std::uint8_t index) {
-  sim::CSimulatedSlave slave(sim::kKrn40IdentNumber);
-  for (const sim::ProfileRow& row : sim::Krn40Profile().rows)
-    if (row.slot != slot || row.index != index)
-      slave.SetParameter(row.slot, row.index, *com::HexToBytes(com::FromUtf8(row.initial)));
-  return slave;
-}
-
 TEST_F(WritePages, AFailedWriteIsLoggedAndThePageGoesOn) {
   const std::vector<WriteCase> cases = expected::WriteCases();
   const auto find = [&](std::int32_t code) {
@@ -267,8 +258,14 @@ TEST_F(WritePages, AFailedWriteIsLoggedAndThePageGoesOn) {
     std::vector<Write> writes = page.writes;
     if (failure.code == 19) writes.push_back({expected::s, 25, 4});
 
-    bus_.Plug(kAddress, Krn40Without(failure.failingSlot, failure.failingIndex));
-    const auto records = Records(writes, failure.slot, attributes);
+    // The device refuses writes to one parameter.
+    auto slave = sim::CSimulatedSlave::FromProfile(sim::Krn40Profile());
+    slave.Find(failure.failingSlot, failure.failingIndex)->writable = false;
+    bus_.Plug(kAddress, std::move(slave));
+    auto records = Records(writes, failure.slot, attributes);
+    for (auto& record : records)
+      if (record.slot == failure.failingSlot && record.index == failure.failingIndex)
+        record.status = sim::BusStatus::ReadOnly;
     EXPECT_EQ(WriteCommand(com::FormatDecimal(failure.code), attributes), kEmptyReply);
     const auto log = TakeAccesses();
     bus_.Plug(kAddress, sim::Krn40Profile());
