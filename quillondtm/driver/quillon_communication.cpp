@@ -40,12 +40,13 @@ bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server
     limit = TimeLimit(texts_);
   }
   try {
-    std::thread([pending, shared, server, call] {
+    std::thread([pending, shared, held = com::ComPtr<IQuillonDriverServer>(server), call]() mutable {
       try {
-        call(*server, *shared);
+        call(*held, *shared);
       } catch (...) {
         shared->flag = VARIANT_FALSE;
       }
+      held.reset();  // before the caller hears of the end: it may count on the object being gone
       std::lock_guard lock(pending->mutex);
       pending->finished = true;
       pending->done.notify_all();
