@@ -14,6 +14,7 @@
 #include "com/stream.h"
 #include "devicedtm/krn40/dtm_core_impl.h"
 #include "dtmbase/dtm_core.h"
+#include "krn40_instance.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
 #include "support/recording_control.h"
@@ -21,28 +22,7 @@
 
 namespace krn40::test {
 
-using Dtm = CDTMCore<CDTMCoreImpl>;
 using Updates = std::vector<std::pair<long, std::u16string>>;
-
-// The device type text the frame passes to InitNew for a device named `name`.
-std::u16string DeviceTypeText(const std::u16string& name = u"KRN40");
-// A KRN40DTM object as the class factory makes it; null when creation failed.
-com::ComPtr<Dtm> CreateDtm();
-// A new device instance as a frame sets it up: IPersistStreamInit InitNew, Environment, IDtm InitNew
-// with the KRN40 device type, Config. Null when a step failed.
-com::ComPtr<Dtm> CreateNewDtm(fdt::IFdtContainer* frame, const std::u16string& systemTag = u"KRN40_1");
-// A request document whose Attribute1..AttributeN hold `values` (missing ones "None").
-std::u16string RequestDocument(const std::vector<std::u16string>& values = {}, std::size_t count = 20);
-
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 class CoreTest : public testing::Test {
  protected:
