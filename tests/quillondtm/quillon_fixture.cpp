@@ -81,6 +81,20 @@ HRESULT TestFrame::OnProgress(const std::u16string&, const std::u16string& title
   return S_OK;
 }
 
+HRESULT TestFrame::OnUploadFinished(const std::u16string& invokeId, VARIANT_BOOL success) {
+  std::lock_guard lock(mutex_);
+  uploads_[invokeId] = success == VARIANT_TRUE;
+  changed_.notify_all();
+  return S_OK;
+}
+
+std::optional<bool> TestFrame::WaitUploadFinished(const std::u16string& invokeId,
+                                                  std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [&] { return uploads_.count(invokeId) > 0; })) return std::nullopt;
+  return uploads_.at(invokeId);
+}
+
 HRESULT TestFrame::UserDialog(const std::u16string&, const std::u16string& message, std::u16string* answer) {
   std::lock_guard lock(mutex_);
   dialogs_.push_back(message);

@@ -54,7 +54,10 @@ class TestFrame
   HRESULT OnProgress(const std::u16string&, const std::u16string& title, short percent,
                      VARIANT_BOOL show) override;
   HRESULT OnErrorMessage(const std::u16string&, const std::u16string&) override { return S_OK; }
-  HRESULT OnUploadFinished(const std::u16string&, VARIANT_BOOL) override { return S_OK; }
+  HRESULT OnUploadFinished(const std::u16string& invokeId, VARIANT_BOOL success) override;
+  // The result of the upload with that invoke id; nullopt when none came in time.
+  std::optional<bool> WaitUploadFinished(const std::u16string& invokeId,
+                                         std::chrono::milliseconds timeout) const;
   HRESULT OnDownloadFinished(const std::u16string&, VARIANT_BOOL) override { return S_OK; }
   HRESULT OnParameterChanged(const std::u16string&, const std::u16string&) override { return S_OK; }
   HRESULT UserDialog(const std::u16string&, const std::u16string& message, std::u16string* answer) override;
@@ -68,6 +71,7 @@ class TestFrame
   int prepared_ = 0;
   int functionChanged_ = 0;
   std::vector<std::u16string> dialogs_;
+  std::map<std::u16string, bool> uploads_;
 };
 
 // The communication QuillonDTM itself is given: it never uses it.
