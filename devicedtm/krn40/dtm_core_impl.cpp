@@ -2,6 +2,8 @@
 // command, setting and releasing the communication, the page dispatchers and the transfer requests.
 #include "devicedtm/krn40/dtm_core_impl.h"
 
+#include <atomic>
+#include <functional>
 #include <system_error>
 
 #include "com/text.h"
@@ -18,7 +20,18 @@ namespace krn40 {
 
 namespace {
 constexpr char16_t kShutdownText[] = u"Shutdown ... Please wait...";
+std::atomic<bool> failShutdownThread{false};
+
+std::thread StartShutdownThread(std::function<void()> body) {
+  if (failShutdownThread)
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  return std::thread(std::move(body));
+}
 }  // namespace
+
+void CDTMCoreImpl::FailShutdownThreadForTests(bool fail) {
+  failShutdownThread = fail;
+}
 
 CDTMCoreImpl::~CDTMCoreImpl() {
   // No thread of this instance may outlive its members: the shutdown thread uses the worker and the
@@ -112,7 +125,7 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) 
     // A previous release has signalled its end already; its thread only has its last steps left.
     if (m_shutdownThread.joinable()) m_shutdownThread.join();
     try {
-      m_shutdownThread = std::thread([this] { ShutdownThread(); });
+      m_shutdownThread = StartShutdownThread([this] { ShutdownThread(); });
     } catch (const std::system_error& e) {
       // The frame waits for the prepared notice: without a thread the release runs right here.
       Log(LOG_LEVEL_ERROR, u"Shutdown thread could not be started", com::FromUtf8(e.what()));

@@ -89,6 +89,10 @@ class CDTMCoreImpl : public CDTMBase {
   CMasterSlaveBusInfo& BusInformation() { return m_oBusInformation; }
   std::u16string GetStateText() const { return m_bstrStateText.Get(); }
 
+  // Test switch: while set, the shutdown thread cannot be created, as when the system has no thread
+  // left to give.
+  static void FailShutdownThreadForTests(bool fail);
+
  private:
   void Connect();
   void ShutdownThread();

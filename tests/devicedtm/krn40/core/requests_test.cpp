@@ -156,6 +156,25 @@ TEST_F(RequestTest, TransferRequestsAreRefusedWithoutCommunicationAndQueuedWithI
   EXPECT_EQ(FrameLog().CallsOf("OnDownloadFinished")[0].args[0], u"down-1");
 }
 
+TEST_F(RequestTest, WithoutAShutdownThreadTheReleaseRunsOnTheCallersThreadAndIsStillSignalled) {
+  RegisterControl();
+  SetCommunication();
+  for (const char16_t* code : {u"900", u"901"}) ASSERT_EQ(Read(code), S_OK);
+  CLogger::Instance().ClearEntries();
+  CDTMCoreImpl::FailShutdownThreadForTests(true);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);
+  CDTMCoreImpl::FailShutdownThreadForTests(false);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(FrameLog().Count("OnPreparedToReleaseCommunication"), 1u);  // already within the call
+  EXPECT_EQ(ControlUpdates(), (Updates{{0, u""}, {0, u""}}));           // the queued commands ran first
+  const auto entries = CLogger::Instance().Entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const LogEntry& e) {
+    return e.level == LOG_LEVEL_ERROR && e.text == u"Shutdown thread could not be started";
+  }));
+  EXPECT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
+}
+
 TEST_F(RequestTest, AnUnknownCommandKindDoesNothingAndLogsNothing) {
   CLogger::Instance().ClearEntries();
   CommandRequest command;
