@@ -61,14 +61,15 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
   // An address the connect command could not use would leave every later command failing.
   busInformation.GetBusAddress();
 
+  // The one step that parses comes first, so nothing is half applied should it fail.
+  m_oBusInformation.Parse(busInformation.SaveToString());
+  m_oTag.SetValue(tag);
   IRepository& repository = GetPersistenceManager().GetRepository();
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (!values[row]) continue;
     m_dtmVariables[row].SetValue(*values[row]);
     repository.SetValue(table[row].key, com::Variant::Bstr(*values[row]));
   }
-  m_oTag.SetValue(tag);
-  m_oBusInformation.Parse(busInformation.SaveToString());
   return true;
 }
 
