@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace sim {
 
@@ -84,7 +85,9 @@ BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8
     return {BusStatus::UnknownParameter, {}};
   }
   Record(place, {AccessKind::Read, address, slot, index, parameter->value, BusStatus::Ok});
-  return {BusStatus::Ok, place.injection.answer.value_or(com::BytesToHex(parameter->value))};
+  BusReply reply{BusStatus::Ok, place.injection.answer.value_or(com::BytesToHex(parameter->value))};
+  if (timing_) Occupy(lock, timing_->Read(parameter->value.size()));
+  return reply;
 }
 
 BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint8_t index,
@@ -103,6 +106,7 @@ BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint
                                                     : BusStatus::Ok;
   if (status == BusStatus::Ok) parameter->value = *bytes;
   Record(place, {AccessKind::Write, address, slot, index, bytes.value_or(com::Bytes{}), status});
+  if (timing_) Occupy(lock, timing_->Write(bytes ? bytes->size() : 0));
   return {status, {}};
 }
 
@@ -165,6 +169,28 @@ void CSimulatedBus::ClearInjection(std::uint8_t address) {
     if (const auto it = slots_.find(address); it != slots_.end()) it->second.injection = Injection{};
   }
   changed_.notify_all();
+}
+
+void CSimulatedBus::SetSegmentTiming(std::optional<SegmentTiming> timing) {
+  std::lock_guard lock(mutex_);
+  timing_ = timing;
+}
+
+std::chrono::nanoseconds CSimulatedBus::SegmentTime() const {
+  std::lock_guard lock(mutex_);
+  return segmentTime_;
+}
+
+void CSimulatedBus::Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds time) {
+  segmentTime_ += time;
+  lock.unlock();
+  std::lock_guard medium(segment_);
+  // Sleep most of the time and spin the rest: an oversleep would count as time the software added.
+  const auto end = std::chrono::steady_clock::now() + time;
+  if (time > std::chrono::milliseconds(1))
+    std::this_thread::sleep_until(end - std::chrono::microseconds(500));
+  while (std::chrono::steady_clock::now() < end) {
+  }
 }
 
 bool CSimulatedBus::WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const {

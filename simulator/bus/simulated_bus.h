@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "com/text.h"
+#include "simulator/bus/segment_timing.h"
 #include "simulator/bus/simulated_slave.h"
 #include "simulator/profiles/device_profile.h"
 
@@ -95,6 +96,11 @@ class CSimulatedBus {
   // Waits until at least `count` accesses are held by a hang; false when `timeout` passes first.
   bool WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const;
 
+  // Optional segment timing (off by default): every read and write a slave answers then holds the
+  // segment, one exchange at a time, for as long as its telegrams need; the time is summed.
+  void SetSegmentTiming(std::optional<SegmentTiming> timing);
+  std::chrono::nanoseconds SegmentTime() const;
+
  private:
   struct Injection {
     bool fail = false;
@@ -113,11 +119,16 @@ class CSimulatedBus {
   // Takes the lock held by `lock` and gives it back.
   BusStatus Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address, std::stop_token stop);
   void Record(Slot& slot, AccessRecord record);
+  // Gives back the lock held by `lock` and holds the segment for `time`.
+  void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds time);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
   std::map<std::uint8_t, Slot> slots_;
   std::size_t hung_ = 0;
+  std::optional<SegmentTiming> timing_;
+  std::chrono::nanoseconds segmentTime_{0};
+  std::mutex segment_;  // the medium: one telegram exchange at a time
 };
 
 }  // namespace sim

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# each for a bounded time from its stored corpus: fuzz.sh [seconds per harness, default 30]
+# A crash, a sanitizer report or a broken promise fails the run; the input that did it is kept in
+# build-fuzz/artifacts/<harness>/ and belongs in fuzz/corpus/<harness>/ once the fault is fixed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+dir=${KRN_FUZZ_BUILD:-$root/build-fuzz}
+harnesses=(ui_request parameter_import stored_stream dpv1_response driver_answers)
+
+"$root/scripts/setup.sh"
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_FUZZ=ON -DKRN_SANITIZE=address \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target "${harnesses[@]/#/fuzz_}"
+
+failed=()
+for harness in "${harnesses[@]}"; do
+  corpus="$dir/corpus/$harness"
+  artifacts="$dir/artifacts/$harness"
+  mkdir -p "$corpus" "$artifacts"
+  echo "fuzz: $harness for ${seconds}s"
+  # The working corpus grows across runs in the build folder; the stored seeds are read, never written.
+  if ! (cd "$dir" && "$dir/fuzz/fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$root/fuzz/corpus/$harness" \
+        >"$dir/fuzz_$harness.log" 2>&1); then
+    failed+=("$harness")
+    tail -n 40 "$dir/fuzz_$harness.log"
+  fi
+  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$dir/fuzz_$harness.log" | sed "s/^/  /" || true
+done
+if ((${#failed[@]})); then
+  echo "fuzz: FAILED: ${failed[*]} (inputs in $dir/artifacts/)"
+  exit 1
+fi
+echo "fuzz: ${#harnesses[@]} harnesses ran ${seconds}s each without a crash"

@@ -1,0 +1,130 @@
+// Faults on the whole road device DTM -> QuillonDTM -> driver server -> slave: a driver that stops
+// answering, and many device DTMs under two QuillonDTM instances uploading at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "com/text.h"
+#include "devicedtm/krn40/device_access_lock.h"
+#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/services.h"
+#include "quillondtm/jobs/pending_transactions.h"
+#include "robustness/support/quillon_road.h"
+#include "support/recording_control.h"
+
+namespace krn::robustness {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::u16string EmptyPageRequest() {
+  std::u16string attributes;
+  for (int k = 1; k <= 20; ++k) attributes += u" Attribute" + com::FormatDecimal(k) + u"='None'";
+  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
+}
+
+// The reply text of the first note with `code` the control got after `skip` such notes.
+// The road as a test fixture: what a test leaves running is released when it ends.
+class QuillonBusTest : public testing::Test {
+ protected:
+  QuillonRoad road_;
+  sim::CSimulatedBus& bus_ = road_.Bus();
+  sim::CDriverServerHost& host_ = road_.Host();
+};
+
+std::optional<std::u16string> Reply(krn::test::RecordingControl& control, long code, std::size_t skip = 0) {
+  for (const auto& [got, text] : control.Updates())
+    if (got == code && skip-- == 0) return text;
+  return std::nullopt;
+}
+
+bool DeviceAccessLockFree() {
+  if (!krn40::DeviceAccessLock().try_lock()) return false;
+  krn40::DeviceAccessLock().unlock();
+  return true;
+}
+
+// The factory page (read 28): three reads, the first of (30, 50).
+constexpr char16_t kFactoryPage[] = u"28";
+
+TEST_F(QuillonBusTest, AHangingDriverTimesOutAsACommunicationErrorAndTheLinkRecovers) {
+  QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
+  Krn40Instance& device = road_.NewDevice(quillon, 7);
+  auto control = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl());
+  ASSERT_TRUE(control->RegisterWith(device.Dtm()));
+  const std::u16string backupRestore = com::BytesToHex(*bus_.Value(7, 30, 50));
+
+  host_.HangMethod(sim::DriverMethod::Read);
+  const auto started = std::chrono::steady_clock::now();
+  std::u16string reply;
+  ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(kFactoryPage, EmptyPageRequest(), &reply),
+            S_OK);
+  ASSERT_TRUE(host_.WaitForHungCalls(1, 5s)) << "the read never reached the driver";
+  ASSERT_TRUE(control->WaitForUpdates(1, 10s));
+  ASSERT_TRUE(Reply(*control, 2800)) << "the page did not answer while the driver hung";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the call time limit did not end the wait";
+  EXPECT_EQ(Reply(*control, 2800)->find(backupRestore), std::u16string::npos) << "a value came from nowhere";
+  EXPECT_TRUE(DeviceAccessLockFree());
+  EXPECT_EQ(quillon::CPendingTransaction::Current(), 0) << "a failed transaction kept its place";
+
+  host_.ReleaseMethod(sim::DriverMethod::Read);
+  ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(kFactoryPage, EmptyPageRequest(), &reply),
+            S_OK);
+  ASSERT_TRUE(control->WaitForUpdates(2, 10s));
+  const auto recovered = Reply(*control, 2800, 1);
+  ASSERT_TRUE(recovered);
+  EXPECT_NE(recovered->find(backupRestore), std::u16string::npos) << Narrow(*recovered);
+
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(device.Dtm().UploadRequest(u"upload-1", u"", &accepted), S_OK);
+  ASSERT_TRUE(device.Frame().Log().WaitFor("OnUploadFinished", 1, 30s));
+  EXPECT_EQ(device.Frame().Log().CallsOf("OnUploadFinished").at(0).args,
+            (std::vector<std::u16string>{u"upload-1", u"1"}));
+}
+
+TEST_F(QuillonBusTest, TwentyDevicesUnderTwoQuillonInstancesUploadAtOnceAndAllFinish) {
+  constexpr int kDevices = 20;
+  QuillonDtm& first = road_.NewQuillon(u"Quillon1", 2000ms);
+  QuillonDtm& second = road_.NewQuillon(u"Quillon2", 2000ms);
+  std::vector<Krn40Instance*> devices;
+  for (int k = 0; k < kDevices; ++k)
+    devices.push_back(&road_.NewDevice(k % 2 ? second : first, static_cast<std::uint8_t>(10 + k)));
+
+  std::atomic<bool> sampling{true};
+  std::atomic<int> mostPending{0};
+  std::thread sampler([&] {
+    while (sampling) {
+      const int now = quillon::CPendingTransaction::Current();
+      mostPending = std::max(mostPending.load(), now);
+      std::this_thread::sleep_for(50us);
+    }
+  });
+  for (int k = 0; k < kDevices; ++k) {
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(devices[k]->Dtm().UploadRequest(u"upload-" + com::FormatDecimal(k), u"", &accepted), S_OK);
+    ASSERT_EQ(accepted, VARIANT_TRUE);
+  }
+  for (int k = 0; k < kDevices; ++k)
+    EXPECT_TRUE(devices[k]->Frame().Log().WaitFor("OnUploadFinished", 1, 120s)) << "device " << k << " hangs";
+  sampling = false;
+  sampler.join();
+
+  EXPECT_LE(mostPending.load(), quillon::CPendingTransaction::kLimit);
+  EXPECT_EQ(quillon::CPendingTransaction::Current(), 0);
+  for (int k = 0; k < kDevices; ++k) {
+    SCOPED_TRACE(k);
+    const auto finished = devices[k]->Frame().Log().CallsOf("OnUploadFinished");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].args, (std::vector<std::u16string>{u"upload-" + com::FormatDecimal(k), u"1"}));
+    EXPECT_EQ(bus_.AccessLog(static_cast<std::uint8_t>(10 + k)).size(), krn40::kTransferCount);
+    EXPECT_FALSE(devices[k]->Core().GetPersistenceManager().IsLockHeld());
+  }
+  EXPECT_TRUE(DeviceAccessLockFree());
+}
+
+}  // namespace
+}  // namespace krn::robustness

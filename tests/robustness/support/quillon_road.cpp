@@ -1,0 +1,130 @@
+#include "robustness/support/quillon_road.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "com/registry.h"
+#include "devicedtm/krn40/shared/exported_variables.h"
+#include "dtmbase/apartment.h"
+#include "simulator/profiles/krn40_profile.h"
+#include "xml/dom.h"
+
+namespace krn::robustness {
+
+namespace {
+
+const char kModuleAnchor = 0;
+
+const std::u16string kQuillonDeviceType =
+    u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
+    u"<fdt:VersionInformation name='Quillon' version='1.00' vendor='Korlen' date='2025-07-21'/>"
+    u"</fdt:DtmDeviceType>";
+
+// QuillonDTM's own parent: a communication DTM never uses it.
+class NoCommunication : public com::Object<fdt::IFdtCommunication> {
+ public:
+  HRESULT ConnectRequest(fdt::IFdtCommunicationEvents*, const std::u16string&, const std::u16string&,
+                         VARIANT_BOOL* accepted) override {
+    return Refuse(accepted);
+  }
+  HRESULT DisconnectRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL* accepted) override {
+    return Refuse(accepted);
+  }
+  HRESULT TransactionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL* accepted) override {
+    return Refuse(accepted);
+  }
+  HRESULT Abort(const std::u16string&) override { return S_OK; }
+
+ private:
+  static HRESULT Refuse(VARIANT_BOOL* accepted) {
+    if (accepted) *accepted = VARIANT_FALSE;
+    return E_NOTIMPL;
+  }
+};
+
+void Require(bool condition, const std::string& what) {
+  if (!condition) throw std::runtime_error(what);
+}
+
+void RegisterDriverServer() {
+  static const HRESULT registered = [] {
+    const char* directory = std::getenv("KRN_MODULE_DIR");
+    return com::RegisterModule(std::string(directory ? directory : ".") + "/QuillonDriverServer.so");
+  }();
+  Require(registered == S_OK, "the driver-server module could not be registered: " + com::LastModuleError());
+}
+
+// The connect-time setting, which is also the time limit of every server call.
+void SetConnectTime(QuillonDtm& quillon, std::chrono::milliseconds limit) {
+  std::u16string exported;
+  Require(quillon.GetParameters(u"", &exported) == S_OK, "QuillonDTM did not export its settings");
+  xml::Document document;
+  Require(document.LoadXml(exported), "QuillonDTM exported no document");
+  AddExportedVariable(document, u"ConnectTime", com::FormatDecimal(static_cast<std::int64_t>(limit.count())));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  Require(quillon.SetParameters(u"", document.Xml(), &ok) == S_OK && ok, "QuillonDTM refused its settings");
+}
+
+}  // namespace
+
+QuillonRoad::QuillonRoad() : frame_(new krn::test::RecordingFrame()) {
+  RegisterDriverServer();
+  host_.Reset();
+  host_.SetBus(&bus_);
+}
+
+QuillonRoad::~QuillonRoad() {
+  host_.Reset();  // lets every held server call go
+  devices_.clear();
+  for (auto& quillon : quillons_) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    const std::size_t before = frame_->Log().Count("OnPreparedToReleaseCommunication");
+    quillon->PrepareToReleaseCommunication(&ok);
+    frame_->Log().WaitFor("OnPreparedToReleaseCommunication", before + 1, std::chrono::seconds(20));
+    quillon->Core().JoinShutdown();
+    quillon->ReleaseCommunication(&ok);
+    quillon->PrepareToRelease(&ok);
+    PumpApartment();
+  }
+  quillons_.clear();
+  PumpApartment();
+  host_.SetBus(nullptr);
+}
+
+QuillonDtm& QuillonRoad::NewQuillon(const std::u16string& systemTag,
+                                    std::chrono::milliseconds callTimeLimit) {
+  void* out = nullptr;
+  Require(QuillonDtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out) == S_OK && out, "QuillonDTM not created");
+  auto quillon = com::ComPtr<QuillonDtm>::Attach(static_cast<QuillonDtm*>(static_cast<fdt::IDtm*>(out)));
+  quillons_.push_back(quillon);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  Require(static_cast<fdt::IPersistStreamInit&>(*quillon).InitNew() == S_OK &&
+              quillon->Environment(systemTag, frame_.get(), &ok) == S_OK && ok &&
+              quillon->InitNew(kQuillonDeviceType, &ok) == S_OK && ok && quillon->Config(u"", &ok) == S_OK &&
+              ok,
+          "a new QuillonDTM could not be set up");
+  SetConnectTime(*quillon, callTimeLimit);
+  static const auto parent = com::ComPtr<NoCommunication>(new NoCommunication());
+  Require(quillon->SetCommunication(parent.get(), &ok) == S_OK && ok, "QuillonDTM refused its communication");
+  return *quillon;
+}
+
+com::ComPtr<fdt::IFdtCommunication> QuillonRoad::ChannelOf(QuillonDtm& quillon) {
+  std::vector<com::ComPtr<fdt::IFdtChannel>> channels;
+  static_cast<fdt::IDtmChannel&>(quillon).GetChannels(&channels);
+  return channels.empty() ? com::ComPtr<fdt::IFdtCommunication>()
+                          : channels.front().As<fdt::IFdtCommunication>();
+}
+
+Krn40Instance& QuillonRoad::NewDevice(QuillonDtm& quillon, std::uint8_t address) {
+  bus_.Plug(address, sim::Krn40Profile());
+  devices_.push_back(std::make_unique<Krn40Instance>(
+      true, u"KRN40_" + com::FormatDecimal(static_cast<std::int64_t>(address))));
+  Krn40Instance& device = *devices_.back();
+  const auto channel = ChannelOf(quillon);
+  Require(channel && device.Connect(*channel, address),
+          "the KRN40DTM at " + std::to_string(address) + " did not connect through QuillonDTM");
+  return device;
+}
+
+}  // namespace krn::robustness
