@@ -68,25 +68,26 @@ bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server
   return result.flag == VARIANT_TRUE;
 }
 
-com::ComPtr<IQuillonDriverServer> CQuillonCommunication::NewServer(const ConnectionTexts& texts) {
+bool CQuillonCommunication::Start(const ConnectionTexts& texts, const ServerCall& first, CallResult& result) {
   {
     std::lock_guard lock(mutex_);
     texts_ = texts;
     server_.reset();
     connected_ = lost_ = false;
   }
-  auto server = com::CreateInstance<IQuillonDriverServer>(kDriverServerClassId);
-  std::lock_guard lock(mutex_);
-  server_ = server;
-  return server;
+  const auto server = com::CreateInstance<IQuillonDriverServer>(kDriverServerClassId);
+  if (!server) return false;  // the server is not called
+  {
+    std::lock_guard lock(mutex_);
+    server_ = server;
+  }
+  return Call(server, first, result);
 }
 
 bool CQuillonCommunication::Open(const ConnectionTexts& texts) {
-  const auto server = NewServer(texts);
-  if (!server) return false;
   CallResult result;
-  const bool ok = Call(
-      server,
+  const bool ok = Start(
+      texts,
       [t = texts](IQuillonDriverServer& s, CallResult& r) {
         s.connect(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
                   &r.flag);
@@ -102,12 +103,9 @@ bool CQuillonCommunication::Connect(const ConnectionTexts& texts) {
 }
 
 bool CQuillonCommunication::LiveList(const ConnectionTexts& texts, std::u16string& list) {
-  list.clear();
-  const auto server = NewServer(texts);
-  if (!server) return false;
   CallResult result;
-  const bool ok = Call(
-      server,
+  const bool ok = Start(
+      texts,
       [t = texts](IQuillonDriverServer& s, CallResult& r) {
         s.liveList(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
                    &r.text, &r.flag);

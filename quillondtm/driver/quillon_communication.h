@@ -59,8 +59,9 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   };
   using ServerCall = std::function<void(IQuillonDriverServer&, CallResult&)>;
 
-  // Forgets the server object held and creates a new one for these texts (null when creation fails).
-  com::ComPtr<IQuillonDriverServer> NewServer(const ConnectionTexts& texts);
+  // Forgets the server object held, creates a new one for these texts and makes `first` its first
+  // call; false (and no call) when the object cannot be created.
+  bool Start(const ConnectionTexts& texts, const ServerCall& first, CallResult& result);
   // Creates a server object and connects it; the link keeps it only when the server answered.
   bool Open(const ConnectionTexts& texts);
   // One server call within the time limit; false on timeout (the server object is then dropped).

@@ -40,12 +40,8 @@ void CCommJobConnect::DoExecute() {
   if (status.GetState() == DtmState::CommunicationSet) status.SetState(DtmState::GoingOnline);
   if (status.GetState() == DtmState::GoingOnline) status.SetState(DtmState::Online);
 
-  ConnectResponse response;
-  response.communicationReference = reference;
-  response.busAddress = bus;
-  response.api = api;
   SetFdtVersion(1, 2, 1, 0);
-  FinishJob(CDPV1XMLBuilder::Build(response));
+  FinishJob(CDPV1XMLBuilder::Build(ConnectionAnswer<ConnectResponse>(reference, bus, api)));
 }
 
 void CCommJobDisconnect::Initialize(const std::u16string& invokeId, const std::u16string& document) {
@@ -68,11 +64,7 @@ void CCommJobDisconnect::DoExecute(IConnection& connection) {
     }
   }
 
-  DisconnectResponse response;
-  response.communicationReference = reference;
-  response.busAddress = bus;
-  response.api = api;
-  FinishJob(CDPV1XMLBuilder::Build(response));
+  FinishJob(CDPV1XMLBuilder::Build(ConnectionAnswer<DisconnectResponse>(reference, bus, api)));
 }
 
 }  // namespace quillon

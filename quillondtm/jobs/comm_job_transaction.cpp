@@ -44,22 +44,13 @@ void CCommJobTransaction::DoExecute(IConnection& connection) {
     std::u16string data;
     done = driver_->Read(reference, index_, slot_, data);
     if (done) {
-      ReadResponse response;
-      response.communicationReference = reference;
-      response.slot = slot_;
-      response.index = index_;
+      auto response = AddressAnswer<ReadResponse>(reference, slot_, index_);
       response.byteArray = com::BytesToHex(CConversions::to_byte_array(data));
       answer = CDPV1XMLBuilder::Build(response);
     }
   } else if (driver_) {
     done = driver_->Write(reference, index_, slot_, writeData_);
-    if (done) {
-      WriteResponse response;
-      response.communicationReference = reference;
-      response.slot = slot_;
-      response.index = index_;
-      answer = CDPV1XMLBuilder::Build(response);
-    }
+    if (done) answer = CDPV1XMLBuilder::Build(AddressAnswer<WriteResponse>(reference, slot_, index_));
   }
   pending_.Release();
   if (!done)

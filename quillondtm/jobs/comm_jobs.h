@@ -80,6 +80,24 @@ class CCommJobScan final : public CJobScanBase {
   ISimpleQuillonDriver* driver_;
 };
 
+// An answer of the connection (connect, disconnect) or of an address on it (read, write), with no error.
+template <class Answer>
+Answer ConnectionAnswer(const std::u16string& reference, std::uint8_t busAddress, std::uint8_t api) {
+  Answer answer;
+  answer.communicationReference = reference;
+  answer.busAddress = busAddress;
+  answer.api = api;
+  return answer;
+}
+template <class Answer>
+Answer AddressAnswer(const std::u16string& reference, std::uint8_t slot, std::uint8_t index) {
+  Answer answer;
+  answer.communicationReference = reference;
+  answer.slot = slot;
+  answer.index = index;
+  return answer;
+}
+
 // Throws the base library's exception that carries a ready CommunicationError answer (code 563).
 [[noreturn]] void ThrowCommunicationError(const std::u16string& answer, const SourceLocation& where);
 
