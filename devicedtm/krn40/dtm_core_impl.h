@@ -10,7 +10,6 @@
 //   ReadBlock / WriteBlock dispatch here; the pages behind them are RunReadPage / RunWritePage
 //   (page_dispatch.h, in pages/page_dispatch.cpp);
 //   UploadAll in transfer/upload_all.cpp and DownloadAll in transfer/download_all.cpp.
-// Until a transfer file exists, a placeholder reports that transfer as failed.
 #pragma once
 
 #include <array>

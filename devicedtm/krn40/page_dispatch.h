@@ -3,8 +3,7 @@
 // the command's own request and the page-access object of their side, and then hand the reply to
 // every registered control, also when no page serves the code: that reply is (0, "").
 //
-// RunReadPage and RunWritePage are defined with the pages, in pages/page_dispatch.cpp. Until that file
-// exists a placeholder stands in that serves no code.
+// RunReadPage and RunWritePage are defined with the pages, in pages/page_dispatch.cpp.
 #pragma once
 
 #include <cstdint>
