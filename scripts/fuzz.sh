@@ -21,7 +21,9 @@ for harness in "${harnesses[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   echo "fuzz: $harness for ${seconds}s"
   # The working corpus grows across runs in the build folder; the stored seeds are read, never written.
-  if ! (cd "$dir" && "$dir/fuzz/fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Leaks are left to the AddressSanitizer test run: the per-input leak scan (DTM threads allocate
+  # across inputs) would take nine tenths of the time.
+  if ! (cd "$dir" && "$dir/fuzz/fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
         -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$root/fuzz/corpus/$harness" \
         >"$dir/fuzz_$harness.log" 2>&1); then
     failed+=("$harness")

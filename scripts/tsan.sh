@@ -10,13 +10,13 @@ folders=(devicedtm/krn40 platform/dtmbase simulator quillondtm robustness)
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The test programs of those folders, as ctest knows them.
 targets=()
 for folder in "${folders[@]}"; do
-  while IFS= read -r target; do targets+=("$target"); done < <(
-    cmake --build "$dir" --target help | sed -n 's/^\.\.\. \(.*_tests\)$/\1/p' |
-      while read -r t; do [ -d "$dir/tests/$folder" ] && grep -qs "$t" "$dir/tests/$folder/CTestTestfile.cmake" && echo "$t"; done)
+  [ -f "$dir/tests/$folder/CTestTestfile.cmake" ] || continue
+  targets+=($(sed -n 's|.*/\([A-Za-z0-9_]*\)\[1\]_include\.cmake.*|\1|p' "$dir/tests/$folder/CTestTestfile.cmake"))
 done
-cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" QuillonDriverServer QuillonDTM KRN40DTM
+cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 for folder in "${folders[@]}"; do
   [ -d "$dir/tests/$folder" ] || continue

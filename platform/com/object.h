@@ -91,7 +91,7 @@ class Object : public Interfaces... {
     if (iid == IUnknown::kIid) {
       *out = static_cast<IUnknown*>(static_cast<FirstInterface*>(this));
     } else {
-      ((iid == Interfaces::kIid && !*out ? (*out = static_cast<Interfaces*>(this), true) : false), ...);
+      ((iid == Interfaces::kIid && !*out ? void(*out = static_cast<Interfaces*>(this)) : void()), ...);
       if (!*out) *out = QueryInterfaceExtra(iid);
     }
     if (!*out) return E_NOINTERFACE;
