@@ -84,6 +84,12 @@ TEST_F(DescriptionTest, LanguageChangeLoadsTheTranslationAndRepublishesTheOfflin
   EXPECT_EQ(CLanguageSupportImpl::Instance().Translate(u"FunctionName1"), u"Test Request (en_US)");
 }
 
+TEST_F(DescriptionTest, TheCurrentLanguageAgainPublishesNothing) {
+  const std::size_t changesBefore = FrameLog().Count("OnFunctionChanged");
+  Core().Callback_SetLanguage(CLanguageSupportImpl::Instance().CurrentLanguage());
+  EXPECT_EQ(FrameLog().Count("OnFunctionChanged"), changesBefore);
+}
+
 TEST_F(DescriptionTest, ClassIdAndFunctionOne) {
   CLSID classId{};
   ASSERT_EQ(dtm_->GetClassID(&classId), S_OK);
