@@ -1,6 +1,5 @@
 // QuillonDTM as a frame meets it: registered and created through the registry, with a device DTM of
 // another library placed under its channel, reaching its device over the driver-server stand-in.
-#include <cstdlib>
 #include <thread>
 
 #include "com/registry.h"
@@ -12,8 +11,7 @@ namespace quillon_test {
 namespace {
 
 std::string ModulePath(const std::string& name) {
-  const char* directory = std::getenv("KRN_MODULE_DIR");
-  return std::string(directory ? directory : ".") + "/" + name + ".so";
+  return ModuleDirectory() + "/" + name + ".so";
 }
 
 class QuillonModuleTest : public QuillonTest {

@@ -278,10 +278,14 @@ bool TestDeviceCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
 
 // --- Fixture
 
+std::string ModuleDirectory() {
+  const char* directory = std::getenv("KRN_MODULE_DIR");
+  return directory && *directory ? directory : KRN_TEST_MODULE_DIR;
+}
+
 void RegisterDriverServer() {
   static const HRESULT registered = [] {
-    const char* directory = std::getenv("KRN_MODULE_DIR");
-    const std::string path = std::string(directory ? directory : ".") + "/QuillonDriverServer.so";
+    const std::string path = ModuleDirectory() + "/QuillonDriverServer.so";
     return com::RegisterModule(path);
   }();
   ASSERT_EQ(registered, S_OK) << com::LastModuleError();

@@ -145,6 +145,8 @@ inline const std::u16string kTestDeviceType =
     u"<fdt:VersionInformation name='TestDevice' version='1.00' vendor='Korlen' date='2025-07-21'/>"
     u"</fdt:DtmDeviceType>";
 
+// Where the modules are built (KRN_MODULE_DIR when set).
+std::string ModuleDirectory();
 // Registers the driver-server module once per process.
 void RegisterDriverServer();
 
