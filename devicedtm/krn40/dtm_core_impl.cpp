@@ -41,7 +41,13 @@ CDTMCoreImpl::~CDTMCoreImpl() {
     std::lock_guard lock(m_shutdownLock);
     shutdown = std::move(m_shutdownThread);
   }
-  if (shutdown.joinable()) shutdown.join();
+  if (shutdown.joinable()) {
+    // Released from within its own last step (the prepared notice): it only has its return left.
+    if (shutdown.get_id() == std::this_thread::get_id())
+      shutdown.detach();
+    else
+      shutdown.join();
+  }
   m_oCommandQueue.Stop();
 }
 
