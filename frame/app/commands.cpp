@@ -23,14 +23,16 @@ std::u16string Wide(const std::string& text) {
   return com::FromUtf8(text);
 }
 
-void ReportFailures(Console& console, const RegistrationResult& result) {
+void ReportRegistration(Console& console, const RegistrationResult& result) {
+  for (const std::string& progId : result.removed)
+    console.Line("unregistered " + progId + ": its module file is gone");
   for (const auto& [module, reason] : result.failures)
     console.Error("warning: cannot register " + module + ": " + reason);
 }
 
 // Registers what the registry does not know yet, so a fresh build works at once.
 void PrepareRegistry(CommandContext& context) {
-  ReportFailures(context.console, EnsureRegistered(ModuleDirectory()));
+  ReportRegistration(context.console, EnsureRegistered(ModuleDirectory()));
 }
 
 std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
@@ -93,7 +95,7 @@ int RunRegister(CommandContext& context) {
   const std::string directory = ModuleDirectory();
   const RegistrationResult result = RegisterModules(directory);
   for (const std::string& module : result.registered) context.console.Line("registered " + module);
-  ReportFailures(context.console, result);
+  ReportRegistration(context.console, result);
   if (result.registered.empty() && result.failures.empty())
     context.console.Error("dtmframe: no modules in " + directory);
   context.console.Line("registry: " + com::Registry().path());

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "com/registry.h"
+#include "com/text.h"
 #include "frame/host/frame_error.h"
 
 #ifndef KRN_FRAME_MODULE_DIR
@@ -51,22 +52,43 @@ RegistrationResult Register(const std::vector<std::string>& modules) {
 
 }  // namespace
 
+// Removes the classes whose module file is gone; answers the module paths of the classes that stay.
+std::set<std::string> DropStaleClasses(std::vector<std::string>& removed) {
+  std::set<std::string> known;
+  try {
+    com::Registry registry;
+    for (const com::ClassEntry& entry : registry.All()) {
+      std::error_code error;
+      if (fs::exists(entry.modulePath, error)) {
+        known.insert(fs::path(entry.modulePath).lexically_normal().string());
+      } else {
+        registry.Remove(entry.clsid);
+        removed.push_back(Narrow(entry.progId));
+      }
+    }
+  } catch (const std::exception& e) {
+    throw FrameError(std::string("cannot use the class registry: ") + e.what());
+  }
+  return known;
+}
+
 RegistrationResult RegisterModules(const std::string& directory) {
-  return Register(ModuleFiles(directory));
+  std::vector<std::string> removed;
+  DropStaleClasses(removed);
+  RegistrationResult result = Register(ModuleFiles(directory));
+  result.removed = std::move(removed);
+  return result;
 }
 
 RegistrationResult EnsureRegistered(const std::string& directory) {
-  std::set<std::string> known;
-  try {
-    for (const com::ClassEntry& entry : com::Registry().All())
-      known.insert(fs::path(entry.modulePath).lexically_normal().string());
-  } catch (const std::exception& e) {
-    throw FrameError(std::string("cannot read the class registry: ") + e.what());
-  }
+  std::vector<std::string> removed;
+  const std::set<std::string> known = DropStaleClasses(removed);
   std::vector<std::string> missing;
   for (const std::string& module : ModuleFiles(directory))
     if (!known.contains(module)) missing.push_back(module);
-  return Register(missing);
+  RegistrationResult result = Register(missing);
+  result.removed = std::move(removed);
+  return result;
 }
 
 }  // namespace frame

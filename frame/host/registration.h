@@ -15,10 +15,12 @@ std::vector<std::string> ModuleFiles(const std::string& directory);
 
 struct RegistrationResult {
   std::vector<std::string> registered;                        // module paths
+  std::vector<std::string> removed;                           // ProgIDs whose module file is gone
   std::vector<std::pair<std::string, std::string>> failures;  // module path, reason
 };
 
-// Registers every module of the folder into the registry file (com::Registry::DefaultPath()).
+// Registers every module of the folder into the registry file (com::Registry::DefaultPath()). Both
+// calls first drop the classes whose module file no longer exists, which no frame could create.
 RegistrationResult RegisterModules(const std::string& directory);
 // Registers the modules that the registry does not yet name as the home of a class: what a frame
 // does on first use, so a fresh build works without a separate step.
