@@ -1,0 +1,107 @@
+// The screen areas the controller lays out in a control's window: identification at the top,
+// toolbar, navigation tree beside the view pane, action buttons and status bar at the bottom.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/status_bar.h"
+#include "ui/tree_view.h"
+#include "ui/widget.h"
+
+// Ids of the identification area's static texts (its dialog's first, second and third line).
+inline constexpr int kIdentificationLine1 = 108;
+inline constexpr int kIdentificationLine2 = 110;
+inline constexpr int kIdentificationLine3 = 109;
+
+class CIdentificationArea {
+ public:
+  explicit CIdentificationArea(ui::Panel& panel);
+  // Pictures 1 and 2; lines 1 and 2.
+  void SetPicture(int which, const ui::Image& image);
+  ui::Image GetPicture(int which) const;
+  void SetText(int line, const std::u16string& text);
+  std::u16string GetText(int line) const;
+  ui::Panel& Panel() const { return panel_; }
+
+ private:
+  ui::Picture& PictureAt(int which) const;
+  ui::Panel& panel_;
+  ui::Picture* pictures_[2];
+};
+
+// Toolbar button kinds: check-style starting checked, check-style starting unchecked, push button.
+enum ToolbarButtonKind { kToolbarCheckedCheck = 0, kToolbarUncheckedCheck = 1, kToolbarPush = 2 };
+
+class CToolbarArea {
+ public:
+  CToolbarArea(ui::Panel& panel, std::function<void(long id, long state)> onAction);
+  void AddButton(long id, const ui::Image& icon, int kind, const std::u16string& toolTip);
+  // The button's widget (a CheckBox for the check kinds), or null.
+  ui::Widget* Button(long id) const;
+  ui::Panel& Panel() const { return panel_; }
+
+ private:
+  ui::Panel& panel_;
+  std::function<void(long, long)> onAction_;
+  std::map<long, ui::Widget*> buttons_;
+};
+
+class CActionArea {
+ public:
+  CActionArea(ui::Panel& panel, std::function<void(long id, long state)> onAction);
+  void AddButton(long id, const std::u16string& text, long flags);
+  ui::Widget* Button(long id) const;
+  ui::Panel& Panel() const { return panel_; }
+
+ private:
+  ui::Panel& panel_;
+  std::function<void(long, long)> onAction_;
+  std::map<long, ui::Widget*> buttons_;
+};
+
+// One entry of the navigation tree: a view id and its tree node.
+struct CNavigationEntry {
+  long viewId = 0;
+  ui::TreeNode* node = nullptr;
+};
+
+class CNavigationArea {
+ public:
+  static constexpr int kInsertLast = -1;
+  static constexpr int kInsertFirst = 0;
+
+  explicit CNavigationArea(ui::TreeView& tree);
+  // Adds an entry under `parent` (the root when null) at the insert position; answers the entry,
+  // whose node is the parent for later entries.
+  CNavigationEntry* AddEntry(long viewId, const std::u16string& label, CNavigationEntry* parent,
+                             int insertPosition = kInsertLast);
+  void RemoveAll();
+  const std::vector<std::unique_ptr<CNavigationEntry>>& Entries() const { return entries_; }
+  CNavigationEntry* FindEntry(long viewId) const;
+
+  // 0: plain tree; 1: each entry shows its view state's image.
+  void SetImageMode(int mode);
+  int GetImageMode() const { return imageMode_; }
+  // Back to the library's images for the view states 0 to 4.
+  void ResetStateImages();
+  void SetStateImage(int state, const ui::Image& image);
+  ui::Image GetStateImage(int state) const;
+  // Applies a "ViewStates" document (ApplicationView viewID / state); answers false when it does
+  // not load.
+  bool SetViewStates(const std::u16string& document);
+  void SetViewState(long viewId, int state);
+  int GetViewState(long viewId) const;
+  ui::TreeView& Tree() const { return tree_; }
+
+ private:
+  void RefreshImage(CNavigationEntry& entry);
+  ui::TreeView& tree_;
+  std::vector<std::unique_ptr<CNavigationEntry>> entries_;
+  std::map<int, ui::Image> stateImages_;
+  std::map<long, int> viewStates_;
+  int imageMode_ = 0;
+};

@@ -1,0 +1,44 @@
+// A timer control on its tree's test clock: it fires OnTick every Interval milliseconds while it is
+// enabled and its interval is not 0. Enabling it, or changing the interval, starts a new period.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/widget.h"
+
+namespace ui {
+
+class Timer : public Widget {
+ public:
+  using Widget::Widget;
+  ~Timer() override;
+  const char* Kind() const override { return "Timer"; }
+
+  std::int64_t Interval() const { return interval_; }
+  void SetInterval(std::int64_t ms);
+  bool TimerEnabled() const { return enabled_; }
+  void SetTimerEnabled(bool enabled);
+  // Armed: enabled with a non-zero interval, so it will fire.
+  bool Armed() const { return enabled_ && interval_ > 0; }
+  // When it fires next on the clock (meaningful while armed).
+  std::int64_t DueAt() const { return dueAt_; }
+  int TickCount() const { return ticks_; }
+
+  std::function<void()> onTick;
+
+ protected:
+  std::u16string DumpDetails() const override;
+
+ private:
+  friend class Clock;
+  void Rearm();
+  void Fire();
+  Clock* clock_ = nullptr;
+  std::int64_t interval_ = 0;
+  bool enabled_ = false;
+  std::int64_t dueAt_ = 0;
+  int ticks_ = 0;
+};
+
+}  // namespace ui
