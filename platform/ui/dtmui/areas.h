@@ -72,11 +72,10 @@ struct CNavigationEntry {
 class CNavigationArea {
  public:
   static constexpr int kInsertLast = -1;
-  static constexpr int kInsertFirst = 0;
 
   explicit CNavigationArea(ui::TreeView& tree);
-  // Adds an entry under `parent` (the root when null) at the insert position; answers the entry,
-  // whose node is the parent for later entries.
+  // Adds an entry as the last child of `parent` (the last root entry when null); answers the entry,
+  // whose node is the parent for later entries. Only the last position is offered.
   CNavigationEntry* AddEntry(long viewId, const std::u16string& label, CNavigationEntry* parent,
                              int insertPosition = kInsertLast);
   void RemoveAll();

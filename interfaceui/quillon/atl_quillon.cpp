@@ -1,0 +1,33 @@
+#include "interfaceui/quillon/atl_quillon.h"
+
+#include "interfaceui/quillon/bluetooth_name_view.h"
+#include "interfaceui/quillon/resources.h"
+
+namespace quillongui {
+
+CEditModel::CEditModel()
+    : CInterfaceEditModel(Resources(), u"Quillon OffLine", {{kBluetoothNameViewId, u"Configuration"}}) {}
+
+void CEditModel::CreateViews(ui::Widget& parent) {
+  interfaceui::CreateRegisteredView<CJQXConfigMasterInterface>(parent, Resources(), *m_controller,
+                                                               kBluetoothNameViewId, m_services);
+}
+
+com::ModuleClass ModuleClass() {
+  com::ClassEntry entry;
+  entry.clsid = kClassId;
+  entry.progId = kProgId;
+  entry.versionIndependentProgId = kVersionIndependentProgId;
+  entry.name = u"ATLQuillon Class";
+  return com::ModuleClass{std::move(entry), [](const IID& iid, void** out) -> HRESULT {
+                            if (!out) return E_POINTER;
+                            try {
+                              com::ComPtr<CATLQuillon> control(new CATLQuillon());
+                              return control->QueryInterface(iid, out);
+                            } catch (...) {
+                              return E_OUTOFMEMORY;
+                            }
+                          }};
+}
+
+}  // namespace quillongui

@@ -1,0 +1,43 @@
+#include "ui/timer.h"
+
+#include "com/text.h"
+
+namespace ui {
+
+Timer::~Timer() {
+  if (clock_) clock_->Remove(this);
+}
+
+void Timer::Rearm() {
+  if (!clock_) {
+    clock_ = &Env().clock;
+    clock_->Add(this);
+  }
+  dueAt_ = clock_->Now() + interval_;
+}
+
+void Timer::SetInterval(std::int64_t ms) {
+  interval_ = ms < 0 ? 0 : ms;
+  Rearm();
+}
+
+void Timer::SetTimerEnabled(bool enabled) {
+  if (enabled && !enabled_) {
+    enabled_ = true;
+    Rearm();
+  }
+  enabled_ = enabled;
+}
+
+void Timer::Fire() {
+  // The next period starts before the tick, so a tick that changes the timer has the last word.
+  dueAt_ += interval_;
+  ++ticks_;
+  if (onTick) onTick();
+}
+
+std::u16string Timer::DumpDetails() const {
+  return (Armed() ? u"armed " : u"idle ") + com::FormatDecimal(interval_) + u" ms";
+}
+
+}  // namespace ui
