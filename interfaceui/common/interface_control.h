@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "com/module.h"
 #include "com/object.h"
 #include "dtmbase/services.h"
 #include "fdt/frame.h"
@@ -51,5 +52,23 @@ class CInterfaceControl : public com::Object<OwnInterface, IUpdateUI, fdt::IDtmA
  private:
   EditModel editModel_;
 };
+
+}  // namespace interfaceui
+
+namespace interfaceui {
+
+// The module entry of a control class: its class entry and a creator.
+template <class Control>
+com::ModuleClass ControlModuleClass(com::ClassEntry entry) {
+  return com::ModuleClass{std::move(entry), [](const IID& iid, void** out) -> HRESULT {
+                            if (!out) return E_POINTER;
+                            try {
+                              com::ComPtr<Control> control(new Control());
+                              return control->QueryInterface(iid, out);
+                            } catch (...) {
+                              return E_OUTOFMEMORY;
+                            }
+                          }};
+}
 
 }  // namespace interfaceui

@@ -19,15 +19,7 @@ com::ModuleClass ModuleClass() {
   entry.progId = kProgId;
   entry.versionIndependentProgId = kVersionIndependentProgId;
   entry.name = u"ATLQuillon Class";
-  return com::ModuleClass{std::move(entry), [](const IID& iid, void** out) -> HRESULT {
-                            if (!out) return E_POINTER;
-                            try {
-                              com::ComPtr<CATLQuillon> control(new CATLQuillon());
-                              return control->QueryInterface(iid, out);
-                            } catch (...) {
-                              return E_OUTOFMEMORY;
-                            }
-                          }};
+  return interfaceui::ControlModuleClass<CATLQuillon>(std::move(entry));
 }
 
 }  // namespace quillongui

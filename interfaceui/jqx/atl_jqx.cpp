@@ -1,0 +1,32 @@
+#include "interfaceui/jqx/atl_jqx.h"
+
+#include "interfaceui/jqx/resources.h"
+#include "interfaceui/jqx/views.h"
+
+namespace jqxgui {
+
+CEditModel::CEditModel()
+    : CInterfaceEditModel(Resources(), u"KDT20-P OffLine",
+                          {{kConfigViewId, u"Master Configuration"},
+                           {kDtmAddressViewId, u"Set DTM Address"},
+                           {kSlaveAddressViewId, u"Set Slave Address"}}) {}
+
+void CEditModel::CreateViews(ui::Widget& parent) {
+  using interfaceui::CreateRegisteredView;
+  CreateRegisteredView<CJQXConfigMasterInterface>(parent, Resources(), *m_controller, kConfigViewId,
+                                                  m_services);
+  CreateRegisteredView<CJQXChangeAddDTM>(parent, Resources(), *m_controller, kDtmAddressViewId, m_services);
+  CreateRegisteredView<CJQXChangeAddDevice>(parent, Resources(), *m_controller, kSlaveAddressViewId,
+                                            m_services);
+}
+
+com::ModuleClass ModuleClass() {
+  com::ClassEntry entry;
+  entry.clsid = kClassId;
+  entry.progId = kProgId;
+  entry.versionIndependentProgId = kVersionIndependentProgId;
+  entry.name = u"ATLJQX Class";
+  return interfaceui::ControlModuleClass<CATLJQX>(std::move(entry));
+}
+
+}  // namespace jqxgui

@@ -1,0 +1,131 @@
+#include "com/text.h"
+#include "fdt/channel.h"
+#include "interfaceui/jqx/views.h"
+#include "xml/dom.h"
+
+namespace jqxgui {
+
+namespace {
+constexpr char16_t kChannelName[] = u"Profibus Channel";
+// Header texts whose trailing blanks set the column widths.
+const std::u16string kColumns[] = {u"Tag" + std::u16string(35, u' '), u"Name" + std::u16string(34, u' '),
+                                   u"Address" + std::u16string(10, u' ')};
+constexpr std::uint32_t kFullRowSelectRegional = 0x220;
+}  // namespace
+
+std::u16string CJQXChangeAddDTM::ReadBusAddress(const std::u16string& busInformation) {
+  xml::Document doc;
+  if (!doc.LoadXml(busInformation)) return {};
+  const xml::Node address = doc.SelectSingleNode(u"//@busAddress");
+  return address ? address.Text() : std::u16string();
+}
+
+std::u16string CJQXChangeAddDTM::WriteBusAddress(const std::u16string& busInformation,
+                                                 const std::u16string& address) {
+  xml::Document doc;
+  if (!doc.LoadXml(busInformation)) return busInformation;
+  xml::Node node = doc.SelectSingleNode(u"//@busAddress");
+  // Without the attribute there is nothing to replace: the text goes back as it came.
+  if (!node) return busInformation;
+  node.SetText(address);
+  return doc.Xml();
+}
+
+bool CJQXChangeAddDTM::OnInitDialog() {
+  CApplicationViewCore::OnInitDialog();
+  list_ = Item<ui::ListView>(kDtmList);
+  list_->SetExtendedStyle(kFullRowSelectRegional);
+  for (int i = 0; i < 3; ++i)
+    list_->InsertColumn(i, kColumns[i], ui::ListView::StringWidth(kColumns[i]) + 15);
+  SetScrollExtent(Bounds().width, Bounds().height);
+  return true;
+}
+
+void CJQXChangeAddDTM::SetServices(const com::ComPtr<IDTMBaseServices>& services) {
+  if (!services) return;
+  services_ = services;
+  const long count = FindLinkedDtms();
+  if (count > 0) FillRows(count);
+}
+
+long CJQXChangeAddDTM::FindLinkedDtms() {
+  if (!services_) return -1;
+  const auto channels = services_.As<fdt::IDtmChannel>();
+  if (!channels) return -1;
+  std::vector<com::ComPtr<fdt::IFdtChannel>> collection;
+  if (FAILED(channels->GetChannels(&collection))) return -1;
+  com::ComPtr<fdt::IFdtChannel> channel;
+  for (const auto& c : collection) {
+    std::u16string path;
+    if (c && SUCCEEDED(c->GetChannelPath(&path)) && path == kChannelName) channel = c;
+  }
+  if (!channel) return -1;
+  std::u16string path;
+  channel->GetChannelPath(&path);
+  linked_ = services_.As<ILinkedDTMList>();
+  if (!linked_) return -1;
+  linked_->Refresh(path, kProfibusDpV1ProtocolId);
+  long count = 0;
+  linked_->GetCount(&count);
+  return count < 0 ? 0 : count;
+}
+
+void CJQXChangeAddDTM::FillRows(long count) {
+  for (long i = 0; i < count; ++i) {
+    std::u16string tag, name, busInformation;
+    linked_->GetTag(i, &tag);
+    linked_->GetName(i, &name);
+    linked_->GetBusInformation(i, &busInformation);
+    const int row = list_->InsertItem(static_cast<int>(i), tag);
+    list_->SetItemText(row, 1, name);
+    list_->SetItemText(row, 2, ReadBusAddress(busInformation));
+  }
+}
+
+bool CJQXChangeAddDTM::OnCommand(int notificationCode, int controlId) {
+  if (notificationCode != 0) return false;
+  if (controlId == kRefreshButton) OnRefresh();
+  if (controlId == kChangeDtmAddressButton) OnChangeDtmAddress();
+  return true;
+}
+
+bool CJQXChangeAddDTM::OnNotify(int controlId, int code) {
+  if (controlId != kDtmList || code != ui::kLvnItemChanged) return false;
+  OnItemChanged();
+  return true;
+}
+
+void CJQXChangeAddDTM::OnRefresh() {
+  ui::Widget* button = Item(kRefreshButton);
+  button->SetEnabled(false);
+  const long count = FindLinkedDtms();
+  if (count >= 0) {
+    list_->DeleteAllItems();
+    FillRows(count);
+  }
+  button->SetEnabled(true);
+}
+
+void CJQXChangeAddDTM::OnChangeDtmAddress() {
+  SetItemText(kStatusEdit, u"Writing...");
+  const std::u16string address = ItemText(kNewDtmAddressEdit);
+  const int row = list_->Selected();
+  if (row < 0 || !linked_) return;
+  std::u16string busInformation;
+  if (FAILED(linked_->GetBusInformation(row, &busInformation))) return;
+  if (FAILED(linked_->SetBusInformation(row, WriteBusAddress(busInformation, address)))) {
+    SetItemText(kStatusEdit, u"Fail to write!");
+    return;
+  }
+  busInformation.clear();
+  linked_->GetBusInformation(row, &busInformation);
+  list_->SetItemText(row, 2, ReadBusAddress(busInformation));
+  SetItemText(kStatusEdit, u"Success!");
+}
+
+void CJQXChangeAddDTM::OnItemChanged() {
+  const int row = list_->Selected();
+  SetItemText(kNewDtmAddressEdit, row < 0 ? std::u16string() : list_->ItemText(row, 2));
+}
+
+}  // namespace jqxgui

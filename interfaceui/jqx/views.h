@@ -1,0 +1,73 @@
+// The three views of the JQX control: master-interface configuration (view 1), Set DTM Address
+// (view 3) and Set Slave Address (view 4).
+#pragma once
+
+#include <string>
+
+#include "dtmbase/services.h"
+#include "interfaceui/jqx/resources.h"
+#include "ui/dtmui/application_view_base.h"
+#include "ui/dtmui/linked_dtm_list.h"
+
+namespace jqxgui {
+
+// Serial port, mode, interface address, slot time and connect time, read at creation and written
+// by "Configure".
+class CJQXConfigMasterInterface : public CApplicationViewBase<CJQXConfigMasterInterface, kConfigDialog> {
+ public:
+  using CApplicationViewBase::CApplicationViewBase;
+  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+
+ protected:
+  bool OnCommand(int notificationCode, int controlId) override;
+
+ private:
+  void OnConfigure();
+  com::ComPtr<IDTMBaseServices> services_;
+};
+
+// A slave's new station address, with the ident number of its device model.
+class CJQXChangeAddDevice : public CApplicationViewBase<CJQXChangeAddDevice, kSlaveAddressDialog> {
+ public:
+  using CApplicationViewBase::CApplicationViewBase;
+  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+
+ protected:
+  bool OnCommand(int notificationCode, int controlId) override;
+
+ private:
+  void OnChangeAddress();
+  com::ComPtr<IDTMBaseServices> services_;
+};
+
+// The DTMs linked below the PROFIBUS channel with their bus addresses, one of which gets a new one.
+class CJQXChangeAddDTM : public CApplicationViewBase<CJQXChangeAddDTM, kDtmAddressDialog> {
+ public:
+  using CApplicationViewBase::CApplicationViewBase;
+  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+
+  // The busAddress value of a bus-information text; empty when it does not load.
+  static std::u16string ReadBusAddress(const std::u16string& busInformation);
+  // The text with its busAddress replaced; unchanged when it does not load.
+  static std::u16string WriteBusAddress(const std::u16string& busInformation, const std::u16string& address);
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int notificationCode, int controlId) override;
+  bool OnNotify(int controlId, int code) override;
+
+ private:
+  // Finds the channel's linked DTMs and refreshes the list; answers the count, or -1 when the
+  // search stopped early.
+  long FindLinkedDtms();
+  void FillRows(long count);
+  void OnRefresh();
+  void OnChangeDtmAddress();
+  void OnItemChanged();
+
+  ui::ListView* list_ = nullptr;
+  com::ComPtr<IDTMBaseServices> services_;
+  com::ComPtr<ILinkedDTMList> linked_;
+};
+
+}  // namespace jqxgui
