@@ -5,6 +5,7 @@
 #include <string>
 
 #include "com/guid.h"
+#include "devicedtm/krn40/shared/description_documents.h"
 
 namespace krn40 {
 
@@ -32,9 +33,9 @@ const std::u16string& GsdText();
 // The DTM information document before the hook fills in the version information and the bus
 // category; the GSD stands in deviceTypeInformation with its line feeds as character references.
 const std::u16string& InformationTemplate();
-// The one-line functions documents naming the standard functions 1 and 2.
-const std::u16string& OnlineFunctionsDocument();
-const std::u16string& OfflineFunctionsDocument();
-const std::u16string& LocalizationDocument();
+// The functions and localization documents are those of the whole family.
+using ::LocalizationDocument;
+using ::OfflineFunctionsDocument;
+using ::OnlineFunctionsDocument;
 
 }  // namespace krn40

@@ -1,0 +1,104 @@
+#include "simulator/profiles/krg60_profile.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+namespace sim {
+namespace {
+
+struct Kind {
+  std::uint8_t index;
+  std::size_t bytes;
+};
+
+struct Parameter {
+  std::uint8_t slot;
+  std::uint8_t index;
+  std::size_t bytes;
+};
+
+constexpr Kind kPhysical[] = {{118, 32}, {119, 16}, {124, 16}, {125, 2}, {126, 2},
+                              {127, 16}, {128, 16}, {134, 2},  {135, 2}, {140, 1}};
+// What the serial-number page reads in slot 2, beside the AI 2 parameters.
+constexpr Kind kSerialNumbers[] = {{80, 16}, {81, 16}, {129, 16}, {131, 32}, {140, 1}};
+constexpr Kind kAnalogInput[] = {{21, 1}, {22, 3}, {23, 8}, {26, 5}, {28, 11}, {30, 2}, {32, 4}, {33, 1},
+                                 {34, 4}, {35, 4}, {37, 4}, {39, 4}, {41, 4},  {43, 4}, {50, 6}};
+constexpr Kind kAnalogOutput[] = {{21, 1}, {22, 3}, {25, 5}, {27, 10}, {28, 5}, {30, 5}, {39, 4}, {40, 1},
+                                  {41, 4}, {43, 5}, {47, 2}, {48, 4},  {51, 6}, {53, 5}, {54, 10}};
+// Slot 13 beyond the inputs: target mode, backup/restore, main-board serial number, ordering code.
+constexpr Kind kTransducerBlock[] = {{21, 1}, {74, 1}, {75, 16}, {76, 32}};
+// One display monitor: function block, relative index, element, mnemonic, decimal point, alphanumeric.
+constexpr Kind kMonitor[] = {{0, 1}, {1, 2}, {2, 1}, {3, 16}, {4, 1}, {5, 1}};
+constexpr std::uint8_t kMonitorStarts[] = {24, 30, 36, 42, 48, 54, 60, 66, 79, 85};
+
+void Add(std::vector<Parameter>& out, std::uint8_t slot, std::span<const Kind> kinds, std::uint8_t base = 0) {
+  for (const Kind& k : kinds) out.push_back({slot, static_cast<std::uint8_t>(base + k.index), k.bytes});
+}
+
+std::vector<Parameter> Parameters() {
+  std::vector<Parameter> p;
+  Add(p, 1, kPhysical);
+  Add(p, 2, kSerialNumbers);
+  for (std::uint8_t slot = 1; slot <= 10; ++slot) Add(p, slot, kAnalogInput);
+  for (std::uint8_t slot = 11; slot <= 12; ++slot) Add(p, slot, kAnalogOutput);
+  Add(p, 13, kTransducerBlock);
+  // Inputs 1-8: primary value, sensor type, sensor connection, RJ type, output scale.
+  for (std::uint8_t n = 0; n < 8; ++n)
+    Add(p, 13, std::initializer_list<Kind>{{0, 5}, {1, 1}, {2, 1}, {3, 1}, {4, 11}},
+        static_cast<std::uint8_t>(24 + 5 * n));
+  // Inputs 9 and 10: measured type, primary value, output scale.
+  for (std::uint8_t first : {64, 67}) Add(p, 13, std::initializer_list<Kind>{{0, 1}, {1, 5}, {2, 11}}, first);
+  for (std::uint8_t first : kMonitorStarts) Add(p, 14, kMonitor, first);
+  Add(p, 14, std::initializer_list<Kind>{{72, 1}, {73, 1}});  // switch, bar graph
+  return p;
+}
+
+std::string Hex(unsigned byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte & 0xFFu);
+  return text;
+}
+
+struct Rows {
+  std::vector<std::string> values;  // owns the texts the rows point into
+  std::vector<ProfileRow> rows;
+};
+
+const Rows& Build() {
+  static const Rows built = [] {
+    Rows r;
+    const auto parameters = Parameters();
+    unsigned nextByte = 0x80;
+    for (const Parameter& p : parameters) {
+      std::string value;
+      if (p.bytes == 1) {
+        value = Hex(nextByte++);
+      } else {
+        value = Hex(p.slot) + Hex(p.index);
+        for (std::size_t k = 2; k < p.bytes; ++k) value += Hex(static_cast<unsigned>(0xA0 + k));
+      }
+      r.values.push_back(std::move(value));
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+      r.rows.push_back({parameters[i].slot, parameters[i].index, r.values[i], true});
+    return r;
+  }();
+  return built;
+}
+
+}  // namespace
+
+const DeviceProfile& Krg60Profile() {
+  static const DeviceProfile profile{"KRG60-P", kKrg60IdentNumber, Build().rows};
+  return profile;
+}
+
+std::string Krg60InitialValue(std::uint8_t slot, std::uint8_t index) {
+  for (const ProfileRow& row : Build().rows)
+    if (row.slot == slot && row.index == index) return std::string(row.initial);
+  return {};
+}
+
+}  // namespace sim
