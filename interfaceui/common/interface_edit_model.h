@@ -50,7 +50,7 @@ class CInterfaceEditModel : public CEditModelBase, public IUIEventCallback {
  protected:
   // Creates and registers the control's views below `parent`.
   virtual void CreateViews(ui::Widget& parent) = 0;
-  const ui::ResourceModule& Resources() const { return resources_; }
+  const ui::ResourceModule& GetResources() const { return resources_; }
 
  private:
   bool Apply();

@@ -6,7 +6,7 @@
 namespace jqxgui {
 
 CEditModel::CEditModel()
-    : CInterfaceEditModel(Resources(), u"KDT20-P OffLine",
+    : CInterfaceEditModel(jqxgui::Resources(), u"KDT20-P OffLine",
                           {{kConfigViewId, u"Master Configuration"},
                            {kDtmAddressViewId, u"Set DTM Address"},
                            {kSlaveAddressViewId, u"Set Slave Address"}}) {}

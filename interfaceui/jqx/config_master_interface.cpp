@@ -12,10 +12,10 @@ struct NamedItem {
   bool combo;
 };
 constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, true},
-                           {u"INTERFACE", kModeCombo, true},
-                           {u"JQXADDRESS", kAddressEdit, false},
-                           {u"SLOTTIME", kSlotTimeEdit, false},
-                           {u"CONNECTTIME", kConnectTimeEdit, false}};
+                                {u"INTERFACE", kModeCombo, true},
+                                {u"JQXADDRESS", kAddressEdit, false},
+                                {u"SLOTTIME", kSlotTimeEdit, false},
+                                {u"CONNECTTIME", kConnectTimeEdit, false}};
 }  // namespace
 
 void CJQXConfigMasterInterface::SetServices(const com::ComPtr<IDTMBaseServices>& services) {

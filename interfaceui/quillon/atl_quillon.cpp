@@ -6,7 +6,8 @@
 namespace quillongui {
 
 CEditModel::CEditModel()
-    : CInterfaceEditModel(Resources(), u"Quillon OffLine", {{kBluetoothNameViewId, u"Configuration"}}) {}
+    : CInterfaceEditModel(quillongui::Resources(), u"Quillon OffLine",
+                          {{kBluetoothNameViewId, u"Configuration"}}) {}
 
 void CEditModel::CreateViews(ui::Widget& parent) {
   interfaceui::CreateRegisteredView<CJQXConfigMasterInterface>(parent, Resources(), *m_controller,

@@ -1,0 +1,314 @@
+// The JQX control against the stand-in interface DTM, through its simulated widgets.
+#include <gtest/gtest.h>
+
+#include "com/registry.h"
+#include "com/text.h"
+#include "interfaceui/jqx/atl_jqx.h"
+#include "interfaceui/jqx/views.h"
+#include "interfaceui/stand_in_dtm.h"
+
+namespace {
+
+using interfaceui_test::BusInformation;
+using interfaceui_test::StandInDtm;
+using Log = std::vector<std::u16string>;
+
+class JqxControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dtm = com::ComPtr<StandInDtm>(new StandInDtm());
+    dtm->items = {{u"SERIAL_PORT", u"4"},
+                  {u"INTERFACE", u"1"},
+                  {u"JQXADDRESS", u"2"},
+                  {u"SLOTTIME", u"3000"},
+                  {u"CONNECTTIME", u"30000"}};
+    control = com::ComPtr<jqxgui::CATLJQX>(new jqxgui::CATLJQX());
+  }
+  void Open(fdt::IDtm* which = nullptr, const std::u16string& level = u"planningEngineer") {
+    control->Window().Env().settings.userLevel = level;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(control->Init(u"inv1", which ? which : dtm.get(), &ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    dtm->log.clear();
+  }
+  template <class View>
+  View& ViewOf(long id) {
+    auto* view = dynamic_cast<View*>(control->Controller().GetView(id));
+    EXPECT_NE(view, nullptr);
+    return *view;
+  }
+  ui::ComboBox& Combo(ui::Dialog& view, int id) { return *view.Item<ui::ComboBox>(id); }
+  bool Action(long id, long state = 2) { return control->Controller().FireAction(id, state); }
+
+  com::ComPtr<StandInDtm> dtm;
+  com::ComPtr<jqxgui::CATLJQX> control;
+};
+
+TEST_F(JqxControlTest, InitRegistersAndBuildsTheScreen) {
+  control->Window().Env().settings.userLevel = u"operator";
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(control->Init(u"inv1", dtm.get(), &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(dtm->log.front(), u"Register JQXDTMGUI.ATLJQX inv1");
+  CUIController& c = control->Controller();
+  std::vector<std::u16string> labels;
+  for (auto* node : c.GetNavigationArea().Tree().Nodes()) labels.push_back(node->Text());
+  EXPECT_EQ(labels,
+            (Log{u"KDT20-P OffLine", u"Master Configuration", u"Set DTM Address", u"Set Slave Address"}));
+  EXPECT_EQ(c.GetNavigationArea().Tree().Selected()->Text(), u"KDT20-P OffLine");
+  EXPECT_EQ(c.GetNavigationArea().Tree().NodeAt(2)->ImageKey(), u"icon 206");
+  EXPECT_EQ(c.GetNavigationArea().Tree().NodeAt(1)->ImageKey(), u"icon 211");
+  EXPECT_EQ(c.GetNavigationSplitterPos(), 200);
+  EXPECT_FALSE(c.ToolbarVisible());
+  EXPECT_NE(c.GetToolbarArea().Button(10), nullptr);
+  EXPECT_EQ(c.GetActionArea().Button(0)->Text(), u"Close");
+  EXPECT_EQ(c.GetIdentificationArea().GetPicture(2).name, u"bitmap 205");
+  // The root has no view: nothing shows until a child is clicked.
+  EXPECT_EQ(c.GetActiveViewId(), 0);
+  ASSERT_TRUE(c.GetNavigationArea().Tree().ClickNode(u"Set Slave Address"));
+  EXPECT_EQ(c.GetActiveViewId(), 4);
+  EXPECT_TRUE(ViewOf<jqxgui::CJQXChangeAddDevice>(4).Shown());
+  EXPECT_FALSE(ViewOf<jqxgui::CJQXConfigMasterInterface>(1).Shown());
+}
+
+TEST_F(JqxControlTest, OnlyTheKnownLevelsSeeTheNavigation) {
+  const std::pair<std::u16string, int> cases[] = {
+      {u"planningEngineer", 4}, {u"operator", 4}, {u"maintenance", 4}, {u"observer", 0},
+      {u"Observer", 0},         {u"", 0},         {u"guest", 0}};
+  for (const auto& [level, entries] : cases) {
+    SetUp();
+    Open(nullptr, level);
+    EXPECT_EQ(control->Controller().GetNavigationArea().Tree().Count(), entries) << Narrow(level);
+  }
+}
+
+TEST_F(JqxControlTest, ActionsReachTheDtmInOrder) {
+  Open();
+  EXPECT_TRUE(Action(0));
+  EXPECT_EQ(dtm->log, (Log{u"SetItem CancelChanges", u"CloseRequest inv1"}));
+  dtm->log.clear();
+  EXPECT_TRUE(Action(1));
+  EXPECT_EQ(dtm->log, (Log{u"SetItem ApplyChanges", u"GetItem CompleteDataSet", u"CloseRequest inv1"}));
+  dtm->log.clear();
+  EXPECT_FALSE(Action(3));
+  EXPECT_TRUE(dtm->log.empty());
+}
+
+TEST_F(JqxControlTest, ApplyKeepsTheLastNonEmptyDataSet) {
+  Open();
+  dtm->items[u"CompleteDataSet"] = u"<ViewData><ControlData tag='A' value='1'/></ViewData>";
+  Action(2);
+  EXPECT_EQ(control->GetEditModel().GetDataSetText(), dtm->items[u"CompleteDataSet"]);
+  const std::u16string kept = control->GetEditModel().GetDataSetText();
+  dtm->items[u"CompleteDataSet"] = u"";
+  Action(2);
+  EXPECT_EQ(control->GetEditModel().GetDataSetText(), kept);
+}
+
+TEST_F(JqxControlTest, WithoutServicesNothingReachesTheDtm) {
+  com::ComPtr<interfaceui_test::BareDtm> bare(new interfaceui_test::BareDtm());
+  Open(bare.get());
+  EXPECT_TRUE(Action(0));
+  EXPECT_TRUE(Action(1));
+  auto& config = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+  EXPECT_EQ(Combo(config, jqxgui::kSerialPortCombo).CurSel(), -1);
+  config.SendCommand(0, jqxgui::kConfigureButton);
+  EXPECT_TRUE(dtm->log.empty());
+}
+
+TEST_F(JqxControlTest, ToggleButtonHidesAndShowsTheTree) {
+  Open();
+  CUIController& c = control->Controller();
+  EXPECT_TRUE(Action(10, 2));
+  EXPECT_FALSE(c.NavigationPaneShown());
+  EXPECT_TRUE(Action(10, 0));
+  EXPECT_TRUE(c.NavigationPaneShown());
+  // The check-style button itself: unchecking sends 1 (hide), checking 0 (show).
+  c.HideToolbar(0);
+  c.GetToolbarArea().Button(10)->Click();
+  EXPECT_FALSE(c.NavigationPaneShown());
+  c.GetToolbarArea().Button(10)->Click();
+  EXPECT_TRUE(c.NavigationPaneShown());
+}
+
+TEST_F(JqxControlTest, ConfigurationViewShowsTheItems) {
+  Open();
+  auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+  EXPECT_EQ(Combo(view, jqxgui::kSerialPortCombo).Count(), 100);
+  EXPECT_EQ(Combo(view, jqxgui::kSerialPortCombo).ItemText(99), u"COM100");
+  EXPECT_EQ(Combo(view, jqxgui::kModeCombo).Items(), (Log{u"LOCAL", u"NETWORK"}));
+  EXPECT_EQ(Combo(view, jqxgui::kSerialPortCombo).Text(), u"COM5");
+  EXPECT_EQ(Combo(view, jqxgui::kModeCombo).Text(), u"NETWORK");
+  EXPECT_EQ(view.ItemText(jqxgui::kAddressEdit), u"2");
+  EXPECT_EQ(view.ItemText(jqxgui::kSlotTimeEdit), u"3000");
+  EXPECT_EQ(view.ItemText(jqxgui::kConnectTimeEdit), u"30000");
+}
+
+TEST_F(JqxControlTest, ABadNumberStopsTheFillingWhereItStands) {
+  struct Case {
+    std::u16string port, mode;
+    int portSel, modeSel;
+    std::u16string address;
+  };
+  const Case cases[] = {{u"100", u"0", -1, 0, u"2"},
+                        {u"-1", u"0", -1, 0, u"2"},
+                        {u"", u"0", -1, -1, u""},
+                        {u"3x", u"0", -1, -1, u""},
+                        {u"4", u"N", 4, -1, u""}};
+  for (const Case& k : cases) {
+    SetUp();
+    dtm->items[u"SERIAL_PORT"] = k.port;
+    dtm->items[u"INTERFACE"] = k.mode;
+    Open();
+    auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+    EXPECT_EQ(Combo(view, jqxgui::kSerialPortCombo).CurSel(), k.portSel) << Narrow(k.port);
+    EXPECT_EQ(Combo(view, jqxgui::kModeCombo).CurSel(), k.modeSel) << Narrow(k.port);
+    EXPECT_EQ(view.ItemText(jqxgui::kAddressEdit), k.address) << Narrow(k.port);
+  }
+}
+
+TEST_F(JqxControlTest, ConfigureSendsAllFiveItemsAsShown) {
+  dtm->items.clear();
+  Open();
+  auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+  view.SendCommand(0, jqxgui::kConfigureButton);
+  EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=-1", u"SetItem INTERFACE=-1", u"SetItem JQXADDRESS=",
+                           u"SetItem SLOTTIME=", u"SetItem CONNECTTIME="}));
+  dtm->log.clear();
+  control->Controller().GetNavigationArea().Tree().ClickNode(u"Master Configuration");
+  Combo(view, jqxgui::kSerialPortCombo).SelectText(u"COM2");
+  Combo(view, jqxgui::kModeCombo).SelectText(u"LOCAL");
+  view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(u"abc");
+  view.Item(jqxgui::kConfigureButton)->Click();
+  EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=1", u"SetItem INTERFACE=0", u"SetItem JQXADDRESS=abc",
+                           u"SetItem SLOTTIME=", u"SetItem CONNECTTIME="}));
+}
+
+TEST_F(JqxControlTest, SlaveAddressSendsTheModelsIdentNumber) {
+  Open();
+  auto& view = ViewOf<jqxgui::CJQXChangeAddDevice>(4);
+  control->Controller().ActivateView(4);
+  EXPECT_EQ(Combo(view, jqxgui::kModelCombo).Count(), 42);
+  for (int combo : {jqxgui::kActualAddressCombo, jqxgui::kNewAddressCombo}) {
+    EXPECT_EQ(Combo(view, combo).Count(), 127);
+    EXPECT_EQ(Combo(view, combo).ItemText(126), u"126");
+    EXPECT_EQ(Combo(view, combo).CurSel(), -1);
+  }
+  view.Item<ui::Edit>(jqxgui::kIdentHighEdit)->Type(u"12");
+  view.Item<ui::Edit>(jqxgui::kIdentLowEdit)->Type(u"AB");
+  const std::pair<std::u16string, Log> cases[] = {
+      {u"KSM50", {u"SetItem HIIDENTNUMBER=0C", u"SetItem LOIDENTNUMBER=63"}},
+      {u"OTHER", {u"SetItem HIIDENTNUMBER=12", u"SetItem LOIDENTNUMBER=AB"}},
+      {u"RD400", {u"SetItem HIIDENTNUMBER=12", u"SetItem LOIDENTNUMBER=AB"}},
+      {u"750-301", {u"SetItem HIIDENTNUMBER=B7", u"SetItem LOIDENTNUMBER=50"}}};
+  Combo(view, jqxgui::kActualAddressCombo).Select(5);
+  Combo(view, jqxgui::kNewAddressCombo).Select(20);
+  for (const auto& [model, ident] : cases) {
+    dtm->log.clear();
+    ASSERT_TRUE(Combo(view, jqxgui::kModelCombo).SelectText(model));
+    view.Item(jqxgui::kChangeAddressButton)->Click();
+    Log expected = ident;
+    expected.insert(expected.end(), {u"SetItem CHANGEADDRESS=20", u"SetItem ACTUALADDRESS=5"});
+    EXPECT_EQ(dtm->log, expected) << Narrow(model);
+  }
+}
+
+TEST_F(JqxControlTest, SlaveAddressWithoutSelectionsSendsTheEditsAndMinusOne) {
+  Open();
+  auto& view = ViewOf<jqxgui::CJQXChangeAddDevice>(4);
+  view.SendCommand(0, jqxgui::kChangeAddressButton);
+  EXPECT_EQ(dtm->log, (Log{u"SetItem HIIDENTNUMBER=", u"SetItem LOIDENTNUMBER=", u"SetItem CHANGEADDRESS=-1",
+                           u"SetItem ACTUALADDRESS=-1"}));
+}
+
+class JqxDtmAddressTest : public JqxControlTest {
+ protected:
+  void SetUp() override {
+    JqxControlTest::SetUp();
+    dtm->linked = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
+                   {u"PT102", u"KSM50-P", BusInformation(u"7")}};
+  }
+  jqxgui::CJQXChangeAddDTM& View() { return ViewOf<jqxgui::CJQXChangeAddDTM>(3); }
+  ui::ListView& List() { return *View().Item<ui::ListView>(jqxgui::kDtmList); }
+};
+
+TEST_F(JqxDtmAddressTest, ListsTheLinkedDtms) {
+  control->Window().Env().settings.userLevel = u"planningEngineer";
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  control->Init(u"inv1", dtm.get(), &ok);
+  EXPECT_NE(std::find(dtm->log.begin(), dtm->log.end(),
+                      u"Refresh Profibus Channel 036D1499-387B-11D4-86E1-00E0987270B9"),
+            dtm->log.end());
+  ASSERT_EQ(List().RowCount(), 2);
+  EXPECT_EQ(List().ItemText(0, 0), u"TT101");
+  EXPECT_EQ(List().ItemText(1, 1), u"KSM50-P");
+  EXPECT_EQ(List().ItemText(0, 2), u"3");
+  EXPECT_EQ(List().ItemText(1, 2), u"7");
+  ASSERT_EQ(List().Columns().size(), 3u);
+  EXPECT_EQ(List().Columns()[0].text.size(), 38u);
+  EXPECT_EQ(List().ExtendedStyle(), 0x220u);
+  control->Controller().ActivateView(3);
+  List().ClickRow(1);
+  EXPECT_EQ(View().ItemText(jqxgui::kNewDtmAddressEdit), u"7");
+  List().SetSelected(-1);
+  EXPECT_EQ(View().ItemText(jqxgui::kNewDtmAddressEdit), u"");
+}
+
+TEST_F(JqxDtmAddressTest, ChangeWritesTheBusInformationAndShowsTheAnswer) {
+  Open();
+  control->Controller().ActivateView(3);
+  View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"9");
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Writing...");
+  EXPECT_TRUE(dtm->log.empty());
+
+  List().ClickRow(0);
+  View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"9");
+  dtm->reportedAddress = u"10";
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+  ASSERT_EQ(dtm->log.size(), 1u);
+  EXPECT_NE(dtm->log[0].find(u"busAddress=\"9\""), std::u16string::npos) << Narrow(dtm->log[0]);
+  EXPECT_EQ(List().ItemText(0, 2), u"10");
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Success!");
+
+  dtm->refusesBusInformation = true;
+  View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"11");
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Fail to write!");
+  EXPECT_EQ(List().ItemText(0, 2), u"10");
+}
+
+TEST_F(JqxDtmAddressTest, RefreshWithoutTheChannelKeepsTheRows) {
+  Open();
+  dtm->linked.push_back({u"X", u"Y", BusInformation(u"4")});
+  dtm->channelName = u"Other Channel";
+  View().SendCommand(0, jqxgui::kRefreshButton);
+  EXPECT_EQ(List().RowCount(), 2);
+  EXPECT_TRUE(View().Item(jqxgui::kRefreshButton)->Enabled());
+  dtm->channelName = u"Profibus Channel";
+  View().SendCommand(0, jqxgui::kRefreshButton);
+  EXPECT_EQ(List().RowCount(), 3);
+  EXPECT_TRUE(View().SendCommand(0, jqxgui::kDtmConfigureButton));
+}
+
+TEST(JqxBusAddress, ReadsAndWritesTheAttribute) {
+  using V = jqxgui::CJQXChangeAddDTM;
+  EXPECT_EQ(V::ReadBusAddress(BusInformation(u"12")), u"12");
+  EXPECT_EQ(V::ReadBusAddress(u"not xml"), u"");
+  EXPECT_EQ(V::WriteBusAddress(u"not xml", u"5"), u"not xml");
+  EXPECT_EQ(V::ReadBusAddress(V::WriteBusAddress(BusInformation(u"12"), u"44")), u"44");
+  EXPECT_EQ(V::WriteBusAddress(u"<BusInformation/>", u"5"), u"<BusInformation/>");
+}
+
+TEST(JqxModule, RegistersAndCreatesByProgId) {
+  const std::string module = std::string(KRN_TEST_MODULE_DIR) + "/JQXDTMGUI.so";
+  ASSERT_EQ(com::RegisterModule(module), S_OK) << com::LastModuleError();
+  HRESULT hr = E_FAIL;
+  auto control = com::CreateInstance<fdt::IDtmActiveXControl>(u"JQXDTMGUI.ATLJQX.1", &hr);
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_TRUE(control.As<IUpdateUI>());
+  EXPECT_TRUE(control.As<jqxgui::IATLJQX>());
+  EXPECT_EQ(com::UnregisterModule(module), S_OK);
+}
+
+}  // namespace
