@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "devicedtm/krn40/block_access.h"
+#include "devicedtm/krn40/shared/block_access.h"
 #include "devicedtm/krn40/data_set.h"
 #include "devicedtm/krn40/shared/command_request.h"
 #include "devicedtm/krn40/shared/state_text.h"

@@ -10,17 +10,11 @@
 #include <string>
 
 #include "devicedtm/krn40/shared/command_request.h"
+#include "devicedtm/krn40/shared/page_engine.h"
 
 namespace krn40 {
 
 class BlockAccess;
-
-// The reply a page leaves for the controls. A read page sets code = read code x 100 and its ViewData
-// text while the device is connected; otherwise, and for every write page, it stays (0, "").
-struct PageReply {
-  std::int32_t code = 0;
-  std::u16string text;
-};
 
 struct PageCall {
   BlockAccess& access;        // reads and writes the device through its PA utilities

@@ -10,26 +10,15 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <string_view>
+
+#include "devicedtm/krn40/shared/whole_set_transfer.h"
 
 namespace krn40 {
-
-// A progress column holds a percentage or this marker for "no report here".
-inline constexpr std::int8_t kNoReport = -1;
-
-struct TransferRow {
-  std::u16string_view name;  // data-set variable, reply tag
-  std::uint8_t slot;
-  std::uint8_t index;
-  std::int8_t uploadProgressBefore;   // reported just before this read
-  std::int8_t downloadProgressAfter;  // reported just after this write
-};
 
 inline constexpr std::size_t kTransferCount = 120;
 
 inline constexpr std::array<TransferRow, kTransferCount> kTransferTable = {{
-    {u"TargetDI1", 14, 21, 0, kNoReport},                  // 1
+    {u"TargetDI1", 14, 21, 0, kNoReport, kNoReport, 0},    // 1: the download reports 0 first
     {u"InvertDI1", 14, 31, kNoReport, kNoReport},          // 2
     {u"FailSafeTypeDI1", 14, 36, kNoReport, kNoReport},    // 3
     {u"FailSafeValueDI1", 14, 37, kNoReport, kNoReport},   // 4
@@ -150,10 +139,5 @@ inline constexpr std::array<TransferRow, kTransferCount> kTransferTable = {{
     {u"FailSafeTypeDO8", 13, 36, kNoReport, kNoReport},    // 119
     {u"FailSafeValueDO8", 13, 37, kNoReport, 100},         // 120
 }};
-
-// The reports that stand outside the table: the upload's last one follows the store of the values,
-// the download's first one precedes its first write.
-inline constexpr std::int8_t kUploadFinalProgress = 100;
-inline constexpr std::int8_t kDownloadStartProgress = 0;
 
 }  // namespace krn40

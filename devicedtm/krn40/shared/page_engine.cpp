@@ -1,4 +1,4 @@
-#include "devicedtm/krn40/pages/page_engine.h"
+#include "devicedtm/krn40/shared/page_engine.h"
 
 #include "com/text.h"
 #include "devicedtm/krn40/shared/view_data_builder.h"
@@ -42,7 +42,9 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
 
     CViewDataBuilder builder;
     for (const ReplyElement& element : page.reply)
-      builder.AddControlData(element.tag, values.at(element.read), u"", true, false);
+      builder.AddControlData(element.tag,
+                             element.read == kNoRead ? std::u16string() : values.at(element.read), u"", true,
+                             false);
     // Take the text before touching the reply, so that code and document change together.
     std::u16string document = builder.GetXML();
     reply.code = page.code * 100;
@@ -61,7 +63,7 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
       if (write.when.attribute != 0 && AttributeText(attributes, write.when.attribute) != write.when.equals)
         continue;
       const std::u16string_view text = AttributeText(attributes, write.attribute);
-      if (page.skipNone && text == u"None") continue;
+      if ((page.skipNone || write.skipNone) && text == u"None") continue;
       const Address address = Resolve(write.to, slot);
       // A failed write is not answered to the control (it expects (0, "")), so the log keeps it.
       try {

@@ -1,4 +1,4 @@
-// The row format of the KRN40-P pages. A page is data: which device block it addresses, the DP-V1
+// The row format of a device DTM's pages. A page is data: which device block it addresses, the DP-V1
 // parameters it reads or writes in device order, and (read pages) the reply elements in reply order.
 // One engine (page_engine.h) runs every row; the order of the device accesses is what the device
 // sees, so rows keep it verbatim and never sort.
@@ -46,8 +46,11 @@ std::int32_t SelectSlot(const Selector& selector, Attributes attributes);
 // The address with S replaced by the selected slot.
 Address Resolve(Address address, std::int32_t selectedSlot);
 
+// Read position of a reply element that no device read fills: it always goes out empty.
+inline constexpr std::size_t kNoRead = static_cast<std::size_t>(-1);
+
 // One reply element of a read page: its tag and the position (0-based) of the read whose value it
-// carries. Reply order and read order differ on some pages, so the element names its read.
+// carries, or kNoRead. Reply order and read order differ on some pages, so the element names its read.
 struct ReplyElement {
   std::u16string tag;
   std::size_t read = 0;
@@ -72,7 +75,7 @@ ReadPage InReadOrder(std::int32_t code, std::string_view handler, Selector selec
 
 // Write side. A write page writes request attribute texts to parameters in list order. A value
 // may be conditional on another attribute's text (a mode-dependent write), and a page may skip the
-// values that are exactly "None".
+// values that are exactly "None", all of them or only those of single values.
 struct WriteCondition {
   int attribute = 0;  // 1-based; 0: unconditional
   std::u16string_view equals;
@@ -82,13 +85,14 @@ struct WriteValue {
   Address to;
   int attribute = 0;  // 1-based request attribute whose text is written
   WriteCondition when;
+  bool skipNone = false;  // this value alone is left unwritten when it is exactly "None"
 };
 
 struct WritePage {
   std::int32_t code = 0;
   std::string_view handler;
   Selector selector;
-  bool skipNone = false;
+  bool skipNone = false;           // every value of the page that is exactly "None" stays unwritten
   std::vector<WriteValue> writes;  // in device order
 };
 

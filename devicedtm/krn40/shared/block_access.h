@@ -1,4 +1,4 @@
-// The page-access object of the KRN40 core: a DP-V1 access and the PA utilities bound to it, built in
+// The page-access object of a device DTM core: a DP-V1 access and the PA utilities bound to it, built in
 // that order and destroyed in reverse. The core holds one for the read pages and one for the write
 // pages; Callback_SetCommunication binds both to the instance's one device connection.
 #pragma once

@@ -1,4 +1,4 @@
-#include "devicedtm/krn40/transfer/transfer_steps.h"
+#include "devicedtm/krn40/shared/transfer_steps.h"
 
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/user_dialog.h"
@@ -9,11 +9,11 @@ constexpr char16_t kDialogTitle[] = u"Zodidivu RAD";
 constexpr int kMessageExclamation = 0;
 }  // namespace
 
-void ReportProgress(CDTMCoreImpl& core, int percent) {
+void ReportProgress(CDTMBase& core, int percent) {
   core.SignalProgress(std::u16string(), static_cast<short>(percent), true);
 }
 
-void ReportOutcome(CDTMCoreImpl& core, bool success, const FailureTexts& failure) {
+void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure) {
   if (success) {
     RunStep(core, [&] { core.SetDataSetState(kDataSetAllDataLoaded); });
     return;

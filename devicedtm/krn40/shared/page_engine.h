@@ -1,12 +1,24 @@
-// The one engine that runs every page row: the connection test, the block selection, one guarded
-// device access per parameter in row order, and for a read page the ViewData reply.
+// The one engine that runs every page row of a device DTM: the connection test, the block
+// selection, one guarded device access per parameter in row order, and for a read page the ViewData
+// reply.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "devicedtm/krn40/page_dispatch.h"
-#include "devicedtm/krn40/pages/page_rows.h"
+#include "devicedtm/krn40/shared/page_rows.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
+
+namespace krn40 {
+
+// The reply a page leaves for the controls. A read page sets code = read code x 100 and its ViewData
+// text while the device is connected; otherwise, and for every write page, it stays (0, "").
+struct PageReply {
+  std::int32_t code = 0;
+  std::u16string text;
+};
+
+}  // namespace krn40
 
 namespace krn40::pages {
 

@@ -1,4 +1,4 @@
-#include "devicedtm/krn40/pages/page_rows.h"
+#include "devicedtm/krn40/shared/page_rows.h"
 
 #include "com/text.h"
 

@@ -1,0 +1,57 @@
+// The whole-set upload and download of a device DTM: every device variable of the data set read
+// from or written to its DP-V1 address in list order, with the progress each list names, and the
+// outcome told to the frame under the invoke id of the frame's own request.
+//
+// Mends that every device DTM of the family shares: a read that fails never costs a stored value
+// and makes the upload a failure; a write that fails, or a value that is not well-formed hex (which
+// the DP-V1 layer refuses to send), makes the download a failure. The other reads and writes are
+// still made, in order, with their progress reports.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dtmbase/dpv1/profibus_pa_utilities.h"
+#include "dtmbase/dtm_base.h"
+#include "dtmbase/persistence/string_object.h"
+
+namespace krn40 {
+
+// A progress column holds a percentage or this marker for "no report here".
+inline constexpr std::int8_t kNoReport = -1;
+
+// One transfer row: data-set variable k of the list, read by the upload and written by the
+// download at (slot, index), with the progress reports around it.
+struct TransferRow {
+  std::u16string_view name;  // data-set variable, reply tag
+  std::uint8_t slot;
+  std::uint8_t index;
+  std::int8_t uploadProgressBefore;                // reported just before this read
+  std::int8_t downloadProgressAfter;               // reported just after this write
+  std::int8_t uploadProgressAfter = kNoReport;     // reported just after this read
+  std::int8_t downloadProgressBefore = kNoReport;  // reported just before this write
+};
+
+// The report that stands outside the rows: the upload's last one follows the store of the values.
+inline constexpr std::int8_t kUploadFinalProgress = 100;
+
+// What a transfer runs on: the DTM, the PA utilities the connect command opened, and the data-set
+// variables in list order (variable k belongs to row k).
+struct TransferTarget {
+  CDTMBase& core;
+  CProfibusPAUtilities& device;
+  std::span<CStringObject> variables;
+};
+
+// Both run on the worker while the caller holds its library's DeviceAccessLock.
+// Upload: takes the data-set lock, reads, answers every registered control with the values (code
+// 9100) and stores them; a failed read keeps its variable's text, which the reply then carries.
+void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
+                    const std::u16string& invokeId);
+// Download: writes every variable's text unchanged; the data set stays as it is.
+void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
+                      const std::u16string& invokeId);
+
+}  // namespace krn40
