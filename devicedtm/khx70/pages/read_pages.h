@@ -1,0 +1,24 @@
+// The read pages of the KHX70-PP as rows of (slot, index, tag). The AI pages are built for a block's
+// slot (AI 1 in slot 1, AI 2 in slot 2), the transducer pages for a transducer's slot (3 or 4); only
+// the reply code tells the two members of a page apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "devicedtm/krn40/shared/page_rows.h"
+
+namespace khx70::pages {
+
+using krn40::pages::ReadPage;
+
+// The page of a read code, or nullptr: read codes 5 and 12 and every code outside 1..37 have none,
+// and read 35 is built per request (ParamValuePage).
+const ReadPage* FindReadPage(std::int32_t code);
+
+// Read 35: the one parameter the block name (Attribute1) and the parameter name (Attribute2) choose,
+// both compared whole and case-sensitively, as the element "ParamValue"; a pair that chooses none
+// answers that element empty and reads nothing.
+ReadPage ParamValuePage(const std::u16string& blockName, const std::u16string& parameterName);
+
+}  // namespace khx70::pages
