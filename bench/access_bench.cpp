@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "devicedtm/krn40/transfer/transfer_table.h"
 #include "figures.h"
@@ -22,37 +24,35 @@ using robustness::QuillonRoad;
 constexpr std::uint8_t kAddress = 7;
 const krn40::TransferRow& kParameter = krn40::kTransferTable[0];  // a writable parameter of the data set
 
-// A parameter access repeated; reports microseconds per access under `label`.
-template <class Access>
-void Measure(benchmark::State& state, const std::string& label, double target, Access&& access) {
+// One parameter access repeated (a read, or a write of the value read first); reports microseconds
+// per access under `label`, against `target` when there is one.
+void Measure(benchmark::State& state, CProfibusPAUtilities& access, bool write, const std::string& label,
+             std::optional<double> target) {
+  const std::u16string value = access.ReadFromDevice(kParameter.slot, kParameter.index);
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) access();
+  for (auto _ : state) {
+    if (write) {
+      access.WriteToDevice(kParameter.slot, kParameter.index, value);
+    } else {
+      benchmark::DoNotOptimize(access.ReadFromDevice(kParameter.slot, kParameter.index));
+    }
+  }
   const double us =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(state.iterations());
   state.counters["us_per_access"] = us;
-  if (target > 0) {
-    Report(label, us, "us", target);
+  const std::string name = label + (write ? " write" : " read");
+  if (target) {
+    Report(name, us, "us", *target);
   } else {
-    Note(label, us, "us");
+    Note(name, us, "us");
   }
 }
 
 void AccessThroughQuillon(benchmark::State& state, bool write) {
   QuillonRoad road;
   Krn40Instance& device = road.NewDevice(road.NewQuillon(u"Quillon1", std::chrono::seconds(30)), kAddress);
-  CProfibusPAUtilities& access = device.Core().PAUtilities();
-  const std::u16string value = access.ReadFromDevice(kParameter.slot, kParameter.index);
-  Measure(state,
-          write ? "(a) DP-V1 write via QuillonDTM, software time"
-                : "(a) DP-V1 read via QuillonDTM, software time",
-          50, [&] {
-            if (write) {
-              access.WriteToDevice(kParameter.slot, kParameter.index, value);
-            } else {
-              benchmark::DoNotOptimize(access.ReadFromDevice(kParameter.slot, kParameter.index));
-            }
-          });
+  Measure(state, device.Core().PAUtilities(), write, "(a) software time per DP-V1", 50);
 }
 
 void AccessThroughSimulatedChannel(benchmark::State& state, bool write) {
@@ -64,18 +64,8 @@ void AccessThroughSimulatedChannel(benchmark::State& state, bool write) {
     state.SkipWithError("no connection over the simulated channel");
     return;
   }
-  CProfibusPAUtilities& access = device->Core().PAUtilities();
-  const std::u16string value = access.ReadFromDevice(kParameter.slot, kParameter.index);
-  Measure(state,
-          write ? "    write via simulated channel (no QuillonDTM)"
-                : "    read via simulated channel (no QuillonDTM)",
-          0, [&] {
-            if (write) {
-              access.WriteToDevice(kParameter.slot, kParameter.index, value);
-            } else {
-              benchmark::DoNotOptimize(access.ReadFromDevice(kParameter.slot, kParameter.index));
-            }
-          });
+  Measure(state, device->Core().PAUtilities(), write, "    simulated channel instead of QuillonDTM,",
+          std::nullopt);
   device.reset();  // before the channel it uses
 }
 

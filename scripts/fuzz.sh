@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 dir=${KRN_FUZZ_BUILD:-$root/build-fuzz}
-harnesses=(ui_request parameter_import stored_stream dpv1_response driver_answers)
+harnesses=(ui_request parameter_import stored_stream dpv1_response driver_answers project_file)
 
 "$root/scripts/setup.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_FUZZ=ON -DKRN_SANITIZE=address \

@@ -21,6 +21,8 @@ void StoredStream(Input input);
 void Dpv1Response(Input input);
 // The Quillon driver's live list and read answers, as QuillonDTM's jobs take them.
 void DriverAnswers(Input input);
+// The frame's project file.
+void ProjectFile(Input input);
 
 struct Target {
   const char* name;  // the corpus folder
@@ -30,7 +32,8 @@ inline constexpr Target kTargets[] = {{"ui_request", UiRequest},
                                       {"parameter_import", ParameterImport},
                                       {"stored_stream", StoredStream},
                                       {"dpv1_response", Dpv1Response},
-                                      {"driver_answers", DriverAnswers}};
+                                      {"driver_answers", DriverAnswers},
+                                      {"project_file", ProjectFile}};
 
 // The input as text: a first byte with its low bit clear takes the rest as UTF-8 (repaired), so that
 // mutations of document seeds stay documents; with it set, the rest is UTF-16LE code units as they

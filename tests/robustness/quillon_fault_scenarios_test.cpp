@@ -36,14 +36,28 @@ class QuillonBusTest : public testing::Test {
   sim::CDriverServerHost& host_ = road_.Host();
 };
 
-std::optional<std::u16string> Reply(krn::test::RecordingControl& control, long code, std::size_t skip = 0) {
-  for (const auto& [got, text] : control.Updates())
-    if (got == code && skip-- == 0) return text;
+// Waits up to `timeout` for the control's reply with `code` after `skip` earlier ones; nullopt when
+// none comes. Other notes (data-set state, communicating flag) may arrive in between.
+std::optional<std::u16string> Reply(krn::test::RecordingControl& control, long code, std::size_t skip = 0,
+                                    std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    std::size_t seen = 0;
+    for (const auto& [got, text] : control.Updates())
+      if (got == code && seen++ == skip) return text;
+    std::this_thread::sleep_for(1ms);
+  } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
 }
 
-bool DeviceAccessLockFree() {
-  if (!krn40::DeviceAccessLock().try_lock()) return false;
+// The library's device lock is given back once the command's closing steps have run (shortly after
+// its reply or finished notice); false when it stays held.
+bool DeviceAccessLockFree(std::chrono::milliseconds timeout = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!krn40::DeviceAccessLock().try_lock()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
   krn40::DeviceAccessLock().unlock();
   return true;
 }
@@ -64,17 +78,16 @@ TEST_F(QuillonBusTest, AHangingDriverTimesOutAsACommunicationErrorAndTheLinkReco
   ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(kFactoryPage, EmptyPageRequest(), &reply),
             S_OK);
   ASSERT_TRUE(host_.WaitForHungCalls(1, 5s)) << "the read never reached the driver";
-  ASSERT_TRUE(control->WaitForUpdates(1, 10s));
-  ASSERT_TRUE(Reply(*control, 2800)) << "the page did not answer while the driver hung";
+  const auto failed = Reply(*control, 2800);
+  ASSERT_TRUE(failed) << "the page did not answer while the driver hung";
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the call time limit did not end the wait";
-  EXPECT_EQ(Reply(*control, 2800)->find(backupRestore), std::u16string::npos) << "a value came from nowhere";
+  EXPECT_EQ(failed->find(backupRestore), std::u16string::npos) << "a value came from nowhere";
   EXPECT_TRUE(DeviceAccessLockFree());
   EXPECT_EQ(quillon::CPendingTransaction::Current(), 0) << "a failed transaction kept its place";
 
   host_.ReleaseMethod(sim::DriverMethod::Read);
   ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(kFactoryPage, EmptyPageRequest(), &reply),
             S_OK);
-  ASSERT_TRUE(control->WaitForUpdates(2, 10s));
   const auto recovered = Reply(*control, 2800, 1);
   ASSERT_TRUE(recovered);
   EXPECT_NE(recovered->find(backupRestore), std::u16string::npos) << Narrow(*recovered);

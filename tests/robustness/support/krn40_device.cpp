@@ -4,27 +4,16 @@
 #include <thread>
 
 #include "devicedtm/krn40/data_set.h"
+#include "devicedtm/krn40/support/krn40_instance.h"
 #include "dtmbase/apartment.h"
-#include "dtmbase/persistence/device_type.h"
 
 namespace krn::robustness {
 
 namespace {
-const char kModuleAnchor = 0;  // any address inside this program stands for the module
-
 [[noreturn]] void Fail(const char* what) {
   throw std::runtime_error(what);
 }
 }  // namespace
-
-std::u16string Krn40DeviceTypeText() {
-  CDeviceType deviceType;
-  deviceType.LoadFromXML(
-      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
-      u"</fdt:DtmDeviceType>");
-  deviceType.SetVersionInfo(u"KRN40", u"Korlen", u"1.00", u"2017-04-07");
-  return deviceType.WriteToXML();
-}
 
 Krn40Instance::Krn40Instance(bool initNew, std::u16string systemTag, com::ComPtr<fdt::IFdtContainer> frame)
     : systemTag_(std::move(systemTag)), frame_(std::move(frame)) {
@@ -32,14 +21,14 @@ Krn40Instance::Krn40Instance(bool initNew, std::u16string systemTag, com::ComPtr
     recording_ = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
     frame_ = com::ComPtr<fdt::IFdtContainer>(recording_.get());
   }
-  void* out = nullptr;
-  if (FAILED(Krn40Dtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) Fail("KRN40DTM not created");
-  dtm_ = com::ComPtr<Krn40Dtm>::Attach(static_cast<Krn40Dtm*>(static_cast<fdt::IDtm*>(out)));
+  dtm_ = krn40::test::CreateDtm();
+  if (!dtm_) Fail("KRN40DTM not created");
   if (!initNew) return;
   VARIANT_BOOL ok = VARIANT_FALSE;
   if (static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew() != S_OK ||
       dtm_->Environment(systemTag_, frame_.get(), &ok) != S_OK || !ok ||
-      dtm_->InitNew(Krn40DeviceTypeText(), &ok) != S_OK || !ok || dtm_->Config(u"", &ok) != S_OK || !ok)
+      dtm_->InitNew(krn40::test::DeviceTypeText(), &ok) != S_OK || !ok || dtm_->Config(u"", &ok) != S_OK ||
+      !ok)
     Fail("a new KRN40DTM instance could not be set up");
 }
 

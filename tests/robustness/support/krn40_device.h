@@ -53,6 +53,4 @@ class Krn40Instance {
   com::ComPtr<Krn40Dtm> dtm_;
 };
 
-std::u16string Krn40DeviceTypeText();
-
 }  // namespace krn::robustness

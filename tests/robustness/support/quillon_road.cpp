@@ -48,8 +48,10 @@ void Require(bool condition, const std::string& what) {
 
 void RegisterDriverServer() {
   static const HRESULT registered = [] {
+    // The build's module folder unless the environment names another.
     const char* directory = std::getenv("KRN_MODULE_DIR");
-    return com::RegisterModule(std::string(directory ? directory : ".") + "/QuillonDriverServer.so");
+    return com::RegisterModule(std::string(directory ? directory : KRN_ROBUSTNESS_MODULE_DIR) +
+                               "/QuillonDriverServer.so");
   }();
   Require(registered == S_OK, "the driver-server module could not be registered: " + com::LastModuleError());
 }
