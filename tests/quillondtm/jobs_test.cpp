@@ -1,4 +1,5 @@
 // QuillonDTM's connect, disconnect and transaction jobs against the driver-server stand-in.
+#include <atomic>
 #include <thread>
 
 #include "fdt/dpv1/dpv1_xml_builder.h"
@@ -76,6 +77,35 @@ TEST_F(QuillonJobsTest, ANewInterfaceNameIsUsedByTheNextConnect) {
   ASSERT_EQ(quillon->SetItem(u"NOMEBLUETOOTH", com::Variant::Bstr(u"BT2"), &ok), S_OK);
   RequesterOn(*quillon)->Connect(5);
   EXPECT_EQ(CallsOf(DriverMethod::Connect).at(0).arguments.at(2), u"BT2");
+}
+
+TEST_F(QuillonJobsTest, ConnectionTextsThatNoSoundInterfaceTakesAreRefusedByTheServer) {
+  auto quillon = NewQuillon();
+  ImportSetting(*quillon, u"SerialPort", u"../../dev/ttyS0");
+  auto requester = RequesterOn(*quillon);
+  ASSERT_TRUE(requester->SendConnect(u"c", 5));
+  const auto error = ErrorAnswer(*requester, u"c");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->communicationError, u"noConnection");
+  EXPECT_EQ(CallsOf(DriverMethod::Connect).at(0).arguments.at(0), u"../../dev/ttyS0");  // passed on unchanged
+  EXPECT_EQ(host.ConnectedObjects(), 0);
+}
+
+TEST_F(QuillonJobsTest, ASettingChangedWhileConnectionsOpenIsTakenWhole) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  std::atomic<bool> stop{false};
+  std::thread frameThread([&] {
+    for (int i = 0; !stop; ++i) {
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      quillon->SetItem(u"NOMEBLUETOOTH", com::Variant::Bstr(i % 2 ? u"Interface-A" : u"Interface-B"), &ok);
+    }
+  });
+  for (int i = 0; i < 20; ++i) requester->Disconnect(requester->Connect(5));
+  stop = true;
+  frameThread.join();
+  for (const auto& call : CallsOf(DriverMethod::Connect))
+    EXPECT_TRUE(call.arguments.at(2) == u"Interface-A" || call.arguments.at(2) == u"Interface-B");
 }
 
 TEST_F(QuillonJobsTest, TwoDevicesEachReadTheirOwnSlaveInterleaved) {
