@@ -1,0 +1,202 @@
+#include "krg60_fixture.h"
+
+#include "com/text.h"
+#include "devicedtm/krg60/device_access_lock.h"
+#include "dtmbase/apartment.h"
+#include "dtmbase/persistence/device_type.h"
+#include "dtmbase/ui_manager.h"
+#include "simulator/profiles/krg60_profile.h"
+#include "xml/dom.h"
+
+namespace krg60::test {
+
+namespace {
+const char kModuleAnchor = 0;  // any address inside this program stands for the module
+}  // namespace
+
+std::u16string DeviceTypeText(const std::u16string& name) {
+  CDeviceType deviceType;
+  deviceType.LoadFromXML(
+      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
+      u"</fdt:DtmDeviceType>");
+  deviceType.SetVersionInfo(name, u"Korlen", u"1.00", u"2020-11-18");
+  return deviceType.WriteToXML();
+}
+
+com::ComPtr<Dtm> CreateDtm() {
+  void* out = nullptr;
+  if (FAILED(Dtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) return {};
+  return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
+}
+
+std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
+  std::u16string attributes;
+  for (std::size_t k = 1; k <= count; ++k)
+    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
+                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
+  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
+}
+
+std::vector<TagValue> ReplyElements(const std::u16string& document) {
+  xml::Document reply;
+  if (!reply.LoadXml(document)) {
+    ADD_FAILURE() << "not XML: " << Narrow(document);
+    return {};
+  }
+  std::vector<TagValue> elements;
+  for (const xml::Node& element : reply.SelectNodes(u"/ViewData/ControlData")) {
+    std::vector<std::u16string> names;
+    for (const auto& attribute : element.Attributes()) names.push_back(attribute.first);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"tag", u"value", u"enabled", u"modified"}))
+        << Narrow(document);
+    EXPECT_EQ(element.GetAttribute(u"enabled"), u"1");
+    EXPECT_EQ(element.GetAttribute(u"modified"), u"0");
+    elements.push_back(
+        {element.GetAttribute(u"tag").value_or(u"?"), element.GetAttribute(u"value").value_or(u"?")});
+  }
+  return elements;
+}
+
+void PrintTo(const TagValue& element, std::ostream* out) {
+  *out << Narrow(element.tag) << "=" << Narrow(element.value);
+}
+
+void PrintTo(const Access& access, std::ostream* out) {
+  *out << "(" << access.slot << "," << access.index << (access.written.empty() ? "" : " <- ")
+       << Narrow(access.written) << ")";
+}
+
+HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
+                                         short percent, VARIANT_BOOL show) {
+  {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({percent, bus_.AccessLog(address_).size()});
+  }
+  return RecordingFrame::OnProgress(systemTag, title, percent, show);
+}
+
+std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+Krg60Test::Krg60Test() {
+  bus_.Plug(kAddress, sim::Krg60Profile());
+  channel_ = sim::CSimulatedChannel::Create(bus_);
+  frame_ = com::ComPtr<ProgressPlacingFrame>(new ProgressPlacingFrame(bus_, kAddress));
+  dtm_ = CreateDtm();
+  if (!dtm_) {
+    ADD_FAILURE() << "KRG60PDTM could not be created";
+    return;
+  }
+  // The frame's road for a new device up to the point where it may set the communication.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew(), S_OK);
+  EXPECT_EQ(dtm_->Environment(kSystemTag, frame_.get(), &ok), S_OK);
+  EXPECT_EQ(dtm_->InitNew(DeviceTypeText(), &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  Core().BusInformation().SetBusAddress(kAddress);
+  control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
+  EXPECT_TRUE(control_->RegisterWith(*dtm_));
+}
+
+Krg60Test::~Krg60Test() {
+  if (!dtm_) return;
+  if (Core().GetCommunication()) ReleaseCommunication();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  dtm_->PrepareToRelease(&ok);
+  PumpApartment();
+  dtm_.reset();
+  channel_.reset();
+}
+
+void Krg60Test::Connect(bool waitConnected) {
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->SetCommunication(channel_.get(), &ok), S_OK);
+  ASSERT_NE(ok, VARIANT_FALSE);
+  if (!waitConnected) return;
+  ASSERT_TRUE(WaitUntil([&] { return Core().GetStateText() == u"Connected"; })) << "no device connection";
+  bus_.ClearAccessLogs();
+}
+
+void Krg60Test::ReleaseCommunication() {
+  const std::size_t before = FrameLog().Count("OnPreparedToReleaseCommunication");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);
+  EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication", before + 1));
+  EXPECT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
+}
+
+HRESULT Krg60Test::Read(const std::u16string& code, const std::vector<std::u16string>& attributes) {
+  std::u16string reply;
+  return dtm_->RequestRead(code, RequestDocument(attributes), &reply);
+}
+
+HRESULT Krg60Test::Write(const std::u16string& code, const std::vector<std::u16string>& attributes) {
+  std::u16string reply;
+  return dtm_->RequestWrite(code, RequestDocument(attributes), &reply);
+}
+
+std::vector<Update> Krg60Test::Replies() {
+  Core().GetUIManager().WaitIdle();
+  std::vector<Update> replies;
+  for (auto& update : control_->Updates())
+    if (update.first != 1) replies.push_back(std::move(update));
+  return replies;
+}
+
+std::vector<Update> Krg60Test::WaitForReplies(std::size_t count) {
+  EXPECT_TRUE(WaitUntil([&] { return Replies().size() >= count; })) << "fewer than " << count << " replies";
+  return Replies();
+}
+
+std::vector<Access> Krg60Test::Accesses() const {
+  std::vector<Access> accesses;
+  for (const sim::AccessRecord& record : bus_.AccessLog(kAddress))
+    accesses.push_back({record.slot, record.index,
+                        record.kind == sim::AccessKind::Write ? com::BytesToHex(record.bytes) : u""});
+  return accesses;
+}
+
+bool Krg60Test::RequestUpload(const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->UploadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
+bool Krg60Test::RequestDownload(const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->DownloadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
+void Krg60Test::WaitFinished(const std::string& method, std::size_t count) {
+  ASSERT_TRUE(FrameLog().WaitFor(method, count)) << method << " did not come";
+  ASSERT_TRUE(WaitUntil([] {
+    if (!DeviceAccessLock().try_lock()) return false;
+    DeviceAccessLock().unlock();
+    return true;
+  })) << "DeviceAccessLock stays held";
+}
+
+std::vector<std::vector<std::u16string>> Krg60Test::Finished(const std::string& method) {
+  std::vector<std::vector<std::u16string>> notices;
+  for (const krn::test::RecordedCall& call : FrameLog().CallsOf(method)) notices.push_back(call.args);
+  return notices;
+}
+
+std::vector<std::string> Krg60Test::OutcomeCalls(const std::string& finishedMethod) {
+  std::vector<std::string> calls;
+  for (const krn::test::RecordedCall& call : FrameLog().Calls())
+    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
+      calls.push_back(call.method);
+  return calls;
+}
+
+std::u16string DeviceValue(int slot, int index) {
+  return com::FromUtf8(
+      sim::Krg60InitialValue(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index)));
+}
+
+}  // namespace krg60::test
