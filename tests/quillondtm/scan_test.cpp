@@ -106,6 +106,29 @@ TEST_F(QuillonScanTest, AScanLeavesAnOpenConnectionWorking) {
   EXPECT_EQ(host.LiveObjects(), 1);
 }
 
+TEST_F(QuillonScanTest, ACancelledScanStopsItsProgressAndDeliversNoResult) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const auto scan = ChannelOf(*quillon).As<fdt::IFdtChannelScan>();
+  host.HangMethod(DriverMethod::LiveList);
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  ASSERT_EQ(scan->ScanRequest(requester.get(), u"scan", kAllAddresses, &accepted), S_OK);
+  ASSERT_EQ(accepted, VARIANT_TRUE);
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  VARIANT_BOOL cancelled = VARIANT_FALSE;
+  ASSERT_EQ(scan->CancelScan(u"scan", &cancelled), S_OK);
+  EXPECT_EQ(cancelled, VARIANT_TRUE);
+  host.ReleaseMethod(DriverMethod::LiveList);
+  EXPECT_EQ(requester->Answer(u"scan"), std::u16string());
+  const auto progress = frame->Progress();
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0].title, u"Scan canceled");
+  EXPECT_FALSE(progress[0].show);
+  VARIANT_BOOL none = VARIANT_TRUE;
+  scan->CancelScan(u"scan", &none);
+  EXPECT_EQ(none, VARIANT_FALSE);
+}
+
 TEST_F(QuillonScanTest, AnotherScanModeAnswersNoDocument) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
