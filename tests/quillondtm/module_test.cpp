@@ -1,5 +1,6 @@
 // QuillonDTM as a frame meets it: registered and created through the registry, with a device DTM of
 // another library placed under its channel, reaching its device over the driver-server stand-in.
+#include <algorithm>
 #include <thread>
 
 #include "com/registry.h"
@@ -63,10 +64,11 @@ TEST_F(QuillonModuleTest, TheLibraryRegistersItsDtmInTheFirstCategoryOnlyAndItsL
   EXPECT_TRUE(com::CreateInstance<quillon::IQuillonCommunication>(quillon::kQuillonCommunicationClassId));
 }
 
-TEST_F(QuillonModuleTest, AKrn40UnderTheChannelGetsItsAddressConnectsAndUploadsFromItsDevice) {
+TEST_F(QuillonModuleTest, TwoKrn40sUnderTheChannelGetTheirAddressesAndUploadEachFromItsOwnDevice) {
   if (com::RegisterModule(ModulePath("KRN40DTM")) != S_OK) GTEST_SKIP() << "KRN40DTM is not built";
   bus.Plug(5, sim::Krn40Profile());
   bus.Plug(7, sim::Krn40Profile());
+  bus.Plug(9, sim::Krn40Profile());
 
   auto quillon = NewThroughRegistry(u"QuillonDTM.DTMCore.1", u"Quillon_1", kQuillonDeviceType);
   VARIANT_BOOL ok = VARIANT_FALSE;
@@ -79,30 +81,39 @@ TEST_F(QuillonModuleTest, AKrn40UnderTheChannelGetsItsAddressConnectsAndUploadsF
       u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
       u"</fdt:DtmDeviceType>");
   type.SetVersionInfo(u"KRN40", u"Korlen", u"1.00", u"2017-04-07");
-  auto device = NewThroughRegistry(u"KRN40DTM.DTMCore.1", u"KRN40_1", type.WriteToXML());
-  ASSERT_TRUE(device);
+  auto first = NewThroughRegistry(u"KRN40DTM.DTMCore.1", u"KRN40_1", type.WriteToXML());
+  auto second = NewThroughRegistry(u"KRN40DTM.DTMCore.1", u"KRN40_2", type.WriteToXML());
+  ASSERT_TRUE(first && second);
 
   std::u16string answer;
   ASSERT_EQ(channel.As<fdt::IFdtChannelSubTopology>()->SetChildrenAddresses(
                 u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><DtmDeviceList>"
                 u"<DtmDevice fdt:systemTag='KRN40_1'><BusAddress fdt:busAddress='7'/></DtmDevice>"
+                u"<DtmDevice fdt:systemTag='KRN40_2'><BusAddress fdt:busAddress='9'/></DtmDevice>"
                 u"</DtmDeviceList></FDT>",
                 &answer),
             S_OK);
   EXPECT_EQ(answer.find(u"errorInfo"), std::u16string::npos) << Narrow(answer);
 
-  ASSERT_EQ(device->SetCommunication(channel.As<fdt::IFdtCommunication>().get(), &ok), S_OK);
-  for (int i = 0; i < 500 && host.ConnectedObjects() < 1; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(host.ConnectedObjects(), 1);
-  EXPECT_EQ(CallsOf(sim::DriverMethod::Connect).at(0).arguments.at(1), u"7");
+  for (auto* device : {&first, &second})
+    ASSERT_EQ((*device)->SetCommunication(channel.As<fdt::IFdtCommunication>().get(), &ok), S_OK);
+  for (int i = 0; i < 500 && host.ConnectedObjects() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(host.ConnectedObjects(), 2);
+  std::vector<std::u16string> addresses;
+  for (const auto& call : CallsOf(sim::DriverMethod::Connect)) addresses.push_back(call.arguments.at(1));
+  std::sort(addresses.begin(), addresses.end());
+  EXPECT_EQ(addresses, (std::vector<std::u16string>{u"7", u"9"}));
 
-  ASSERT_EQ(device.As<fdt::IDtmOnlineParameter>()->UploadRequest(u"up", u"", &ok), S_OK);
-  ASSERT_EQ(ok, VARIANT_TRUE);
-  EXPECT_EQ(frame->WaitUploadFinished(u"up", 60s), std::optional<bool>(true));
+  // Both uploads at once: their reads meet in QuillonDTM's one job queue, each on its own link.
+  ASSERT_EQ(first.As<fdt::IDtmOnlineParameter>()->UploadRequest(u"up1", u"", &ok), S_OK);
+  ASSERT_EQ(second.As<fdt::IDtmOnlineParameter>()->UploadRequest(u"up2", u"", &ok), S_OK);
+  EXPECT_EQ(frame->WaitUploadFinished(u"up1", 60s), std::optional<bool>(true));
+  EXPECT_EQ(frame->WaitUploadFinished(u"up2", 60s), std::optional<bool>(true));
   EXPECT_FALSE(bus.AccessLog(7).empty());
+  EXPECT_EQ(bus.AccessLog(7).size(), bus.AccessLog(9).size());
   EXPECT_TRUE(bus.AccessLog(5).empty());
 
-  ReleaseCommunicationOf(*device);
+  for (auto* device : {&first, &second}) ReleaseCommunicationOf(**device);
   ReleaseCommunicationOf(*quillon);
   EXPECT_EQ(host.LiveObjects(), 0);
 }
