@@ -16,15 +16,11 @@ inline constexpr char16_t kDtmVersion[] = u"1.05";
 inline constexpr char16_t kDtmDate[] = u"2025-09-18";
 inline constexpr char16_t kDeviceTypeVersion[] = u"1.00";
 inline constexpr char16_t kDeviceTypeDate[] = u"2020-11-18";
-inline constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
-inline constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
 // Both user-interface functions open the one control.
 inline constexpr char16_t kControlProgId[] = u"PrjKRG60PDTM.UserCntrl";
 
 inline constexpr com::GUID kClassId = com::MakeGuid("4D8AEA97-D611-4330-AF78-D952BD343FDD");
 inline constexpr char16_t kDeliverable[] = u"KRG60PDTM";
-
-enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
 
 // The device's GSD as plain text, lines ending in a single line feed.
 const std::u16string& GsdText();

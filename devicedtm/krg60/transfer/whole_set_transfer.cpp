@@ -9,7 +9,7 @@ namespace krg60 {
 namespace {
 // Data-set row 0 is PVTypeTRD; transfer row k is data-set row k + 1.
 krn40::TransferTarget Target(CDTMCoreImpl& core) {
-  return {core, core.PAUtilities(), std::span<CStringObject>(&core.DataSetVariable(1), kDeviceVariableCount)};
+  return {core, core.PAUtilities(), core.Variables().subspan(1)};
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The data set as the frame sees it: defaults of a new instance, the stored stream and its round
 // trip into a new instance, and export and import through the parameter document.
 #include "com/stream.h"
+#include "devicedtm/krg60/data_set.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "krg60_fixture.h"
 #include "xml/dom.h"
