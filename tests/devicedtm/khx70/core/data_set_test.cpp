@@ -1,0 +1,181 @@
+// The data set as the Parts give it, and as the frame sees it: defaults of a new instance, the
+// stored stream and its round trip into a new instance, export and import.
+#include "devicedtm/khx70/data_set.h"
+
+#include "com/stream.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "khx70_fixture.h"
+#include "xml/dom.h"
+
+namespace khx70::test {
+namespace {
+
+struct Expected {
+  std::u16string member;
+  std::u16string defaultValue;
+  std::uint8_t slot, index;
+};
+
+constexpr char16_t kScale[] = u"44548000C348000003E9";
+
+const std::vector<Expected> kTable = {
+    {u"m_oTargetAI1", u"08", 1, 21},
+    {u"m_oOutScaleAI1", kScale, 1, 28},
+    {u"m_oChannelAI1", u"0000", 1, 30},
+    {u"m_oDampingAI1", u"00000000", 1, 32},
+    {u"m_oFailSafeTypeAI1", u"00", 1, 33},
+    {u"m_oFailSafeValueAI1", u"00000000", 1, 34},
+    {u"m_oTargetAI2", u"08", 2, 21},
+    {u"m_oOutScaleAI2", kScale, 2, 28},
+    {u"m_oChannelAI2", u"0000", 2, 30},
+    {u"m_oDampingAI2", u"00000000", 2, 32},
+    {u"m_oFailSafeTypeAI2", u"00", 2, 33},
+    {u"m_oFailSafeValueAI2", u"00000000", 2, 34},
+    {u"m_oMeasuredTypeTRD1", u"80", 3, 28},
+    {u"m_oSensorTypeTRD1", u"66", 3, 30},
+    {u"m_oSensorConnectionTRD1", u"02", 3, 52},
+    {u"m_oRjTypeTRD1", u"00", 3, 50},
+    {u"m_oOutScaleTRD1", kScale, 3, 78},
+    {u"m_oChannel1TRD1", u"00000000", 3, 35},
+    {u"m_oChannel2TRD1", u"00000000", 3, 36},
+    {u"m_oMeasuredTypeTRD2", u"80", 4, 28},
+    {u"m_oSensorTypeTRD2", u"66", 4, 30},
+    {u"m_oSensorConnectionTRD2", u"02", 4, 52},
+    {u"m_oRjTypeTRD2", u"00", 4, 50},
+    {u"m_oOutScaleTRD2", kScale, 4, 78},
+    {u"m_oChannel1TRD2", u"00000000", 4, 35},
+    {u"m_oChannel2TRD2", u"00000000", 4, 36},
+};
+
+TEST(DataSetTable, HoldsPVTypeTRDThenTheTwentySixVariablesWithNamesKeysDefaultsAndAddresses) {
+  const auto& table = DataSetTable();
+  ASSERT_EQ(table.size(), 27u);
+  EXPECT_EQ(table[0].name, u"PVTypeTRD");
+  EXPECT_EQ(table[0].key, u"PVTypeTRD");
+  EXPECT_EQ(table[0].defaultValue, u"0000");
+  EXPECT_FALSE(table[0].address);
+  for (std::size_t k = 0; k < kTable.size(); ++k) {
+    const DataSetVariable& row = table[k + 1];
+    SCOPED_TRACE(Narrow(kTable[k].member));
+    EXPECT_EQ(row.name, kTable[k].member.substr(3));  // the export name drops m_o
+    EXPECT_EQ(row.key, u"m_dtmVariables." + kTable[k].member);
+    EXPECT_EQ(row.defaultValue, kTable[k].defaultValue);
+    ASSERT_TRUE(row.address);
+    EXPECT_EQ(*row.address, (Dpv1Address{kTable[k].slot, kTable[k].index}));
+  }
+}
+
+std::vector<std::uint8_t> Save(Dtm& dtm) {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm.Save(stream.get(), true), S_OK);
+  return stream->bytes();
+}
+
+using DataSetTest = Khx70Test;
+
+TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsTheTagAndRegistersTwentyNineObjects) {
+  for (std::size_t k = 0; k < kTable.size(); ++k) EXPECT_EQ(Value(k + 1), kTable[k].defaultValue);
+  EXPECT_EQ(Value(0), u"0000");
+  EXPECT_EQ(Core().Callback_GetTag(), u"KHX70-PP");
+  EXPECT_EQ(Core().BusInformation().GetBusAddress(), 0);
+  EXPECT_EQ(Core().GetStateText(), u"Disconnected");
+  CPersistenceManager& persistence = Core().GetPersistenceManager();
+  EXPECT_EQ(persistence.RegisteredCount(), 29u);
+  const auto entries = persistence.Repository().Entries();
+  ASSERT_EQ(entries.size(), 27u);
+  EXPECT_EQ(entries.front().first, u"PVTypeTRD");
+  EXPECT_EQ(persistence.Repository().GetValue(u"m_dtmVariables.m_oChannel2TRD2").bstr(), u"00000000");
+  std::u16string progId;
+  EXPECT_EQ(dtm_->GetActiveXProgId(u"<FDT><FunctionCall functionId='1'/></FDT>", &progId), S_OK);
+  EXPECT_EQ(progId, u"PrjKHX70PPDTM.UserCntrl");
+}
+
+TEST_F(DataSetTest, AChangedDataSetSurvivesSaveAndLoadIntoANewInstance) {
+  std::vector<std::u16string> values;
+  for (std::size_t k = 1; k <= 26; ++k)
+    values.push_back(u"C" + com::FormatDecimal(static_cast<std::int64_t>(k % 10)));
+  ASSERT_EQ(Write(u"92", RequestDocument(values)), S_OK);
+  Core().BusInformation().SetBusAddress(42);
+  const auto bytes = Save(*dtm_);
+
+  com::ComPtr<Dtm> restored = CreateDtm();
+  ASSERT_TRUE(restored);
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(bytes));
+  ASSERT_EQ(restored->Load(stream.get()), S_OK);
+  for (std::size_t row = 0; row < kDataSetSize; ++row)
+    EXPECT_EQ(restored->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
+  EXPECT_EQ(restored->Core().DataSetVariable(26).GetValue(), u"C6");
+  EXPECT_EQ(restored->Core().BusInformation().GetBusAddress(), 42);
+  EXPECT_EQ(restored->Core().Callback_GetTag(), u"KHX70-PP");
+  EXPECT_EQ(restored->Core().GetPersistenceManager().RegisteredCount(), 29u);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  restored->PrepareToRelease(&ok);
+}
+
+std::u16string Export(Dtm& dtm) {
+  std::u16string parameters;
+  EXPECT_EQ(dtm.GetParameters(u"", &parameters), S_OK);
+  return parameters;
+}
+
+TEST_F(DataSetTest, ExportHoldsTwentySevenVariablesAndImportsIntoAFreshInstanceWhole) {
+  Core().DataSetVariable(5).SetValue(std::u16string(u"01"));
+  Core().DataSetVariable(24).SetValue(std::u16string(u"42C80000C2C8000003E9"));
+  Core().BusInformation().SetBusAddress(17);
+  const std::u16string parameters = Export(*dtm_);
+  xml::Document document;
+  ASSERT_TRUE(document.LoadXml(parameters));
+  const auto variables = document.SelectNodes(u"//fdt:DtmVariable");
+  ASSERT_EQ(variables.size(), 27u);
+  EXPECT_EQ(variables.front().GetAttribute(u"name"), u"PVTypeTRD");
+  EXPECT_EQ(variables[1].GetAttribute(u"name"), u"TargetAI1");
+  EXPECT_EQ(variables.back().GetAttribute(u"name"), u"Channel2TRD2");
+
+  com::ComPtr<Dtm> fresh = CreateDtm();
+  ASSERT_TRUE(fresh);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  auto frame = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
+  ASSERT_EQ(static_cast<fdt::IPersistStreamInit&>(*fresh).InitNew(), S_OK);
+  ASSERT_EQ(fresh->Environment(u"KHX70_2", frame.get(), &ok), S_OK);
+  ASSERT_EQ(fresh->InitNew(DeviceTypeText(), &ok), S_OK);
+  ASSERT_EQ(fresh->SetParameters(u"", parameters, &ok), S_OK);
+  for (std::size_t row = 0; row < kDataSetSize; ++row)
+    EXPECT_EQ(fresh->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
+  EXPECT_EQ(fresh->Core().BusInformation().GetBusAddress(), 17);
+  EXPECT_EQ(
+      fresh->Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oOutScaleTRD2").bstr(),
+      u"42C80000C2C8000003E9");
+  fresh->PrepareToRelease(&ok);
+}
+
+// Only the variables a document names change; a document whose bus address cannot be used changes
+// nothing at all.
+TEST_F(DataSetTest, AnImportChangesWhatItNamesOrNothingWhenItCannotBeUsedWhole) {
+  xml::Document document;
+  ASSERT_TRUE(document.LoadXml(Export(*dtm_)));
+  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
+  for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable"))
+    if (v.GetAttribute(u"name") != u"SensorTypeTRD2") variables.RemoveChild(v);
+  xml::Node display = document.SelectSingleNode(u"//fdt:Display");
+  display.SetAttribute(u"string", u"0B");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(Value(21), u"0B");
+  EXPECT_EQ(Value(14), u"66");
+
+  display.SetAttribute(u"string", u"0C");
+  document.SelectSingleNode(u"//DtmDevice").SetAttribute(u"fdt:tag", u"Other");
+  for (const std::u16string address : {u"300", u"", u"12x"}) {
+    document.SelectSingleNode(u"//MasterSlaveBus").SetAttribute(u"busAddress", address);
+    ok = VARIANT_TRUE;
+    dtm_->SetParameters(u"", document.Xml(), &ok);  // the base library logs the refusal
+    EXPECT_EQ(ok, VARIANT_FALSE) << Narrow(address);
+    EXPECT_EQ(Value(21), u"0B");
+    EXPECT_EQ(Core().Callback_GetTag(), u"KHX70-PP");
+    EXPECT_EQ(Core().BusInformation().GetBusAddressText(), u"0");
+  }
+}
+
+}  // namespace
+}  // namespace khx70::test

@@ -1,0 +1,219 @@
+#include "khx70_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "com/text.h"
+#include "devicedtm/khx70/device_access_lock.h"
+#include "dtmbase/apartment.h"
+#include "dtmbase/persistence/device_type.h"
+#include "dtmbase/ui_manager.h"
+#include "simulator/profiles/khx70_profile.h"
+#include "xml/dom.h"
+
+namespace khx70::test {
+namespace {
+
+const char kModuleAnchor = 0;  // any address inside this program stands for the module
+
+template <class Condition>
+bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string DeviceTypeText(const std::u16string& name) {
+  CDeviceType deviceType;
+  deviceType.LoadFromXML(
+      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
+      u"</fdt:DtmDeviceType>");
+  deviceType.SetVersionInfo(name, u"Korlen", u"1.00", u"2016-11-26");
+  return deviceType.WriteToXML();
+}
+
+com::ComPtr<Dtm> CreateDtm() {
+  void* out = nullptr;
+  if (FAILED(Dtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) return {};
+  return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
+}
+
+std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
+  std::u16string attributes;
+  for (std::size_t k = 1; k <= count; ++k)
+    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
+                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
+  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
+}
+
+std::vector<TagValue> ReplyElements(const std::u16string& document) {
+  xml::Document parsed;
+  EXPECT_TRUE(parsed.LoadXml(document)) << Narrow(document);
+  EXPECT_EQ(parsed.DocumentElement().Name(), u"ViewData");
+  std::vector<TagValue> elements;
+  for (const xml::Node& element : parsed.DocumentElement().ChildElements()) {
+    EXPECT_EQ(element.Name(), u"ControlData");
+    const auto attributes = element.Attributes();
+    EXPECT_EQ(attributes.size(), 4u) << Narrow(element.Xml());
+    if (attributes.size() != 4) continue;
+    EXPECT_EQ(attributes[0].first, u"tag");
+    EXPECT_EQ(attributes[1].first, u"value");
+    EXPECT_EQ(attributes[2], (std::pair<std::u16string, std::u16string>{u"enabled", u"1"}));
+    EXPECT_EQ(attributes[3], (std::pair<std::u16string, std::u16string>{u"modified", u"0"}));
+    elements.push_back({attributes[0].second, attributes[1].second});
+  }
+  return elements;
+}
+
+HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
+                                         short percent, VARIANT_BOOL show) {
+  {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({percent, bus_.AccessLog(address_).size()});
+  }
+  return RecordingFrame::OnProgress(systemTag, title, percent, show);
+}
+
+std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+Khx70Test::Khx70Test() {
+  bus_.Plug(kAddress, sim::Khx70Profile());
+  channel_ = sim::CSimulatedChannel::Create(bus_);
+  frame_ = com::ComPtr<ProgressPlacingFrame>(new ProgressPlacingFrame(bus_, kAddress));
+  dtm_ = CreateDtm();
+  if (!dtm_) {
+    ADD_FAILURE() << "KHX70PPDTM could not be created";
+    return;
+  }
+  // The frame's road for a new device up to the point where it may set the communication.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew(), S_OK);
+  EXPECT_EQ(dtm_->Environment(u"KHX70_1", frame_.get(), &ok), S_OK);
+  EXPECT_EQ(dtm_->InitNew(DeviceTypeText(), &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
+  EXPECT_TRUE(control_->RegisterWith(*dtm_));
+}
+
+Khx70Test::~Khx70Test() {
+  if (!dtm_) return;
+  if (Core().GetCommunication()) ReleaseCommunication();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  dtm_->PrepareToRelease(&ok);
+  PumpApartment();
+  dtm_.reset();
+  channel_.reset();
+}
+
+void Khx70Test::Connect(bool waitConnected) {
+  Core().BusInformation().SetBusAddress(kAddress);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->SetCommunication(channel_.get(), &ok), S_OK);
+  ASSERT_NE(ok, VARIANT_FALSE);
+  if (!waitConnected) return;
+  ASSERT_TRUE(WaitUntil([&] { return Core().GetStateText() == u"Connected"; })) << "no device connection";
+  Core().GetUIManager().WaitIdle();
+  seen_ = control_->Updates().size();
+  bus_.ClearAccessLogs();
+}
+
+void Khx70Test::ReleaseCommunication() {
+  const std::size_t before = FrameLog().Count("OnPreparedToReleaseCommunication");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);
+  EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication", before + 1));
+  EXPECT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
+}
+
+HRESULT Khx70Test::Read(const std::u16string& code, const std::u16string& request) {
+  std::u16string reply;
+  return dtm_->RequestRead(code, request, &reply);
+}
+
+HRESULT Khx70Test::Write(const std::u16string& code, const std::u16string& request) {
+  std::u16string reply;
+  return dtm_->RequestWrite(code, request, &reply);
+}
+
+Update Khx70Test::Next() {
+  EXPECT_TRUE(control_->WaitForUpdates(seen_ + 1)) << "no reply";
+  Core().GetUIManager().WaitIdle();
+  const auto updates = control_->Updates();
+  if (updates.size() <= seen_) return {-1, u"no reply"};
+  EXPECT_EQ(updates.size(), seen_ + 1) << "more than one reply";
+  seen_ = updates.size();
+  return updates.back();
+}
+
+Update Khx70Test::ReadCommand(const std::u16string& code, const std::vector<std::u16string>& attributes) {
+  EXPECT_EQ(Read(code, RequestDocument(attributes, 11)), S_OK);
+  return Next();
+}
+
+Update Khx70Test::WriteCommand(const std::u16string& code, const std::vector<std::u16string>& attributes) {
+  EXPECT_EQ(Write(code, RequestDocument(attributes, 26)), S_OK);
+  return Next();
+}
+
+std::vector<Update> Khx70Test::ControlUpdates() {
+  Core().GetUIManager().WaitIdle();
+  return control_->Updates();
+}
+
+std::vector<sim::AccessRecord> Khx70Test::TakeAccesses() {
+  auto log = bus_.AccessLog(kAddress);
+  bus_.ClearAccessLogs();
+  return log;
+}
+
+std::u16string Khx70Test::SlaveValue(std::int32_t slot, std::int32_t index) {
+  const auto value = bus_.Value(kAddress, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index));
+  return value ? com::BytesToHex(*value) : u"";
+}
+
+bool Khx70Test::RequestUpload(const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->UploadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
+bool Khx70Test::RequestDownload(const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->DownloadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
+void Khx70Test::WaitFinished(const std::string& method, std::size_t count) {
+  ASSERT_TRUE(FrameLog().WaitFor(method, count)) << method << " did not come";
+  // The closing steps after the finished notice end with leaving DeviceAccessLock.
+  ASSERT_TRUE(WaitUntil([] {
+    if (!DeviceAccessLock().try_lock()) return false;
+    DeviceAccessLock().unlock();
+    return true;
+  })) << "DeviceAccessLock stays held";
+}
+
+std::vector<std::vector<std::u16string>> Khx70Test::Finished(const std::string& method) {
+  std::vector<std::vector<std::u16string>> notices;
+  for (const krn::test::RecordedCall& call : FrameLog().CallsOf(method)) notices.push_back(call.args);
+  return notices;
+}
+
+std::vector<std::string> Khx70Test::OutcomeCalls(const std::string& finishedMethod) {
+  std::vector<std::string> calls;
+  for (const krn::test::RecordedCall& call : FrameLog().Calls())
+    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
+      calls.push_back(call.method);
+  return calls;
+}
+
+}  // namespace khx70::test

@@ -1,0 +1,249 @@
+// The whole-set upload and download against the simulated KHX70-PP: the 26 variables at their
+// addresses in the list's order, the progress between them, the reply to the controls and what the
+// frame is told, for a run that succeeds and for the ways one fails.
+#include "com/text.h"
+#include "dtmbase/persistence/data_set_state.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "khx70_fixture.h"
+#include "simulator/bus/simulated_slave.h"
+#include "simulator/profiles/khx70_profile.h"
+
+namespace khx70::test {
+namespace {
+
+struct Row {
+  std::u16string name;
+  std::uint8_t slot;
+  std::uint8_t index;
+};
+
+// The transfer list as the Parts give it: data-set order, sensor connection before reference-junction
+// type and output scale before the two bias values in each transducer block.
+const std::vector<Row> kRows = {
+    {u"TargetAI1", 1, 21},
+    {u"OutScaleAI1", 1, 28},
+    {u"ChannelAI1", 1, 30},
+    {u"DampingAI1", 1, 32},
+    {u"FailSafeTypeAI1", 1, 33},
+    {u"FailSafeValueAI1", 1, 34},
+    {u"TargetAI2", 2, 21},
+    {u"OutScaleAI2", 2, 28},
+    {u"ChannelAI2", 2, 30},
+    {u"DampingAI2", 2, 32},
+    {u"FailSafeTypeAI2", 2, 33},
+    {u"FailSafeValueAI2", 2, 34},
+    {u"MeasuredTypeTRD1", 3, 28},
+    {u"SensorTypeTRD1", 3, 30},
+    {u"SensorConnectionTRD1", 3, 52},
+    {u"RjTypeTRD1", 3, 50},
+    {u"OutScaleTRD1", 3, 78},
+    {u"Channel1TRD1", 3, 35},
+    {u"Channel2TRD1", 3, 36},
+    {u"MeasuredTypeTRD2", 4, 28},
+    {u"SensorTypeTRD2", 4, 30},
+    {u"SensorConnectionTRD2", 4, 52},
+    {u"RjTypeTRD2", 4, 50},
+    {u"OutScaleTRD2", 4, 78},
+    {u"Channel1TRD2", 4, 35},
+    {u"Channel2TRD2", 4, 36},
+};
+
+// Upload: 0 before the first read, then 10 after every second read up to row 18, 100 after storing.
+const std::vector<ProgressReport> kUploadProgress = {
+    {0, 0}, {10, 2}, {20, 4}, {30, 6}, {40, 8}, {50, 10}, {60, 12}, {70, 14}, {80, 16}, {90, 18}, {100, 26}};
+// Download: 0 before the first write, then after writes 2, 4, 6, 8, 10, 13, 17, 20, 23 and 26.
+const std::vector<ProgressReport> kDownloadProgress = {
+    {0, 0}, {10, 2}, {20, 4}, {30, 6}, {40, 8}, {50, 10}, {60, 13}, {70, 17}, {80, 20}, {90, 23}, {100, 26}};
+
+constexpr char16_t kUploadFailedText[] =
+    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the physical "
+    u"device is connected properly.";
+constexpr char16_t kDownloadFailedText[] =
+    u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
+    u"physical "
+    u"device is connected properly.";
+
+class TransferTest : public Khx70Test {
+ protected:
+  void ExpectAccessesInListOrder(sim::AccessKind kind) {
+    const auto accesses = TakeAccesses();
+    ASSERT_EQ(accesses.size(), kRows.size());
+    for (std::size_t k = 0; k < kRows.size(); ++k) {
+      SCOPED_TRACE(Narrow(kRows[k].name));
+      EXPECT_EQ(accesses[k].kind, kind);
+      EXPECT_EQ(accesses[k].slot, kRows[k].slot);
+      EXPECT_EQ(accesses[k].index, kRows[k].index);
+    }
+  }
+  void ExpectFailure(const std::string& finished, const std::u16string& error, const std::u16string& userText,
+                     const std::u16string& invokeId) {
+    EXPECT_EQ(OutcomeCalls(finished), (std::vector<std::string>{"OnErrorMessage", "UserDialog", finished}));
+    const auto errors = FrameLog().CallsOf("OnErrorMessage");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().args.back(), error);
+    const auto dialogs = FrameLog().CallsOf("UserDialog");
+    ASSERT_FALSE(dialogs.empty());
+    bool titled = false, texted = false;
+    for (const auto& arg : dialogs.back().args) {
+      titled |= arg.find(u"Zodidivu RAD") != std::u16string::npos;
+      texted |= arg.find(userText) != std::u16string::npos;
+    }
+    EXPECT_TRUE(titled && texted);
+    EXPECT_EQ(Finished(finished).back(), (std::vector<std::u16string>{invokeId, u"0"}));
+    EXPECT_NE(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
+  }
+  // The device without the parameter of transfer row k: its read fails.
+  void PlugWithout(std::size_t k) {
+    const sim::DeviceProfile& full = sim::Khx70Profile();
+    for (const auto& row : full.rows)
+      if (!(row.slot == kRows[k].slot && row.index == kRows[k].index)) rows_.push_back(row);
+    partial_ = sim::DeviceProfile{full.name, full.identNumber, rows_};
+    bus_.Plug(kAddress, partial_);
+  }
+  // The device refusing writes to the parameter of transfer row k.
+  void PlugRefusing(std::size_t k) {
+    sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(sim::Khx70Profile());
+    slave.SetParameter(kRows[k].slot, kRows[k].index, {0x7E}, false);
+    bus_.Plug(kAddress, std::move(slave));
+  }
+
+ private:
+  std::vector<sim::ProfileRow> rows_;
+  sim::DeviceProfile partial_;
+};
+
+TEST_F(TransferTest, UploadReadsTheListStoresItAnswersTheControlsAndReportsSuccess) {
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"up-1"));
+  WaitFinished("OnUploadFinished");
+  ExpectAccessesInListOrder(sim::AccessKind::Read);
+  EXPECT_EQ(frame_->Reports(), kUploadProgress);
+  std::vector<TagValue> expected;
+  for (std::size_t k = 0; k < kRows.size(); ++k) {
+    const std::u16string device = SlaveValue(kRows[k].slot, kRows[k].index);
+    EXPECT_EQ(Value(k + 1), device) << Narrow(kRows[k].name);
+    expected.push_back({kRows[k].name, device});
+  }
+  EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD never reaches the device
+  std::vector<std::u16string> replies;
+  for (const auto& [code, text] : ControlUpdates())
+    if (code == 9100) replies.push_back(text);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(ReplyElements(replies[0]), expected);
+  EXPECT_EQ(OutcomeCalls("OnUploadFinished"), std::vector<std::string>{"OnUploadFinished"});
+  EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"up-1", u"1"}}));
+  EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
+  EXPECT_GE(FrameLog().Count("SaveRequest"), 1u);
+  EXPECT_EQ(FrameLog().Count("LockDataSet"), FrameLog().Count("UnlockDataSet"));
+}
+
+// A read that fails keeps the stored value and makes the run a failure; the other values are stored.
+TEST_F(TransferTest, UploadWithAFailedReadKeepsThatValueAndFails) {
+  PlugWithout(16);  // OutScaleTRD1
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"up-2"));
+  WaitFinished("OnUploadFinished");
+  ExpectAccessesInListOrder(sim::AccessKind::Read);
+  EXPECT_EQ(frame_->Reports(), kUploadProgress);
+  EXPECT_EQ(Value(17), u"44548000C348000003E9");  // the default stays
+  EXPECT_EQ(Value(18), SlaveValue(3, 35));
+  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-2");
+}
+
+TEST_F(TransferTest, UploadWithoutConnectionReadsNothingAndFails) {
+  ASSERT_TRUE(bus_.Unplug(kAddress));
+  Connect(false);
+  ASSERT_TRUE(RequestUpload(u"up-3"));
+  WaitFinished("OnUploadFinished");
+  EXPECT_TRUE(frame_->Reports().empty());
+  EXPECT_EQ(Value(1), u"08");
+  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-3");
+  for (const auto& [code, text] : ControlUpdates()) EXPECT_NE(code, 9100);
+}
+
+TEST_F(TransferTest, UploadRefusedTheDataSetLockReadsNothingAndFails) {
+  frame_->GrantLock(false);
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"up-4"));
+  WaitFinished("OnUploadFinished");
+  EXPECT_TRUE(TakeAccesses().empty());
+  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-4");
+  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 0u);
+}
+
+TEST_F(TransferTest, DownloadWritesEveryVariableInListOrderAndReportsSuccess) {
+  Connect();
+  std::vector<std::u16string> values;
+  for (std::size_t k = 0; k < kRows.size(); ++k) {
+    // Values of the device's lengths, distinct from what it holds.
+    std::u16string value = SlaveValue(kRows[k].slot, kRows[k].index);
+    value.back() = value.back() == u'F' ? u'E' : u'F';
+    values.push_back(value);
+  }
+  ASSERT_EQ(Write(u"92", RequestDocument(values)), S_OK);
+  ASSERT_TRUE(RequestDownload(u"down-1"));
+  WaitFinished("OnDownloadFinished");
+  const auto accesses = bus_.AccessLog(kAddress);
+  ExpectAccessesInListOrder(sim::AccessKind::Write);
+  for (std::size_t k = 0; k < kRows.size(); ++k) {
+    EXPECT_EQ(com::BytesToHex(accesses[k].bytes), values[k]) << Narrow(kRows[k].name);
+    EXPECT_EQ(SlaveValue(kRows[k].slot, kRows[k].index), values[k]);
+  }
+  EXPECT_EQ(frame_->Reports(), kDownloadProgress);
+  EXPECT_EQ(OutcomeCalls("OnDownloadFinished"), std::vector<std::string>{"OnDownloadFinished"});
+  EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
+  EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
+  for (std::size_t k = 0; k < kRows.size(); ++k) EXPECT_EQ(Value(k + 1), values[k]);
+}
+
+// A refused write or a value that is not whole bytes of hex (never sent) fails the download; every
+// other variable is still written, with the whole progress.
+TEST_F(TransferTest, DownloadWithARefusedWriteWritesTheRestAndFails) {
+  PlugRefusing(0);
+  Connect();
+  ASSERT_TRUE(RequestDownload(u"down-2"));
+  WaitFinished("OnDownloadFinished");
+  ExpectAccessesInListOrder(sim::AccessKind::Write);
+  EXPECT_EQ(frame_->Reports(), kDownloadProgress);
+  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-2");
+}
+
+TEST_F(TransferTest, DownloadOfAMalformedValueSendsTheOthersAndFails) {
+  Connect();
+  Core().DataSetVariable(26).SetValue(std::u16string(u"None"));
+  ASSERT_TRUE(RequestDownload(u"down-3"));
+  WaitFinished("OnDownloadFinished");
+  const auto accesses = TakeAccesses();
+  ASSERT_EQ(accesses.size(), kRows.size() - 1);
+  EXPECT_EQ(accesses.back().index, 35);
+  std::vector<ProgressReport> progress = kDownloadProgress;
+  progress.back().accessesBefore = kRows.size() - 1;  // the last write was never sent
+  EXPECT_EQ(frame_->Reports(), progress);
+  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-3");
+}
+
+TEST_F(TransferTest, DownloadWithoutConnectionWritesNothingAndFails) {
+  ASSERT_TRUE(bus_.Unplug(kAddress));
+  Connect(false);
+  ASSERT_TRUE(RequestDownload(u"down-4"));
+  WaitFinished("OnDownloadFinished");
+  EXPECT_TRUE(frame_->Reports().empty());
+  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-4");
+}
+
+TEST_F(TransferTest, TwoQueuedTransfersEachReportTheirOwnInvokeId) {
+  Connect();
+  ASSERT_TRUE(RequestDownload(u"first"));
+  ASSERT_TRUE(RequestDownload(u"second"));
+  WaitFinished("OnDownloadFinished", 2);
+  EXPECT_EQ(Finished("OnDownloadFinished"),
+            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
+}
+
+TEST_F(TransferTest, TransferRequestsWithoutCommunicationAreRefused) {
+  EXPECT_FALSE(RequestUpload(u"up"));
+  EXPECT_FALSE(RequestDownload(u"down"));
+}
+
+}  // namespace
+}  // namespace khx70::test
