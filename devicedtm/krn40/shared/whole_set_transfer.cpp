@@ -1,6 +1,7 @@
 #include "devicedtm/krn40/shared/whole_set_transfer.h"
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "com/errors.h"
@@ -31,9 +32,13 @@ void ReportIfNamed(CDTMBase& core, std::int8_t percent) {
 
 // Every read in its own guard: a failure leaves its value unset and the next read follows. The
 // progress reports stand between the reads, so a failed read never suppresses one.
-ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> rows) {
+ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> rows,
+                    std::span<const std::size_t> readOrder) {
+  if (!readOrder.empty() && readOrder.size() != rows.size()) throw std::invalid_argument("read order");
   ReadValues values(rows.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    const std::size_t k = readOrder.empty() ? n : readOrder[n];
+    if (k >= rows.size()) continue;  // read nothing: the value counts as missing
     ReportIfNamed(target.core, rows[k].uploadProgressBefore);
     try {
       values[k] = target.device.ReadFromDevice(rows[k].slot, rows[k].index);
@@ -49,9 +54,10 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
 // stored and every read succeeded; what fails after that (the last report, the reply) does not undo
 // it. The reply is complete before anything is stored, so a failure while building it leaves the
 // data set untouched.
-void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows, bool& success) {
+void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows,
+                       std::span<const std::size_t> readOrder, bool& success) {
   CViewDataBuilder builder;
-  const ReadValues values = ReadRows(target, rows);
+  const ReadValues values = ReadRows(target, rows, readOrder);
   bool allRead = true;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     allRead = allRead && values[k].has_value();
@@ -85,14 +91,14 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows) 
 }  // namespace
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
-                    const std::u16string& invokeId) {
+                    const std::u16string& invokeId, std::span<const std::size_t> readOrder) {
   CDTMBase& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   bool lockGranted = false;
   try {
     lockGranted = core.GetPersistenceManager().Lock();
-    if (lockGranted && target.device.IsConnected()) TransferToDataSet(target, rows, success);
+    if (lockGranted && target.device.IsConnected()) TransferToDataSet(target, rows, readOrder, success);
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
       RunStep(core, [&] { core.SignalError(kCommunicationErrorPrefix + e.GetMessage()); });

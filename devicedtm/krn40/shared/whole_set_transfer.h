@@ -48,8 +48,11 @@ struct TransferTarget {
 // Both run on the worker while the caller holds its library's DeviceAccessLock.
 // Upload: takes the data-set lock, reads, answers every registered control with the values (code
 // 9100) and stores them; a failed read keeps its variable's text, which the reply then carries.
+// A device that wants its parameters read in another order than the list's gives `readOrder`, the
+// row numbers in reading order (each row's progress then stands around its own read); the reply and
+// the stores keep the list's order.
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
-                    const std::u16string& invokeId);
+                    const std::u16string& invokeId, std::span<const std::size_t> readOrder = {});
 // Download: writes every variable's text unchanged; the data set stays as it is.
 void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                       const std::u16string& invokeId);

@@ -1,0 +1,45 @@
+#include "devicedtm/ksm50/family/ksm_core.h"
+
+#include "devicedtm/krn40/shared/description_documents.h"
+#include "devicedtm/krn40/shared/whole_set_transfer.h"
+#include "dtmbase/dtm_base_impl.h"
+
+namespace ksm {
+
+namespace {
+constexpr int kLibraryNotification = 1;
+}  // namespace
+
+CKsmCore::CKsmCore(const KsmDevice& device)
+    : CDeviceDtmCore(device.dtm), m_device(device), m_pages(pages::BuildPageSet(device.layout)) {}
+
+void CKsmCore::Callback_InitNew(CDeviceType& deviceType) {
+  CDeviceDtmCore::Callback_InitNew(deviceType);
+  GetBaseImpl().RegisterLibraryNotification(kLibraryNotification, true);
+}
+
+bool CKsmCore::RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) {
+  return pages::RunReadPage(m_pages, access.PAUtilities(), request, reply);
+}
+
+bool CKsmCore::RunWritePage(krn40::BlockAccess& access, const UIRequest& request,
+                            const std::u16string& /*tag*/) {
+  return pages::RunWritePage(m_pages, access.PAUtilities(), request);
+}
+
+void CKsmCore::UploadAll(const std::u16string& invokeId) {
+  std::lock_guard device(m_device.dtm.accessLock());
+  // PVTypeTRD (row 0) never reaches the device; transfer row k is data-set row k + 1.
+  krn40::UploadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId,
+                        m_device.uploadOrder);
+}
+
+void CKsmCore::DownloadAll(const std::u16string& invokeId) {
+  {
+    std::lock_guard device(m_device.dtm.accessLock());
+    krn40::DownloadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId);
+  }
+  if (PAUtilities().IsConnected()) PublishFunctionsDocument(OnlineFunctionsDocument());
+}
+
+}  // namespace ksm

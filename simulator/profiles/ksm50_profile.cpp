@@ -1,0 +1,13 @@
+#include "simulator/profiles/ksm50_profile.h"
+
+#include "simulator/profiles/ksm5x_block_parameters.h"
+
+namespace sim {
+
+const DeviceProfile& Ksm50Profile() {
+  static const KsmProfileLayout layout = BuildKsmProfile({1, 2, 3, 4});
+  static const DeviceProfile profile{"KSM50-P", kKsm50IdentNumber, layout.rows};
+  return profile;
+}
+
+}  // namespace sim

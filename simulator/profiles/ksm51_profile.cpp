@@ -1,0 +1,13 @@
+#include "simulator/profiles/ksm51_profile.h"
+
+#include "simulator/profiles/ksm5x_block_parameters.h"
+
+namespace sim {
+
+const DeviceProfile& Ksm51Profile() {
+  static const KsmProfileLayout layout = BuildKsmProfile({1, 0, 2, 3});
+  static const DeviceProfile profile{"KSM51-P", kKsm51IdentNumber, layout.rows};
+  return profile;
+}
+
+}  // namespace sim

@@ -1,0 +1,86 @@
+// The control's requests that the core answers itself (read 90 and 91, write 92), and what becomes
+// of requests while no worker runs and of requests that cannot be parsed.
+#include "devicedtm/krn40/shared/online_state.h"
+#include "ksm50_fixture.h"
+
+namespace ksm50::test {
+namespace {
+
+using ksm::test::ReplyElements;
+using ksm::test::TagValue;
+using RequestTest = Ksm50Test;
+
+TEST_F(RequestTest, OnlineStateBeforeTheCommunicationIsOfflineAndNothingFollows) {
+  ASSERT_EQ(Read(u"90"), S_OK);
+  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, kOnlineStateOffline}));
+  ASSERT_EQ(Read(u"5"), S_OK);  // no worker: dropped
+  EXPECT_EQ(PageUpdates().size(), 1u);
+  EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
+}
+
+TEST_F(RequestTest, OnlineStateWhileConnectedIsOnlineFollowedByAnEmptyReply) {
+  Connect();
+  ASSERT_EQ(Read(u"90"), S_OK);
+  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, kOnlineStateOnline}));
+  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, u""}));
+  EXPECT_TRUE(TakeAccesses().empty());
+}
+
+TEST_F(RequestTest, OfflineViewListsTheDeviceVariablesWithoutPVTypeTRD) {
+  ASSERT_EQ(Read(u"91"), S_OK);
+  const auto reply = NextUpdate();
+  EXPECT_EQ(reply.first, 9100);
+  const auto elements = ReplyElements(reply.second);
+  ASSERT_EQ(elements.size(), 22u);
+  EXPECT_EQ(elements.front(), (TagValue{u"TargetAI", u"08"}));
+  EXPECT_EQ(elements[9], (TagValue{u"UnitTOT", u"040A"}));
+  EXPECT_EQ(elements.back(), (TagValue{u"TempUnitTRD", u"03E9"}));
+}
+
+TEST_F(RequestTest, OfflineStoreTakesTheTwentyTwoValuesUnchangedNoneIncluded) {
+  std::vector<std::u16string> values;
+  for (std::size_t k = 1; k <= 22; ++k)
+    values.push_back(com::FormatDecimal(static_cast<std::int64_t>(k + 10)));
+  values[3] = u"None";
+  ASSERT_EQ(Write(u"92", values), S_OK);
+  for (std::size_t k = 1; k <= 22; ++k) EXPECT_EQ(Value(k), values[k - 1]) << k;
+  EXPECT_EQ(Value(0), u"0000");
+  // The repository keeps the defaults until the next import.
+  EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oDampingAI").bstr(),
+            u"00000000");
+  ASSERT_EQ(Read(u"91"), S_OK);
+  EXPECT_EQ(ReplyElements(NextUpdate().second)[3], (TagValue{u"DampingAI", u"None"}));
+  EXPECT_EQ(dtm_->IsDirty(), S_OK);
+}
+
+TEST_F(RequestTest, ARequestThatCannotBeParsedFailsAndQueuesNothing) {
+  Connect();
+  std::u16string reply;
+  EXPECT_TRUE(FAILED(dtm_->RequestRead(u"1", u"<ViewData><ControlData Attribute1='x'/></ViewData>", &reply)));
+  EXPECT_TRUE(FAILED(dtm_->RequestWrite(u"92", u"not xml", &reply)));
+  EXPECT_TRUE(FAILED(dtm_->RequestRead(u"90", ksm::test::RequestDocument({}, 12), &reply)));
+  EXPECT_EQ(Value(1), u"08");
+  WaitForWorker();
+  EXPECT_TRUE(TakeAccesses().empty());
+}
+
+TEST_F(RequestTest, CommandsRunInOrderEachWithItsOwnCodeAndValues) {
+  Connect();
+  ASSERT_EQ(Read(u"13"), S_OK);
+  ASSERT_EQ(Write(u"10", {u"0102030405AA"}), S_OK);
+  ASSERT_EQ(Read(u"13"), S_OK);
+  const auto first = NextUpdate();
+  EXPECT_EQ(first.first, 1300);
+  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, u""}));
+  const auto third = NextUpdate();
+  EXPECT_EQ(ReplyElements(third.second), (std::vector<TagValue>{{u"AISimulate", u"0102030405AA"}}));
+}
+
+TEST_F(RequestTest, TransferRequestsBeforeTheCommunicationAnswerFalse) {
+  VARIANT_BOOL result = VARIANT_TRUE;
+  EXPECT_EQ(dtm_->UploadRequest(u"up-1", u"", &result), S_OK);
+  EXPECT_EQ(result, VARIANT_FALSE);
+}
+
+}  // namespace
+}  // namespace ksm50::test

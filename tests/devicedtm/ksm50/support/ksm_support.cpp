@@ -1,0 +1,138 @@
+#include "ksm_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+#include "com/text.h"
+#include "dtmbase/persistence/device_type.h"
+#include "xml/dom.h"
+
+namespace ksm::test {
+
+std::u16string DeviceTypeText(const std::u16string& name) {
+  CDeviceType deviceType;
+  deviceType.LoadFromXML(
+      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
+      u"</fdt:DtmDeviceType>");
+  deviceType.SetVersionInfo(name, u"Korlen", u"1.00", u"2017-09-01");
+  return deviceType.WriteToXML();
+}
+
+std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
+  std::u16string attributes;
+  for (std::size_t k = 1; k <= count; ++k)
+    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
+                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
+  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
+}
+
+std::vector<TagValue> ReplyElements(const std::u16string& document) {
+  xml::Document parsed;
+  EXPECT_TRUE(parsed.LoadXml(document)) << Narrow(document);
+  EXPECT_EQ(parsed.DocumentElement().Name(), u"ViewData");
+  std::vector<TagValue> elements;
+  for (const xml::Node& element : parsed.DocumentElement().ChildElements()) {
+    EXPECT_EQ(element.Name(), u"ControlData");
+    const auto attributes = element.Attributes();
+    EXPECT_EQ(attributes.size(), 4u) << Narrow(element.Xml());
+    if (attributes.size() != 4) continue;
+    EXPECT_EQ(attributes[0].first, u"tag");
+    EXPECT_EQ(attributes[1].first, u"value");
+    EXPECT_EQ(attributes[2], (std::pair<std::u16string, std::u16string>{u"enabled", u"1"}));
+    EXPECT_EQ(attributes[3], (std::pair<std::u16string, std::u16string>{u"modified", u"0"}));
+    elements.push_back({attributes[0].second, attributes[1].second});
+  }
+  return elements;
+}
+
+HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
+                                         short percent, VARIANT_BOOL show) {
+  {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({percent, bus_.AccessLog(address_).size()});
+  }
+  return RecordingFrame::OnProgress(systemTag, title, percent, show);
+}
+
+std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
+  std::lock_guard lock(mutex_);
+  return reports_;
+}
+
+std::vector<Access> Accesses(const std::vector<sim::AccessRecord>& log) {
+  std::vector<Access> accesses;
+  for (const sim::AccessRecord& record : log)
+    accesses.push_back({record.kind == sim::AccessKind::Write, record.slot, record.index});
+  return accesses;
+}
+
+std::ostream& operator<<(std::ostream& out, const Access& access) {
+  return out << (access.write ? "W(" : "R(") << access.slot << "," << access.index << ")";
+}
+
+}  // namespace ksm::test
+
+namespace ksm::test {
+namespace {
+
+std::vector<std::vector<std::string>> Split(const char* text) {
+  std::vector<std::vector<std::string>> items;
+  std::istringstream list(text ? text : "");
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    std::istringstream words(item);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (!tokens.empty()) items.push_back(tokens);
+  }
+  return items;
+}
+
+}  // namespace
+
+std::vector<ExpectedRow> ParseRows(const char* rows) {
+  std::vector<ExpectedRow> parsed;
+  for (const auto& tokens : Split(rows)) {
+    EXPECT_EQ(tokens.size(), 3u) << "bad row in a case table";
+    if (tokens.size() == 3)
+      parsed.push_back({com::FromUtf8(tokens[0]), std::stoi(tokens[1]), std::stoi(tokens[2])});
+  }
+  return parsed;
+}
+
+std::vector<ExpectedAccess> ParseAccesses(const char* accesses) {
+  std::vector<ExpectedAccess> parsed;
+  for (const auto& tokens : Split(accesses)) {
+    const bool write = tokens[0] == "W";
+    EXPECT_EQ(tokens.size(), write ? 4u : 3u) << "bad access in a case table";
+    if (tokens.size() < 3) continue;
+    parsed.push_back({{write, std::stoi(tokens[1]), std::stoi(tokens[2])}, write ? tokens.at(3) : ""});
+  }
+  return parsed;
+}
+
+std::vector<ExpectedAccess> ReadsOf(const std::vector<ExpectedRow>& rows) {
+  std::vector<ExpectedAccess> reads;
+  for (const ExpectedRow& row : rows) reads.push_back({{false, row.slot, row.index}, ""});
+  return reads;
+}
+
+}  // namespace ksm::test
+
+namespace ksm::test {
+
+sim::CSimulatedSlave SlaveWithout(const sim::DeviceProfile& profile,
+                                  const std::vector<std::pair<int, int>>& missing) {
+  sim::CSimulatedSlave slave(profile.identNumber);
+  for (const sim::ProfileRow& row : profile.rows) {
+    if (std::find(missing.begin(), missing.end(), std::pair<int, int>{row.slot, row.index}) != missing.end())
+      continue;
+    slave.SetParameter(row.slot, row.index, *com::HexToBytes(com::FromUtf8(row.initial)), row.writable);
+  }
+  return slave;
+}
+
+}  // namespace ksm::test
