@@ -15,13 +15,11 @@ inline constexpr char16_t kDtmVersion[] = u"1.05";
 inline constexpr char16_t kDtmDate[] = u"2024-05-17";
 inline constexpr char16_t kDeviceTypeVersion[] = u"1.00";
 inline constexpr char16_t kDeviceTypeDate[] = u"2016-11-26";
-inline constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
-inline constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
 inline constexpr char16_t kControlProgId[] = u"PrjKHX70PPDTM.UserCntrl";
+inline constexpr char16_t kDeliverable[] =
+    u"KHX70PPDTM";  // the library, and its ProgID "KHX70PPDTM.DTMCore.1"
 
 inline constexpr com::GUID kClassId = com::MakeGuid("D9015974-6624-47E3-BD80-B6C41ABB6D7E");
-
-enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
 
 // The device's GSD as plain text: it names the model "KHX70-FP", as the device's own file does.
 const std::u16string& GsdText();

@@ -1,167 +1,34 @@
-// Commands and the communication lifecycle of the KHX70 core: the worker's processor, the connect
-// command, setting and releasing the communication, the page dispatchers and the transfer requests.
 #include "devicedtm/khx70/dtm_core_impl.h"
 
-#include <functional>
-#include <system_error>
-
-#include "com/text.h"
+#include "devicedtm/khx70/data_set.h"
 #include "devicedtm/khx70/device_access_lock.h"
 #include "devicedtm/khx70/device_description.h"
-#include "devicedtm/khx70/pages/page_dispatch.h"
-#include "devicedtm/krn40/shared/command_guard.h"
-#include "devicedtm/krn40/shared/description_documents.h"
-#include "dtmbase/exception_guard.h"
-#include "dtmbase/logger.h"
-#include "dtmbase/progress_ticker.h"
-#include "dtmbase/ui_manager.h"
 
 namespace khx70 {
-
 namespace {
-constexpr char16_t kShutdownText[] = u"Shutdown ... Please wait...";
+
+const DeviceDtmIdentity kIdentity{
+    .model = kModelString,
+    .dtmName = kDtmName,
+    .vendor = kVendor,
+    .dtmVersion = kDtmVersion,
+    .dtmDate = kDtmDate,
+    .deviceVersion = kDeviceTypeVersion,
+    .deviceDate = kDeviceTypeDate,
+    .classId = kClassId,
+    .controlProgId = kControlProgId,
+    .informationTemplate = InformationTemplate,
+    .dataSet = DataSetTable,
+    .accessLock = DeviceAccessLock,
+    .readRequestValues = kReadRequestValues,
+    .writeRequestValues = kWriteRequestValues,
+    .offlineSaveValues = kDeviceVariableCount,
+    // Only a new language, or the first setting, publishes the offline functions again.
+    .publishFunctionsOnEveryLanguage = false,
+};
+
 }  // namespace
 
-CDTMCoreImpl::~CDTMCoreImpl() {
-  // No thread of this instance may outlive its members: the shutdown thread uses the worker and the
-  // provider, the worker uses everything.
-  std::thread shutdown;
-  {
-    std::lock_guard lock(m_shutdownLock);
-    shutdown = std::move(m_shutdownThread);
-  }
-  if (shutdown.joinable()) {
-    // Released from within its own last step (the prepared notice): it only has its return left.
-    if (shutdown.get_id() == std::this_thread::get_id())
-      shutdown.detach();
-    else
-      shutdown.join();
-  }
-  m_worker.Stop();
-}
-
-void CDTMCoreImpl::ProcessCommand(CommandRequest* command) {
-  if (!command) return;
-  RunGuarded(SafeTag(this), KRN_HERE, [&] {
-    switch (command->m_nCommand) {
-      case CommandKind::Connect:
-        Connect();
-        break;
-      case CommandKind::ReadBlock:
-        ReadBlock(command->m_request);
-        break;
-      case CommandKind::WriteBlock:
-        WriteBlock(command->m_request);
-        break;
-      case CommandKind::UploadAll:
-        UploadAll(command->m_bstrArgument);
-        SetConnectedWhenOpen();
-        break;
-      case CommandKind::DownloadAll:
-        DownloadAll(command->m_bstrArgument);
-        SetConnectedWhenOpen();
-        break;
-      default:
-        break;  // the queue carries any value; only 0 to 4 mean work
-    }
-  });
-}
-
-void CDTMCoreImpl::SetConnectedWhenOpen() {
-  if (m_paUtilities.IsConnected()) m_stateText.SetConnected();
-}
-
-void CDTMCoreImpl::Connect() {
-  if (m_paUtilities.IsConnected()) return;
-  m_paUtilities.OpenDeviceConnection(m_busInfo.GetBusAddress(), 0, Callback_GetTag());
-  if (!m_paUtilities.IsConnected()) return;
-  m_stateText.SetConnected();
-  PublishFunctionsDocument(OnlineFunctionsDocument());
-}
-
-void CDTMCoreImpl::ReadBlock(const UIRequest& request) {
-  std::lock_guard device(DeviceAccessLock());
-  krn40::PageReply reply;
-  RunReadPage(m_readAccess.PAUtilities(), request, reply);
-  GetUIManager().NotifyAll(reply.code, reply.text);
-}
-
-void CDTMCoreImpl::WriteBlock(const UIRequest& request) {
-  std::lock_guard device(DeviceAccessLock());
-  const std::u16string tag = Callback_GetTag();
-  RunWritePage(m_writeAccess.PAUtilities(), request, tag);
-  // No write page of the KHX70-PP answers: every write is told (0, "").
-  GetUIManager().NotifyAll(0, std::u16string());
-}
-
-bool CDTMCoreImpl::Callback_SetCommunication() {
-  m_worker.Start(this, &CDTMCoreImpl::ProcessCommand);
-  m_stateText.EndRelease();
-  m_communicationProvider.Initialize(this);
-  for (CDPV1AccessSynchron* access : {&m_dpv1Access, &m_readAccess.DPV1Access(), &m_writeAccess.DPV1Access()})
-    access->Bind(m_communicationProvider);
-  // Every page command and both transfers use the one connection the connect command opens.
-  for (CProfibusPAUtilities* utilities :
-       {&m_paUtilities, &m_readAccess.PAUtilities(), &m_writeAccess.PAUtilities()})
-    utilities->Bind(m_dpv1Access);
-  m_worker.Post(std::make_unique<CommandRequest>(CommandRequest::ForConnect()));
-  return true;
-}
-
-bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) {
-  if (completesLater) *completesLater = true;
-  m_stateText.BeginRelease();
-  {
-    std::lock_guard lock(m_shutdownLock);
-    // A previous release has signalled its end already; its thread only has its last steps left.
-    if (m_shutdownThread.joinable()) m_shutdownThread.join();
-    try {
-      m_shutdownThread = std::thread([this] { ShutdownThread(); });
-    } catch (const std::system_error& e) {
-      // The frame waits for the prepared notice: without a thread the release runs right here.
-      Log(LOG_LEVEL_ERROR, u"Shutdown thread could not be started", com::FromUtf8(e.what()));
-      ShutdownThread();
-    }
-  }
-  PublishFunctionsDocument(OfflineFunctionsDocument());
-  return true;
-}
-
-void CDTMCoreImpl::ShutdownThread() {
-  {
-    CProgressTicker ticker;
-    ticker.Initialize(*this, {}, true);
-    ticker.RunProgress(std::chrono::milliseconds(500), 10, kShutdownText);
-    m_worker.Stop();  // every command still queued runs first
-    m_communicationProvider.Release();
-    ticker.Stop();
-    ticker.End();
-  }
-  SignalPreparedToReleaseCommunication();
-}
-
-HRESULT CDTMCoreImpl::RequestTransfer(CommandKind kind, const std::u16string& invokeId,
-                                      VARIANT_BOOL* result) {
-  if (result) *result = VARIANT_FALSE;
-  RunGuarded(SafeTag(this), KRN_HERE, [&] {
-    VerifyCondition(DtmEntry::OnlineParameter);
-    // Each command carries its own invoke id: a later request never takes over an earlier run's
-    // finished notice.
-    if (m_worker.Post(std::make_unique<CommandRequest>(CommandRequest::ForTransfer(kind, invokeId))) &&
-        result)
-      *result = VARIANT_TRUE;
-  });
-  return S_OK;
-}
-
-HRESULT CDTMCoreImpl::RequestUploadAll(const std::u16string& invokeId,
-                                       const std::u16string& /*parameterPath*/, VARIANT_BOOL* result) {
-  return RequestTransfer(CommandKind::UploadAll, invokeId, result);
-}
-
-HRESULT CDTMCoreImpl::RequestDownloadAll(const std::u16string& invokeId,
-                                         const std::u16string& /*parameterPath*/, VARIANT_BOOL* result) {
-  return RequestTransfer(CommandKind::DownloadAll, invokeId, result);
-}
+CDTMCoreImpl::CDTMCoreImpl() : CDeviceDtmCore(kIdentity) {}
 
 }  // namespace khx70

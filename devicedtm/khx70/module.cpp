@@ -9,7 +9,7 @@ namespace {
 
 const std::vector<com::ModuleClass>& Classes() {
   static const std::vector<com::ModuleClass> classes = {
-      DtmModuleClass<khx70::CDTMCoreImpl>(MakeDtmClassEntry(khx70::kClassId, u"KHX70PPDTM", true))};
+      DtmModuleClass<khx70::CDTMCoreImpl>(MakeDtmClassEntry(khx70::kClassId, khx70::kDeliverable, true))};
   return classes;
 }
 

@@ -8,14 +8,12 @@ namespace khx70 {
 
 void CDTMCoreImpl::UploadAll(const std::u16string& invokeId) {
   std::lock_guard device(DeviceAccessLock());
-  krn40::UploadWholeSet({*this, m_paUtilities, std::span(m_dtmVariables).subspan(1)}, kTransferTable,
-                        invokeId);
+  krn40::UploadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, kTransferTable, invokeId);
 }
 
 void CDTMCoreImpl::DownloadAll(const std::u16string& invokeId) {
   std::lock_guard device(DeviceAccessLock());
-  krn40::DownloadWholeSet({*this, m_paUtilities, std::span(m_dtmVariables).subspan(1)}, kTransferTable,
-                          invokeId);
+  krn40::DownloadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, kTransferTable, invokeId);
 }
 
 }  // namespace khx70
