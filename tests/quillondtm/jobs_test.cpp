@@ -94,6 +94,8 @@ TEST_F(QuillonJobsTest, ConnectionTextsThatNoSoundInterfaceTakesAreRefusedByTheS
 TEST_F(QuillonJobsTest, ASettingChangedWhileConnectionsOpenIsTakenWhole) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
+  VARIANT_BOOL set = VARIANT_FALSE;
+  ASSERT_EQ(quillon->SetItem(u"NOMEBLUETOOTH", com::Variant::Bstr(u"Interface-A"), &set), S_OK);
   std::atomic<bool> stop{false};
   std::thread frameThread([&] {
     for (int i = 0; !stop; ++i) {
@@ -105,7 +107,8 @@ TEST_F(QuillonJobsTest, ASettingChangedWhileConnectionsOpenIsTakenWhole) {
   stop = true;
   frameThread.join();
   for (const auto& call : CallsOf(DriverMethod::Connect))
-    EXPECT_TRUE(call.arguments.at(2) == u"Interface-A" || call.arguments.at(2) == u"Interface-B");
+    EXPECT_TRUE(call.arguments.at(2) == u"Interface-A" || call.arguments.at(2) == u"Interface-B")
+        << Narrow(call.arguments.at(2));
 }
 
 TEST_F(QuillonJobsTest, TwoDevicesEachReadTheirOwnSlaveInterleaved) {
