@@ -168,25 +168,32 @@ class KsmDtmTest : public testing::Test {
   // row in row order), its reply code x 100 and its rows the expected tags with the device's values.
   void ExpectReadPage(int code, const char* rows, const char* accesses,
                       const std::vector<std::u16string>& attributes = {}) {
-    bus_.ClearAccessLogs();
     const auto expectedRows = ParseRows(rows);
+    ExpectReadPage(code, expectedRows, accesses ? ParseAccesses(accesses) : ReadsOf(expectedRows), attributes);
+  }
+  void ExpectReadPage(int code, const std::vector<ExpectedRow>& rows, const std::vector<ExpectedAccess>& accesses,
+                      const std::vector<std::u16string>& attributes = {}) {
+    bus_.ClearAccessLogs();
     const Update reply = ReadPage(com::FormatDecimal(code), attributes);
-    const auto log = bus_.AccessLog(kAddress);
-    ExpectAccesses(log, accesses ? ParseAccesses(accesses) : ReadsOf(expectedRows));
+    ExpectAccesses(bus_.AccessLog(kAddress), accesses);
     EXPECT_EQ(reply.first, code * 100);
     const auto elements = ReplyElements(reply.second);
-    ASSERT_EQ(elements.size(), expectedRows.size());
+    ASSERT_EQ(elements.size(), rows.size());
     for (std::size_t k = 0; k < elements.size(); ++k) {
-      EXPECT_EQ(elements[k].tag, expectedRows[k].tag) << "row " << k;
-      EXPECT_EQ(elements[k].value, SlaveValue(expectedRows[k].slot, expectedRows[k].index)) << "row " << k;
+      EXPECT_EQ(elements[k].tag, rows[k].tag) << "row " << k;
+      EXPECT_EQ(elements[k].value, SlaveValue(rows[k].slot, rows[k].index)) << "row " << k;
     }
   }
 
   // Runs write page `code` with `attributes`: its writes are `writes` and it answers (0, "").
   void ExpectWritePage(int code, const char* writes, const std::vector<std::u16string>& attributes) {
+    ExpectWritePage(code, ParseAccesses(writes), attributes);
+  }
+  void ExpectWritePage(int code, const std::vector<ExpectedAccess>& writes,
+                       const std::vector<std::u16string>& attributes) {
     bus_.ClearAccessLogs();
     EXPECT_EQ(WritePage(com::FormatDecimal(code), attributes), (Update{0, u""}));
-    ExpectAccesses(bus_.AccessLog(kAddress), ParseAccesses(writes), attributes);
+    ExpectAccesses(bus_.AccessLog(kAddress), writes, attributes);
   }
 
   // --- Whole-set transfers

@@ -1,0 +1,78 @@
+#include "devicedtm/ksm51/ksm51_device.h"
+
+#include "devicedtm/ksm50/family/ksm_description.h"
+
+namespace ksm51 {
+namespace {
+
+using krn40::kNoReport;
+
+constexpr char16_t kModel[] = u"KSM51-P";
+constexpr char16_t kBitmap[] = u"KSM51P";
+
+const std::vector<DataSetVariable>& DataSet() {
+  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(ksm::kKsm51Layout);
+  return table;
+}
+
+const std::u16string& InformationTemplate() {
+  static const std::u16string text = ksm::InformationTemplate(kModel, kBitmap);
+  return text;
+}
+
+ksm::KsmDevice Build() {
+  ksm::KsmDevice device{{kModel, u"KSM51-P DTM", u"Korlen", u"1.05", u"2024-05-17", u"1.00", u"2018-06-15",
+                         com::MakeGuid("52ABA078-D705-4717-954B-4575568A7EA2"), u"PrjKSM51PDTM.UserCntrl",
+                         &InformationTemplate, &DataSet, &DeviceAccessLock, ksm::kReadRequestValues,
+                         ksm::kWriteRequestValues, DataSet().size() - 1, false},
+                        u"KSM51PDTM",
+                        kBitmap,
+                        ksm::kKsm51Layout,
+                        {},
+                        {}};
+  // The upload reads the input scale before its unit, and falls back to 10 % once all is read.
+  ksm::SetTransferCourses(device, DataSet(),
+                          {{u"TargetAI", 0},
+                           {u"OutScaleAI"},
+                           {u"ChannelAI", 10},
+                           {u"DampingAI"},
+                           {u"FailSafeTypeAI", 20},
+                           {u"FailSafeValueAI"},
+                           {u"InputScaleTRD", 70},
+                           {u"InputUnitScaleTRD"},
+                           {u"OutputUnitScaleTRD", 80},
+                           {u"OutScaleTRD"},
+                           {u"PrimaryValueTypeTRD", 90},
+                           {u"LinearizationTypeTRD"},
+                           {u"TempUnitTRD", kNoReport, 10}},
+                          {{u"TargetAI", 0},
+                           {u"OutScaleAI"},
+                           {u"ChannelAI", 10},
+                           {u"DampingAI"},
+                           {u"FailSafeTypeAI", 20},
+                           {u"FailSafeValueAI"},
+                           {u"InputUnitScaleTRD"},
+                           {u"InputScaleTRD", 70},
+                           {u"OutputUnitScaleTRD"},
+                           {u"OutScaleTRD", 80},
+                           {u"PrimaryValueTypeTRD"},
+                           {u"LinearizationTypeTRD"},
+                           {u"TempUnitTRD", 90, 100}});
+  return device;
+}
+
+}  // namespace
+
+const ksm::KsmDevice& Ksm51Device() {
+  static const ksm::KsmDevice device = Build();
+  return device;
+}
+
+std::mutex& DeviceAccessLock() {
+  // Deliberately never deleted: a worker of another instance may still take it while the library
+  // shuts down its statics.
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+
+}  // namespace ksm51
