@@ -1,0 +1,80 @@
+// The start-up timer, the re-read two seconds after a write, and the observe polling.
+#include "com/text.h"
+#include "krg60ui/control/user_cntrl.h"
+
+namespace krg60ui {
+
+void UserCntrl::OnTimerInit() {
+  TimerNamed(u"TimerInit").SetTimerEnabled(false);
+  // Without a link the requests are skipped quietly; the page state is still set.
+  for (const char16_t* code : {u"90", u"1"}) {
+    readCode = code;
+    lastRequest = krg60ui::DocXML(NoneAttributes());
+    SendRead(readCode);
+  }
+  pageName = u"Identification";
+  if (connectionState == u"Connected") statusBar_->SetPanelText(4, kReading);
+}
+
+int UserCntrl::ReadCodeOfPageShown() {
+  static const char16_t* const kAITabs[] = {u"AI Basic Settings", u"AI Alarm/Warning", u"AI Fail Safe",
+                                            u"AI Simulate", u"AI Mode Block"};
+  static const char16_t* const kAOTabs[] = {
+      u"AO Basic Settings", u"AO Mode Block - Man", u"AO Fail Safe",          u"AO Return from TRD",
+      u"AO Simulate",       u"AO Mode Block - SP",  u"AO Mode Block - Remote"};
+  static const int kLCDCodes[] = {35, 36, 37, 38, 45, 46, 47, 48, 49, 50};
+  if (pageName == u"Identification") return 1;
+  if (pageName == u"Factory") return 44;
+  if (const int input = AnalogInputNumber(pageName)) {
+    blockInstance = com::FormatDecimal(input);
+    for (int i = 0; i < 5; ++i)
+      if (tabName == kAITabs[i]) return 3 + i;
+    return 0;
+  }
+  if (const int output = AnalogOutputNumber(pageName)) {
+    blockInstance = com::FormatDecimal(10 + output);
+    for (int i = 0; i < 7; ++i)
+      if (tabName == kAOTabs[i]) return 8 + i;
+    return 0;
+  }
+  if (pageName == u"Transducer") {
+    for (int n = 1; n <= 10; ++n)
+      if (tabName == u"Trd " + com::FormatDecimal(n)) return 14 + n;
+    return 0;
+  }
+  if (pageName == u"LCD") {
+    for (int n = 1; n <= 10; ++n)
+      if (tabName == u"Monit" + com::FormatDecimal(n)) return kLCDCodes[n - 1];
+    if (tabName == u"Switch") return 39;
+    if (tabName == u"Bargraph") return 40;
+  }
+  return 0;
+}
+
+void UserCntrl::OnTimerReadAfterWrite() {
+  try {
+    ui::Timer& timer = TimerNamed(u"TimerReadAfterWrite");
+    timer.SetTimerEnabled(false);
+    timer.SetInterval(0);
+    if (connectionState != u"Connected") return;
+    blockInstance = u"None";
+    readCode = u"0";
+    const int code = ReadCodeOfPageShown();
+    readCode = com::FormatDecimal(code);
+    if (code == 0) return;
+    lastRequest = ReadRequest(blockInstance);
+    if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+  } catch (...) {
+  }
+}
+
+void UserCntrl::OnObserveTimer(const std::u16string& code) {
+  try {
+    readCode = code;
+    lastRequest = ReadRequest(blockInstance);
+    if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+  } catch (...) {
+  }
+}
+
+}  // namespace krg60ui

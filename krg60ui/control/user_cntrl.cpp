@@ -1,0 +1,320 @@
+#include "krg60ui/control/user_cntrl.h"
+
+#include <filesystem>
+
+#include "com/text.h"
+#include "krg60ui/pages/pages.h"
+
+namespace krg60ui {
+namespace {
+
+struct FrameRow {
+  const char16_t* frame;
+  const char16_t* tabControl;  // null: no tabs
+  std::initializer_list<const char16_t*> captions;
+};
+
+// The page frames in the order HideFrames hides them, with their tab controls and captions.
+const FrameRow kFrames[] = {
+    {u"frmInfo", nullptr, {}},
+    {u"frmAI", u"SSTabAI", {u"Basic Settings", u"Alarm/Warning", u"Fail Safe", u"Simulate", u"Mode Block"}},
+    {u"frmAIGraphic", nullptr, {}},
+    {u"frmTrd",
+     u"SSTabTRD",
+     {u"Trd 1", u"Trd 2", u"Trd 3", u"Trd 4", u"Trd 5", u"Trd 6", u"Trd 7", u"Trd 8", u"Trd 9", u"Trd 10"}},
+    {u"frmTRDView",
+     u"SSTabTRDView",
+     {u"AI 1", u"AI 2", u"AI 3", u"AI 4", u"AI 5", u"AI 6", u"AI 7", u"AI 8", u"AI 9", u"AI10", u"AO 1",
+      u"AO 2"}},
+    {u"frmLCD",
+     u"SSTabLCD",
+     {u"Monit 1", u"Monit 2", u"Monit 3", u"Monit 4", u"Monit 5", u"Monit 6", u"Monit 7", u"Monit 8",
+      u"Monit 9", u"Monit 10", u"Switch", u"Bargraph"}},
+    {u"frmAO",
+     u"SSTabAO",
+     {u"Basic Settings", u"Mode Block", u"Fail Safe", u"&Return from TRD blk", u"Simulate"}},
+    {u"frmFactory", u"SSTabFactory", {u"Backup Restore", u"GSD", u"Reset"}},
+    {u"frmOffLineTrd",
+     u"SSTabOffLineTrd",
+     {u"Trd 1", u"Trd 2", u"Trd 3", u"Trd 4", u"Trd 5", u"Trd 6", u"Trd 7", u"Trd 8", u"Trd 9", u"Trd 10"}},
+};
+
+// The observe timers, TimerTrd1View..TimerTrd12View, with the read code each repeats.
+constexpr int kObserveTimerCodes[12] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 42, 43};
+
+template <class T>
+T& Require(ui::Widget& root, const std::u16string& name) {
+  if (T* widget = root.FindByName<T>(name)) return *widget;
+  throw std::out_of_range("no control " + Narrow(name));
+}
+
+}  // namespace
+
+UserCntrl::UserCntrl() : window_(std::make_unique<ui::Panel>(u"UserCntrl")) {
+  iconDirectory = com::FromUtf8(com::ModuleDirectoryOf(reinterpret_cast<const void*>(&ModuleClass)));
+  BuildControls();
+  BuildTree();
+  FillFactoryLists();
+  FillOffLineLists();
+}
+
+UserCntrl::~UserCntrl() {
+  *alive_ = false;
+}
+
+void UserCntrl::BuildControls() {
+  ui::Panel& navigation = window_->Add<ui::Panel>(u"PictTreeView").Add<ui::Panel>(u"frmTreeView");
+  tree_ = &navigation.Add<ui::TreeView>(u"TreeView");
+  for (const char16_t* key : {u"window_list", u"edittrash", u"forward2", u"browser8", u"folder1"})
+    icons_.Add(key, ui::Image{key, 16, 16});
+  tree_->SetImages(&icons_);
+  tree_->onNodeClick = [this](ui::TreeNode& node) { OnNodeClick(node); };
+  for (const char16_t* name : {u"TimerInit", u"TimerReadAfterWrite"}) navigation.Add<ui::Timer>(name);
+  TimerNamed(u"TimerInit").onTick = [this] { OnTimerInit(); };
+  TimerNamed(u"TimerReadAfterWrite").onTick = [this] { OnTimerReadAfterWrite(); };
+  for (int n = 1; n <= 12; ++n) {
+    ui::Timer& timer = navigation.Add<ui::Timer>(u"TimerTrd" + com::FormatDecimal(n) + u"View");
+    const std::u16string code = com::FormatDecimal(kObserveTimerCodes[n - 1]);
+    timer.onTick = [this, code] { OnObserveTimer(code); };
+  }
+
+  ui::Panel& buttons = window_->Add<ui::Panel>(u"ButtonBar");
+  cmdWriteParameter_ = &buttons.Add<ui::Button>(u"cmdWriteParameter");
+  cmdWriteParameter_->SetText(u"Write");
+  cmdWriteParameter_->onClick = [this] { OnWriteClick(); };
+  cmdBack_ = &buttons.Add<ui::Button>(u"cmdBack");
+  cmdBack_->SetText(u"Back");
+  cmdBack_->onClick = [this] { OnBackClick(); };
+  cmdSave_ = &buttons.Add<ui::Button>(u"cmdSave");
+  cmdSave_->SetText(u"Save");
+  cmdSave_->onClick = [this] { OnSaveClick(); };
+
+  ui::Panel& main = window_->Add<ui::Panel>(u"PictureMain");
+  for (const FrameRow& row : kFrames) {
+    ui::Panel& frame = main.Add<ui::Panel>(row.frame);
+    frame.SetVisible(false);
+    if (!row.tabControl) continue;
+    ui::TabControl& tabs = frame.Add<ui::TabControl>(row.tabControl);
+    for (const char16_t* caption : row.captions) tabs.AddTab(caption);
+    const std::u16string name = row.tabControl;
+    if (name != u"SSTabOffLineTrd") tabs.onTabClick = [this, name](int) { OnTabClick(name); };
+  }
+  ui::TabControl& modeBlock = Tabs(u"SSTabAO").Page(1).Add<ui::TabControl>(u"SSTabAOModeBlock");
+  for (const char16_t* caption : {u"Man", u"Setpoint", u"Remote"}) modeBlock.AddTab(caption);
+  modeBlock.onTabClick = [this](int) { OnTabClick(u"SSTabAOModeBlock"); };
+  Frame(u"frmAIGraphic").Add<ui::Picture>(u"picAIGraphic");
+  ui::Button& graphic = Tabs(u"SSTabAI").Page(1).Add<ui::Button>(u"cmdAIGraphic");
+  graphic.SetText(u"Graphic");
+  graphic.onClick = [this] { OnGraphicClick(); };
+
+  statusBar_ = &window_->Add<ui::StatusBar>(u"StatusBar", 4);
+  statusBar_->SetPanelText(1, u"Disconnected");
+  pages::BuildPages(*this);
+}
+
+ui::Panel& UserCntrl::Frame(const std::u16string& name) {
+  return Require<ui::Panel>(*window_, name);
+}
+ui::TabControl& UserCntrl::Tabs(const std::u16string& name) {
+  return Require<ui::TabControl>(*window_, name);
+}
+ui::Timer& UserCntrl::TimerNamed(const std::u16string& name) {
+  return Require<ui::Timer>(*window_, name);
+}
+ui::ComboBox& UserCntrl::Combo(const std::u16string& name) {
+  return Require<ui::ComboBox>(*window_, name);
+}
+ui::ListView& UserCntrl::List(const std::u16string& name) {
+  return Require<ui::ListView>(*window_, name);
+}
+ui::Label& UserCntrl::Caption(const std::u16string& name) {
+  return Require<ui::Label>(*window_, name);
+}
+
+ui::Edit& UserCntrl::Txt(int index) {
+  const auto found = txtParameter_.find(index);
+  if (found == txtParameter_.end()) throw std::out_of_range("no txtParameter " + std::to_string(index));
+  return *found->second;
+}
+
+ui::Edit& UserCntrl::AddTxt(ui::Widget& parent, int index, bool enabled) {
+  ui::Edit& box = parent.Add<ui::Edit>(u"txtParameter(" + com::FormatDecimal(index) + u")");
+  box.SetEnabled(enabled);
+  box.onClick = [&box] { box.SetBackColor(kPendingEditColour); };
+  txtParameter_[index] = &box;
+  return box;
+}
+
+ui::ComboBox& UserCntrl::AddCombo(ui::Widget& parent, const std::u16string& name, bool marked, bool enabled) {
+  ui::ComboBox& list = parent.Add<ui::ComboBox>(name);
+  list.SetEnabled(enabled);
+  if (marked) {
+    list.onChange = [&list] { list.SetBackColor(kPendingEditColour); };
+    list.onClick = list.onChange;
+  }
+  return list;
+}
+
+ui::ListView& UserCntrl::AddList(ui::Widget& parent, const std::u16string& name) {
+  ui::ListView& list = parent.Add<ui::ListView>(name);
+  list.InsertColumn(0, {}, 200);
+  return list;
+}
+
+ui::Label& UserCntrl::AddCaption(ui::Widget& parent, const std::u16string& name, const std::u16string& text) {
+  ui::Label& label = parent.Add<ui::Label>(name);
+  label.SetText(text);
+  return label;
+}
+
+void UserCntrl::FillFactoryLists() {
+  offLineReadSent = false;
+  std::fill(std::begin(trdListsFilled), std::end(trdListsFilled), false);
+  std::fill(std::begin(monitListsFilled), std::end(monitListsFilled), false);
+  switchListFilled = bargraphListFilled = false;
+  offLineListsFilled = false;
+  pages::FillFactoryChoiceLists(*this);
+}
+
+void UserCntrl::FillOffLineLists() {
+  pages::FillOffLineLists(*this);
+  ui::Timer& timer = TimerNamed(u"TimerInit");
+  timer.SetInterval(2000);
+  timer.SetTimerEnabled(true);
+}
+
+HRESULT UserCntrl::Init(const std::u16string& invokeIdArg, fdt::IDtm* dtm, VARIANT_BOOL* result) {
+  if (result) *result = VARIANT_FALSE;
+  invokeId = invokeIdArg;
+  try {
+    dtmBaseServices_ = com::QueryInterface<IDTMBaseServices>(dtm);
+    uiServices_ = com::QueryInterface<IUIServices>(dtm);
+    VARIANT_BOOL granted = VARIANT_FALSE;
+    if (!dtmBaseServices_ || !uiServices_ || FAILED(dtmBaseServices_->LockDataSet(&granted)) ||
+        granted != VARIANT_TRUE) {
+      dtmBaseServices_.reset();
+      uiServices_.reset();
+      return S_OK;
+    }
+    VARIANT_BOOL registered = VARIANT_FALSE;
+    if (FAILED(dtmBaseServices_->RegisterActiveXControl(kRegistrationName, invokeId, this, 0, &registered)))
+      return S_OK;
+    if (result) *result = VARIANT_TRUE;
+  } catch (...) {
+  }
+  return S_OK;
+}
+
+HRESULT UserCntrl::PrepareToRelease(VARIANT_BOOL* result) {
+  try {
+    if (dtmBaseServices_) dtmBaseServices_->UnregisterActiveXControl(this);
+  } catch (...) {
+  }
+  dtmBaseServices_.reset();
+  uiServices_.reset();
+  if (result) *result = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT UserCntrl::UpdateUI(long code, const std::u16string& text) {
+  // The DTM's user-interface manager calls from its own thread; the answer runs on ours.
+  std::weak_ptr<bool> alive = alive_;
+  com::ComPtr<UserCntrl> self(this);
+  window_->Env().queue.Post([self, alive, code, text] {
+    const auto living = alive.lock();
+    if (living && *living) self->OnUpdateUI(code, text);
+  });
+  return S_OK;
+}
+
+HRESULT UserCntrl::DocXML(const Attributes& attributes, std::u16string* document) {
+  if (!document) return E_POINTER;
+  try {
+    *document = krg60ui::DocXML(attributes);
+    return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
+  try {
+    UpdateConnectionState(details);
+    if (reason == 9100) {
+      if (!offLineListsFilled) {
+        offLineListsFilled = true;
+        pages::FillOffLineSensorLists(*this);
+      }
+    }
+    pages::Render(*this, reason, details);
+    if (reason == 100) {
+      HideFrames();
+      pageName = u"Identification";
+      ShowFrame(u"frmInfo");
+      cmdWriteParameter_->SetEnabled(true);
+    }
+  } catch (...) {
+  }
+  statusBar_->SetPanelText(4, u"");
+}
+
+void UserCntrl::UpdateConnectionState(const std::u16string& text) {
+  static constexpr std::u16string_view kPrefix = u"<DTMInfo state='";
+  static constexpr std::u16string_view kOnline = u"<DTMInfo state='Online' />";
+  if (text.size() >= kOnline.size() && std::u16string_view(text).substr(0, kPrefix.size()) == kPrefix)
+    connectionState =
+        std::u16string_view(text).substr(0, kOnline.size()) == kOnline ? u"Connected" : u"Disconnected";
+  const bool connected = connectionState == u"Connected";
+  statusBar_->SetPanelText(1, connected ? u"Connected" : u"Disconnected");
+  try {
+    const std::u16string file = iconDirectory + (connected ? u"connected.ico" : u"no connection.ico");
+    // A missing icon leaves the old picture beside the new text.
+    if (std::filesystem::exists(com::ToUtf8(file))) statusBar_->Panel(1).icon = ui::Image{file, 16, 16};
+  } catch (...) {
+  }
+}
+
+void UserCntrl::HideFrames() {
+  for (const FrameRow& row : kFrames) Frame(row.frame).SetVisible(false);
+  Tabs(u"SSTabOffLineTrd").SetTab(0);
+}
+
+void UserCntrl::StopTimers() {
+  for (int n = 1; n <= 12; ++n)
+    TimerNamed(u"TimerTrd" + com::FormatDecimal(n) + u"View").SetTimerEnabled(false);
+}
+
+void UserCntrl::ShowFrame(const std::u16string& name) {
+  Frame(name).SetVisible(true);
+}
+
+bool UserCntrl::SendRead(const std::u16string& code) {
+  replyText.clear();
+  if (!uiServices_) return false;
+  return SUCCEEDED(uiServices_->RequestRead(code, lastRequest, &replyText));
+}
+
+bool UserCntrl::SendWrite(const std::u16string& code) {
+  replyText.clear();
+  if (!uiServices_) return false;
+  return SUCCEEDED(uiServices_->RequestWrite(code, lastRequest, &replyText));
+}
+
+com::ModuleClass ModuleClass() {
+  com::ClassEntry entry;
+  entry.clsid = kClassId;
+  entry.progId = kProgId;
+  entry.versionIndependentProgId = u"PrjKRG60PDTM.UserCntrl";
+  entry.name = u"UserCntrl";
+  return com::ModuleClass{std::move(entry), [](const IID& iid, void** out) -> HRESULT {
+                            if (!out) return E_POINTER;
+                            try {
+                              com::ComPtr<UserCntrl> control(new UserCntrl());
+                              return control->QueryInterface(iid, out);
+                            } catch (...) {
+                              return E_OUTOFMEMORY;
+                            }
+                          }};
+}
+
+}  // namespace krg60ui

@@ -1,0 +1,152 @@
+// UserCntrl, the KRG60-P control PrjKRG60PDTM.UserCntrl: its child controls, the state the
+// navigation, timers and pages share, and its link to KRG60PDTM (data-set lock and registration
+// through IDTMBaseServices, requests through IUIServices, answers through IUpdateUI).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/module.h"
+#include "com/object.h"
+#include "dtmbase/services.h"
+#include "fdt/dtm.h"
+#include "fdt/frame.h"
+#include "krg60ui/control/request_document.h"
+#include "ui/combo_box.h"
+#include "ui/list_view.h"
+#include "ui/status_bar.h"
+#include "ui/tab_control.h"
+#include "ui/timer.h"
+#include "ui/tree_view.h"
+#include "ui/widget.h"
+
+namespace krg60ui {
+
+inline constexpr com::GUID kClassId = com::MakeGuid("5E0C43B8-6A1D-4F7E-9C2B-8D3A1F64E2C7");
+inline constexpr char16_t kProgId[] = u"PrjKRG60PDTM.UserCntrl";
+// The name the control registers under with its DTM.
+inline constexpr char16_t kRegistrationName[] = u"PrjMainLX624DTM.MainLX624DTM";
+
+// A field the user has touched, and a field an answer (or the offline save) has refilled.
+inline constexpr std::uint32_t kPendingEditColour = 0x7EFCFC;
+inline constexpr std::uint32_t kLoadedColour = 0x80000005;
+
+inline constexpr char16_t kReading[] = u"Reading Xmtr Data...";
+inline constexpr char16_t kWriting[] = u"Writing Xmtr Data...";
+
+// The control's default interface: the request-document builder.
+class IUserCntrl : public virtual com::IUnknown {
+ public:
+  static constexpr IID kIid = com::MakeGuid("B2F7D1E4-93A6-4C58-8E0D-7A41C5F3B960");
+  virtual HRESULT DocXML(const Attributes& attributes, std::u16string* document) = 0;
+};
+
+class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXControl> {
+ public:
+  // The Initialize event: builds the controls, the tree and the lists, and arms the start-up timer.
+  UserCntrl();
+  ~UserCntrl() override;
+
+  HRESULT Init(const std::u16string& invokeId, fdt::IDtm* dtm, VARIANT_BOOL* result) override;
+  HRESULT PrepareToRelease(VARIANT_BOOL* result) override;
+  // Posts the answer to the control's window; it runs on the user-interface thread.
+  HRESULT UpdateUI(long code, const std::u16string& text) override;
+  HRESULT DocXML(const Attributes& attributes, std::u16string* document) override;
+
+  // The answer dispatch, on the user-interface thread.
+  void OnUpdateUI(long reason, const std::u16string& details);
+
+  // Child controls.
+  ui::Panel& Window() { return *window_; }
+  ui::TreeView& Tree() { return *tree_; }
+  ui::StatusBar& StatusBar() { return *statusBar_; }
+  ui::Button& WriteButton() { return *cmdWriteParameter_; }
+  ui::Button& BackButton() { return *cmdBack_; }
+  ui::Button& SaveButton() { return *cmdSave_; }
+  ui::Panel& Frame(const std::u16string& name);
+  ui::TabControl& Tabs(const std::u16string& name);
+  ui::Timer& TimerNamed(const std::u16string& name);
+  ui::ComboBox& Combo(const std::u16string& name);
+  ui::ListView& List(const std::u16string& name);
+  ui::Label& Caption(const std::u16string& name);
+  // A member of the text-box array txtParameter.
+  ui::Edit& Txt(int index);
+
+  // For the pages: a text box of the array on a tab page, a choice list (marked on the user's touch
+  // when `marked`), a list box and a label.
+  ui::Edit& AddTxt(ui::Widget& parent, int index, bool enabled = true);
+  ui::ComboBox& AddCombo(ui::Widget& parent, const std::u16string& name, bool marked, bool enabled = true);
+  ui::ListView& AddList(ui::Widget& parent, const std::u16string& name);
+  ui::Label& AddCaption(ui::Widget& parent, const std::u16string& name, const std::u16string& text = {});
+
+  // Shared procedures.
+  void HideFrames();
+  void StopTimers();
+  void ShowFrame(const std::u16string& name);
+  // The request channel: a read or write with the code and the current LastRequest. Answers false
+  // (sending nothing) while no link to the DTM is held or the call fails.
+  bool SendRead(const std::u16string& code);
+  bool SendWrite(const std::u16string& code);
+
+  // Navigation and buttons (user actions run through the widgets; these are their handlers).
+  void OnNodeClick(ui::TreeNode& node);
+  void OnTabClick(const std::u16string& tabControl);
+  void OnWriteClick();
+  void OnSaveClick();
+  void OnGraphicClick();
+  void OnBackClick();
+
+  // State shared by navigation, timers and pages.
+  std::u16string pageName, tabName, readCode, writeCode, lastRequest, replyText, connectionState;
+  std::u16string blockInstance = u"None";
+  std::u16string invokeId;
+  bool trdListsFilled[10] = {};
+  bool monitListsFilled[10] = {};
+  bool switchListFilled = false, bargraphListFilled = false;
+  bool offLineReadSent = false, offLineListsFilled = false;
+  // The transducer input of the channel each analog input block reported last (0: none yet), so
+  // that a write of the channel names the input it belongs to.
+  int aiChannelInput[10] = {};
+
+  // The editable fields of the offline transducer page, which the offline save marks as loaded.
+  std::vector<ui::Widget*> offLineFields;
+
+  // The directory the connection icons are loaded from (the library's own by default).
+  std::u16string iconDirectory;
+
+ private:
+  void BuildControls();
+  void BuildTree();
+  void AddTreeNode(int relative, const std::u16string& relationship, const std::u16string& text,
+                   const std::u16string& imageKey, const std::u16string& tag);
+  void UpdateConnectionState(const std::u16string& text);
+  void FillFactoryLists();
+  void FillOffLineLists();
+  void OnTimerInit();
+  void OnTimerReadAfterWrite();
+  void OnObserveTimer(const std::u16string& code);
+  // Read code of the page and tab shown, setting BlockInstance for a block page; 0 when none.
+  int ReadCodeOfPageShown();
+
+  std::unique_ptr<ui::Panel> window_;
+  ui::TreeView* tree_ = nullptr;
+  ui::StatusBar* statusBar_ = nullptr;
+  ui::Button *cmdWriteParameter_ = nullptr, *cmdBack_ = nullptr, *cmdSave_ = nullptr;
+  ui::ImageList icons_;
+  std::map<int, ui::Edit*> txtParameter_;
+  com::ComPtr<IDTMBaseServices> dtmBaseServices_;
+  com::ComPtr<IUIServices> uiServices_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::u16string graphicOf_;  // the analog input page the graphic was opened from
+};
+
+// 1..10 for "Analog Input 1".."Analog Input 10", else 0; 1, 2 for the analog output pages.
+int AnalogInputNumber(const std::u16string& pageName);
+int AnalogOutputNumber(const std::u16string& pageName);
+
+com::ModuleClass ModuleClass();
+
+}  // namespace krg60ui

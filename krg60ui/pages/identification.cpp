@@ -1,0 +1,94 @@
+// The identification page frmInfo: who the device is; its tag is the one field written (code 1).
+#include "com/text.h"
+#include "krg60ui/codecs/enumeration.h"
+#include "krg60ui/codecs/fields.h"
+#include "krg60ui/codecs/hex_text.h"
+#include "krg60ui/pages/page_support.h"
+
+namespace krg60ui::pages {
+namespace {
+
+constexpr int kTagBox = 53;
+constexpr std::int32_t kKorlenManufacturerId = 0x4E3A;
+
+enum class Decoding { VisibleString, Manufacturer, SerialNumber, GSDSelector, WriteProtection };
+
+struct Row {
+  const char16_t* tag;
+  Decoding decoding;
+  int box;
+};
+
+// The answer's tags in the order they are shown.
+constexpr Row kRows[] = {
+    {u"PHYTag", Decoding::VisibleString, kTagBox},
+    {u"PHYManufacturer", Decoding::Manufacturer, 52},
+    {u"TRDOrderingCode", Decoding::VisibleString, 50},
+    {u"PHYFirmware", Decoding::VisibleString, 49},
+    {u"PHYHardware", Decoding::VisibleString, 48},
+    {u"PHYDevSerialNumber", Decoding::VisibleString, 47},
+    {u"TRDMainBoardSN", Decoding::SerialNumber, 46},
+    {u"PHYGSDIdentNumSelector", Decoding::GSDSelector, 45},
+    {u"PHYWriteProtection", Decoding::WriteProtection, 54},
+    {u"PHYDeviceID", Decoding::VisibleString, 51},
+};
+
+struct Label {
+  const char16_t* text;
+  int box;
+};
+constexpr Label kLabels[] = {
+    {u"Physical Block Tag", 53}, {u"Manufacturer ID", 52},  {u"Device ID", 51}, {u"Ordering Code", 50},
+    {u"Firmware Version", 49},   {u"Hardware Version", 48}, {u"Device SN", 47}, {u"Main Elect. Board SN", 46},
+    {u"GSD Ident. Num Sel", 45}, {u"Write Protection", 54},
+};
+
+}  // namespace
+
+void BuildIdentification(UserCntrl& control) {
+  ui::Panel& frame = control.Frame(u"frmInfo");
+  for (const Label& label : kLabels) {
+    control.AddCaption(frame, u"lbInfo(" + com::FormatDecimal(label.box) + u")", label.text);
+    control.AddTxt(frame, label.box, label.box == kTagBox);
+  }
+}
+
+void ShowIdentification(UserCntrl& control, const Reply& reply) {
+  for (const Row& row : kRows) {
+    ui::Edit& box = control.Txt(row.box);
+    switch (row.decoding) {
+      case Decoding::VisibleString:
+        mFunctions::DisplayVisibleString(reply.Value(row.tag), box);
+        break;
+      case Decoding::Manufacturer: {
+        std::int32_t id = 0;
+        mFunctions::HexToWord(reply.Value(row.tag), id);
+        box.SetText(id == kKorlenManufacturerId ? u"Korlen" : com::FormatDecimal(id));
+        break;
+      }
+      case Decoding::SerialNumber: {
+        std::uint32_t serial = 0;
+        const std::u16string value = reply.Value(row.tag);
+        mFunctions::HexToLong(value, serial);
+        box.SetText(value.size() >= 7 && ParseHexNumber(value.substr(0, 8)) ? com::FormatDecimal(serial)
+                                                                            : u"");
+        break;
+      }
+      case Decoding::GSDSelector:
+        box.SetText(mEnumeration::GSDSelectorToText(reply.Number(row.tag)));
+        break;
+      case Decoding::WriteProtection:
+        box.SetText(mEnumeration::WriteProtectionToText(reply.Number(row.tag)));
+        break;
+    }
+    if (row.box == kTagBox) Loaded(box);
+  }
+}
+
+WriteRequest EncodeIdentification(UserCntrl& control) {
+  ui::Edit& tag = control.Txt(kTagBox);
+  tag.SetText(com::Trim(tag.Text()));
+  return Request(1, {mFunctions::VisibleStringToHex(tag.Text())});
+}
+
+}  // namespace krg60ui::pages
