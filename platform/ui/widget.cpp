@@ -6,7 +6,10 @@
 
 namespace ui {
 
-Widget::~Widget() = default;
+Widget::~Widget() {
+  // Children go first: their timers leave the clock of the environment this root may own.
+  children_.clear();
+}
 
 void Widget::SetText(const std::u16string& text) {
   text_ = text;

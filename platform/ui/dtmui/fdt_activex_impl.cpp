@@ -27,9 +27,9 @@ HRESULT CFdtActiveXImpl::Init(const std::u16string& invokeId, const std::u16stri
     dtm_ = com::ComPtr<fdt::IDtm>(dtm);
     services_ = dtm_.As<IDTMBaseServices>();
     if (services_) {
-      registered_ = GetControlIdentity().As<fdt::IDtmActiveXControl>();
+      registered_ = GetControlIdentity().As<fdt::IDtmActiveXControl>().get();
       VARIANT_BOOL registeredFlag = VARIANT_FALSE;
-      services_->RegisterActiveXControl(progId_, invokeId_, registered_.get(), 0, &registeredFlag);
+      services_->RegisterActiveXControl(progId_, invokeId_, registered_, 0, &registeredFlag);
     }
     *result = VARIANT_TRUE;
     if (editModel_ && !uiCreated_) {
@@ -50,11 +50,11 @@ HRESULT CFdtActiveXImpl::PrepareToRelease(VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
   try {
     if (editModel_ && editModel_->CanRelease()) editModel_->ReleaseInterfaces();
-    if (services_ && registered_) services_->UnregisterActiveXControl(registered_.get());
+    if (services_ && registered_) services_->UnregisterActiveXControl(registered_);
   } catch (...) {
     // Releasing goes on whatever the DTM does.
   }
-  registered_.reset();
+  registered_ = nullptr;
   services_.reset();
   dtm_.reset();
   *result = VARIANT_TRUE;

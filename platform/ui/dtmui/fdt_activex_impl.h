@@ -58,7 +58,9 @@ class CFdtActiveXImpl {
   std::unique_ptr<CUIController> controller_;
   com::ComPtr<fdt::IDtm> dtm_;
   com::ComPtr<IDTMBaseServices> services_;
-  com::ComPtr<fdt::IDtmActiveXControl> registered_;
+  // The control's own interface as registered with the DTM; not counted, or the control would keep
+  // itself alive.
+  fdt::IDtmActiveXControl* registered_ = nullptr;
   std::u16string invokeId_;
   bool uiCreated_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
