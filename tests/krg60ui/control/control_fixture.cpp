@@ -1,0 +1,50 @@
+#include "control_fixture.h"
+
+#include "com/text.h"
+#include "xml/dom.h"
+
+namespace krg60ui_test {
+
+std::map<std::u16string, std::u16string> AttributesOf(const std::u16string& document) {
+  xml::Document doc;
+  std::map<std::u16string, std::u16string> attributes;
+  if (!doc.LoadXml(document)) return attributes;
+  for (const auto& [name, value] : doc.SelectSingleNode(u"/ViewData/ControlData").Attributes())
+    attributes[name] = value;
+  return attributes;
+}
+
+std::u16string Reply(std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
+  xml::Document doc;
+  xml::Node root = doc.CreateRoot(u"ViewData");
+  for (const auto& [tag, value] : values) {
+    xml::Node element = root.AppendElement(u"ControlData");
+    element.SetAttribute(u"tag", tag);
+    element.SetAttribute(u"value", value);
+    element.SetAttribute(u"enabled", u"true");
+    element.SetAttribute(u"modified", u"false");
+  }
+  return doc.Xml();
+}
+
+ControlTest::ControlTest() : dtm(new RecordingDtm()), control(new krg60ui::UserCntrl()) {
+  VARIANT_BOOL linked = VARIANT_FALSE;
+  control->Init(u"invoke-1", dtm.get(), &linked);
+  EXPECT_EQ(linked, VARIANT_TRUE);
+}
+
+ControlTest::~ControlTest() {
+  VARIANT_BOOL released = VARIANT_FALSE;
+  control->PrepareToRelease(&released);
+}
+
+void ControlTest::Answer(long code, const std::u16string& text) {
+  control->UpdateUI(code, text);
+  Env().queue.Pump();
+}
+
+std::u16string ControlTest::Attribute(const Request& request, int n) const {
+  return AttributesOf(request.document)[u"Attribute" + com::FormatDecimal(n)];
+}
+
+}  // namespace krg60ui_test

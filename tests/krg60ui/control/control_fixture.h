@@ -1,0 +1,46 @@
+// A control linked to the recording stand-in, with helpers to answer as the DTM would and to read
+// what the requests carried.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "krg60ui/control/user_cntrl.h"
+#include "recording_dtm.h"
+
+namespace krg60ui_test {
+
+inline constexpr char16_t kOnline[] = u"<DTMInfo state='Online' />";
+inline constexpr char16_t kOffline[] = u"<DTMInfo state='OffLine' />";
+
+// The attributes of a request document, by name.
+std::map<std::u16string, std::u16string> AttributesOf(const std::u16string& document);
+// A ViewData reply of (tag, value) pairs.
+std::u16string Reply(std::initializer_list<std::pair<const char16_t*, const char16_t*>> values);
+
+class ControlTest : public ::testing::Test {
+ protected:
+  ControlTest();
+  ~ControlTest() override;
+
+  // Answers as the DTM's user-interface manager does, then lets the control's thread run it.
+  void Answer(long code, const std::u16string& text);
+  void GoOnline() { Answer(0, kOnline); }
+  // Lets the start-up requests go out and forgets them, for tests that run the clock.
+  void PastStartUp() {
+    Env().clock.Advance(2000);
+    dtm->requests.clear();
+  }
+  ui::Environment& Env() { return control->Window().Env(); }
+  const Request& LastRequest() const { return dtm->requests.back(); }
+  std::u16string Attribute(const Request& request, int n) const;
+  void ClickNode(const std::u16string& text) { ASSERT_TRUE(control->Tree().ClickNode(text)); }
+  void SelectTab(const std::u16string& tabs, int tab) { ASSERT_TRUE(control->Tabs(tabs).SelectTab(tab)); }
+
+  com::ComPtr<RecordingDtm> dtm;
+  com::ComPtr<krg60ui::UserCntrl> control;
+};
+
+}  // namespace krg60ui_test

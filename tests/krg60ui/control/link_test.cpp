@@ -1,0 +1,107 @@
+// The control's link to its DTM: lock and registration, the request document, the connection
+// state that answers carry, and the start-up requests.
+#include "com/text.h"
+#include "control_fixture.h"
+#include "xml/dom.h"
+
+namespace krg60ui_test {
+namespace {
+
+TEST(Link, RefusedLockRegistersNothing) {
+  com::ComPtr<RecordingDtm> dtm(new RecordingDtm());
+  dtm->grantsLock = false;
+  com::ComPtr<krg60ui::UserCntrl> control(new krg60ui::UserCntrl());
+  VARIANT_BOOL linked = VARIANT_TRUE;
+  control->Init(u"id", dtm.get(), &linked);
+  EXPECT_EQ(linked, VARIANT_FALSE);
+  VARIANT_BOOL released = VARIANT_FALSE;
+  control->PrepareToRelease(&released);
+  EXPECT_EQ(released, VARIANT_TRUE);
+  EXPECT_EQ(dtm->log, std::vector<std::u16string>{u"LockDataSet"});
+  // Without a link the start-up timer still runs, quietly.
+  control->Window().Env().clock.Advance(2000);
+  EXPECT_TRUE(dtm->requests.empty());
+  EXPECT_EQ(control->pageName, u"Identification");
+}
+
+TEST_F(ControlTest, RegistersAfterTheLockAndUnregistersOnRelease) {
+  EXPECT_EQ(dtm->log, (std::vector<std::u16string>{u"LockDataSet",
+                                                   u"Register PrjMainLX624DTM.MainLX624DTM invoke-1 0"}));
+  EXPECT_EQ(dtm->registered, static_cast<fdt::IDtmActiveXControl*>(control.get()));
+  VARIANT_BOOL released = VARIANT_FALSE;
+  control->PrepareToRelease(&released);
+  EXPECT_EQ(dtm->log.back(), u"Unregister");
+}
+
+TEST(DocXML, AllAttributesInOrderAndEscaped) {
+  krg60ui::Attributes attributes = krg60ui::NoneAttributes();
+  attributes[4] = u"";
+  attributes[6] = u"a&b<\"c";
+  const std::u16string document = krg60ui::DocXML(attributes);
+  xml::Document doc;
+  ASSERT_TRUE(doc.LoadXml(document));
+  const auto pairs = doc.SelectSingleNode(u"/ViewData/ControlData").Attributes();
+  ASSERT_EQ(pairs.size(), 36u);
+  for (std::size_t i = 0; i < 36; ++i)
+    EXPECT_EQ(pairs[i].first, u"Attribute" + com::FormatDecimal(static_cast<long>(i) + 1));
+  EXPECT_EQ(pairs[0].second, u"None");
+  EXPECT_EQ(pairs[4].second, u"");
+  EXPECT_EQ(pairs[6].second, u"a&b<\"c");
+  EXPECT_NE(document.find(u"a&amp;b&lt;&quot;c"), std::u16string::npos);
+  EXPECT_EQ(document.find(u"<?xml"), std::u16string::npos);
+}
+
+TEST_F(ControlTest, ConnectionStateFollowsOnlyStateAnswers) {
+  EXPECT_EQ(control->connectionState, u"");
+  Answer(200, u"");
+  EXPECT_EQ(control->StatusBar().PanelText(1), u"Disconnected");
+  struct Case {
+    std::u16string text, state;
+  };
+  const Case cases[] = {
+      {kOnline, u"Connected"},
+      {u"<DTMInfo state='Online'/>", u"Connected"},  // 25 characters: unchanged
+      {kOffline, u"Disconnected"},
+      {u"<dtminfo state='online' />", u"Disconnected"},
+      {u"<DTMInfo dataSetState='modified' />", u"Disconnected"},
+      {u"<DTMInfo state='Online' /> and more", u"Connected"},
+      {u"", u"Connected"},
+  };
+  for (const Case& c : cases) {
+    control->StatusBar().SetPanelText(4, u"busy");
+    Answer(0, c.text);
+    EXPECT_EQ(control->connectionState, c.state) << Narrow(c.text);
+    EXPECT_EQ(control->StatusBar().PanelText(1), c.state);
+    EXPECT_EQ(control->StatusBar().PanelText(4), u"");
+  }
+}
+
+TEST_F(ControlTest, StartUpReadsStateThenIdentificationOnce) {
+  Env().clock.Advance(1999);
+  EXPECT_TRUE(dtm->requests.empty());
+  Env().clock.Advance(1);
+  ASSERT_EQ(dtm->requests.size(), 2u);
+  EXPECT_EQ(dtm->requests[0].code, u"90");
+  EXPECT_EQ(dtm->requests[1].code, u"1");
+  for (const Request& request : dtm->requests) {
+    const auto attributes = AttributesOf(request.document);
+    EXPECT_EQ(attributes.size(), 36u);
+    for (const auto& [name, value] : attributes) EXPECT_EQ(value, u"None") << Narrow(name);
+  }
+  EXPECT_EQ(control->StatusBar().PanelText(4), u"");  // no state answer yet
+  Env().clock.Advance(10000);
+  EXPECT_EQ(dtm->requests.size(), 2u);
+}
+
+TEST_F(ControlTest, AnswerOfIdentificationShowsItsPage) {
+  ClickNode(u"Factory");
+  control->WriteButton().SetEnabled(false);
+  Answer(100, Reply({{u"PHYTag", u"41"}}));
+  EXPECT_TRUE(control->Frame(u"frmInfo").Visible());
+  EXPECT_FALSE(control->Frame(u"frmFactory").Visible());
+  EXPECT_EQ(control->pageName, u"Identification");
+  EXPECT_TRUE(control->WriteButton().Enabled());
+}
+
+}  // namespace
+}  // namespace krg60ui_test

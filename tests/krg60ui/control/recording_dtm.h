@@ -1,0 +1,81 @@
+// A recording stand-in of KRG60PDTM as its control sees it: the data-set lock, the registration
+// and the requests, each logged in order. Answers are sent by the test through the control.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "dtmbase/services.h"
+#include "fdt/dtm.h"
+
+namespace krg60ui_test {
+
+struct Request {
+  std::u16string kind;  // "read" or "write"
+  std::u16string code;
+  std::u16string document;
+};
+
+class RecordingDtm : public com::Object<fdt::IDtm, IDTMBaseServices, IUIServices> {
+ public:
+  bool grantsLock = true;
+  bool failsRequests = false;
+  std::vector<std::u16string> log;  // lock, register and unregister calls
+  std::vector<Request> requests;
+  fdt::IDtmActiveXControl* registered = nullptr;
+
+  HRESULT GetItem(const std::u16string&, com::Variant*) override { return E_NOTIMPL; }
+  HRESULT SetItem(const std::u16string&, const com::Variant&, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT LockDataSet(VARIANT_BOOL* granted) override {
+    log.push_back(u"LockDataSet");
+    *granted = grantsLock ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT UnlockDataSet(VARIANT_BOOL*) override {
+    log.push_back(u"UnlockDataSet");
+    return S_OK;
+  }
+  HRESULT RegisterActiveXControl(const std::u16string& name, const std::u16string& invokeId,
+                                 fdt::IDtmActiveXControl* control, long reserved,
+                                 VARIANT_BOOL* result) override {
+    log.push_back(u"Register " + name + u" " + invokeId + u" " + (reserved ? u"1" : u"0"));
+    registered = control;
+    *result = VARIANT_TRUE;
+    return S_OK;
+  }
+  HRESULT UnregisterActiveXControl(fdt::IDtmActiveXControl* control) override {
+    log.push_back(control == registered ? u"Unregister" : u"Unregister unknown");
+    registered = nullptr;
+    return S_OK;
+  }
+  HRESULT CloseRequest(const std::u16string&) override { return E_NOTIMPL; }
+  HRESULT RequestWrite(const std::u16string& code, const std::u16string& request, std::u16string*) override {
+    if (failsRequests) return E_FAIL;
+    requests.push_back({u"write", code, request});
+    return S_OK;
+  }
+  HRESULT RequestRead(const std::u16string& code, const std::u16string& request, std::u16string*) override {
+    if (failsRequests) return E_FAIL;
+    requests.push_back({u"read", code, request});
+    return S_OK;
+  }
+
+  HRESULT Environment(const std::u16string&, fdt::IFdtContainer*, VARIANT_BOOL*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT InitNew(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT Config(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT SetLanguage(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT GetFunctions(const std::u16string&, std::u16string*) override { return E_NOTIMPL; }
+  HRESULT InvokeFunctionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT SetCommunication(fdt::IFdtCommunication*, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT PrepareToReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT ReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT PrepareToDelete(VARIANT_BOOL*) override { return E_NOTIMPL; }
+};
+
+}  // namespace krg60ui_test
