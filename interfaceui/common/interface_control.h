@@ -57,9 +57,16 @@ class CInterfaceControl : public com::Object<OwnInterface, IUpdateUI, fdt::IDtmA
 
 namespace interfaceui {
 
-// The module entry of a control class: its class entry and a creator.
+// The module entry of a control class: its registration (ProgID "<name>.1", the version-independent
+// one and the class name) and a creator.
 template <class Control>
-com::ModuleClass ControlModuleClass(com::ClassEntry entry) {
+com::ModuleClass ControlModuleClass(const com::GUID& clsid, const std::u16string& versionIndependentProgId,
+                                    const std::u16string& className) {
+  com::ClassEntry entry;
+  entry.clsid = clsid;
+  entry.progId = versionIndependentProgId + u".1";
+  entry.versionIndependentProgId = versionIndependentProgId;
+  entry.name = className;
   return com::ModuleClass{std::move(entry), [](const IID& iid, void** out) -> HRESULT {
                             if (!out) return E_POINTER;
                             try {

@@ -9,6 +9,15 @@ const char16_t kViewStatesDocument[] =
     u"<ApplicationView viewID='1' state='2'/>   <ApplicationView viewID='3' state='2'/>   <ApplicationView "
     u"viewID='4' state='2'/></ViewStates>";
 
+void AddControlPictures(ui::ResourceModule& module, int bannerHeight) {
+  module.AddImage(kToolboxBitmap, {u"bitmap 102", 16, 16});
+  module.AddImage(kLogoBitmap, {u"bitmap 204", 302, 75});
+  module.AddImage(kBannerBitmap, {u"bitmap 205", 1329, bannerHeight});
+  module.AddImage(kTreeToggleIcon, {u"icon 209", 16, 16});
+  module.AddImage(kOfflineIcon, {u"icon 211", 32, 32});
+  module.AddImage(kViewIcon, {u"icon 206", 32, 32});
+}
+
 namespace {
 // Levels that see the navigation; every other level, the empty one included, is an observer's.
 bool SeesNavigation(const std::u16string& level) {

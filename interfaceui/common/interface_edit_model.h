@@ -27,6 +27,10 @@ inline constexpr long kActionApply = 2;
 inline constexpr long kActionToggleTree = 10;
 inline constexpr long kRootViewId = 1007;
 
+// Adds the toolbox bitmap, the identification pictures (the banner `bannerHeight` pixels high) and
+// the tree's icons under the ids above.
+void AddControlPictures(ui::ResourceModule& module, int bannerHeight);
+
 // The view-state document both controls pass to their navigation tree.
 extern const char16_t kViewStatesDocument[];
 

@@ -21,12 +21,7 @@ void CEditModel::CreateViews(ui::Widget& parent) {
 }
 
 com::ModuleClass ModuleClass() {
-  com::ClassEntry entry;
-  entry.clsid = kClassId;
-  entry.progId = kProgId;
-  entry.versionIndependentProgId = kVersionIndependentProgId;
-  entry.name = u"ATLJQX Class";
-  return interfaceui::ControlModuleClass<CATLJQX>(std::move(entry));
+  return interfaceui::ControlModuleClass<CATLJQX>(kClassId, kVersionIndependentProgId, u"ATLJQX Class");
 }
 
 }  // namespace jqxgui

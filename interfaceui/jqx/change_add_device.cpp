@@ -4,14 +4,8 @@
 
 namespace jqxgui {
 
-void CJQXChangeAddDevice::SetServices(const com::ComPtr<IDTMBaseServices>& services) {
-  if (services) services_ = services;
-}
-
-bool CJQXChangeAddDevice::OnCommand(int notificationCode, int controlId) {
-  if (notificationCode != 0) return false;
+void CJQXChangeAddDevice::OnButton(int controlId) {
   if (controlId == kChangeAddressButton) OnChangeAddress();
-  return true;
 }
 
 void CJQXChangeAddDevice::OnChangeAddress() {

@@ -41,9 +41,7 @@ bool CJQXChangeAddDTM::OnInitDialog() {
   return true;
 }
 
-void CJQXChangeAddDTM::SetServices(const com::ComPtr<IDTMBaseServices>& services) {
-  if (!services) return;
-  services_ = services;
+void CJQXChangeAddDTM::OnServices() {
   const long count = FindLinkedDtms();
   if (count > 0) FillRows(count);
 }
@@ -82,11 +80,10 @@ void CJQXChangeAddDTM::FillRows(long count) {
   }
 }
 
-bool CJQXChangeAddDTM::OnCommand(int notificationCode, int controlId) {
-  if (notificationCode != 0) return false;
+void CJQXChangeAddDTM::OnButton(int controlId) {
+  // "Configure" (211) has no handler.
   if (controlId == kRefreshButton) OnRefresh();
   if (controlId == kChangeDtmAddressButton) OnChangeDtmAddress();
-  return true;
 }
 
 bool CJQXChangeAddDTM::OnNotify(int controlId, int code) {

@@ -18,9 +18,7 @@ constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, true},
                                 {u"CONNECTTIME", kConnectTimeEdit, false}};
 }  // namespace
 
-void CJQXConfigMasterInterface::SetServices(const com::ComPtr<IDTMBaseServices>& services) {
-  if (!services) return;
-  services_ = services;
+void CJQXConfigMasterInterface::OnServices() {
   try {
     std::u16string texts[std::size(kItems)];
     for (std::size_t i = 0; i < std::size(kItems); ++i)
@@ -36,10 +34,8 @@ void CJQXConfigMasterInterface::SetServices(const com::ComPtr<IDTMBaseServices>&
   }
 }
 
-bool CJQXConfigMasterInterface::OnCommand(int notificationCode, int controlId) {
-  if (notificationCode != 0) return false;
+void CJQXConfigMasterInterface::OnButton(int controlId) {
   if (controlId == kConfigureButton) OnConfigure();
-  return true;
 }
 
 void CJQXConfigMasterInterface::OnConfigure() {

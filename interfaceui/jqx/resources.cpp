@@ -137,12 +137,7 @@ ui::ResourceModule Build() {
   module.AddDialogInit(kConfigDialog, ConfigLists());
   module.AddDialogInit(kSlaveAddressDialog, SlaveAddressLists());
   module.AddString(100, u"JQXDTMGUI");
-  module.AddImage(interfaceui::kToolboxBitmap, {u"bitmap 102", 16, 16});
-  module.AddImage(interfaceui::kLogoBitmap, {u"bitmap 204", 302, 75});
-  module.AddImage(interfaceui::kBannerBitmap, {u"bitmap 205", 1329, 75});
-  module.AddImage(interfaceui::kTreeToggleIcon, {u"icon 209", 16, 16});
-  module.AddImage(interfaceui::kOfflineIcon, {u"icon 211", 32, 32});
-  module.AddImage(interfaceui::kViewIcon, {u"icon 206", 32, 32});
+  interfaceui::AddControlPictures(module, 75);
   return module;
 }
 

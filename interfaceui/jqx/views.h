@@ -5,46 +5,43 @@
 #include <string>
 
 #include "dtmbase/services.h"
+#include "interfaceui/common/services_view.h"
 #include "interfaceui/jqx/resources.h"
-#include "ui/dtmui/application_view_base.h"
 #include "ui/dtmui/linked_dtm_list.h"
 
 namespace jqxgui {
 
 // Serial port, mode, interface address, slot time and connect time, read at creation and written
 // by "Configure".
-class CJQXConfigMasterInterface : public CApplicationViewBase<CJQXConfigMasterInterface, kConfigDialog> {
+class CJQXConfigMasterInterface
+    : public interfaceui::CServicesView<CJQXConfigMasterInterface, kConfigDialog> {
  public:
-  using CApplicationViewBase::CApplicationViewBase;
-  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+  using CServicesView::CServicesView;
 
  protected:
-  bool OnCommand(int notificationCode, int controlId) override;
+  void OnServices() override;
+  void OnButton(int controlId) override;
 
  private:
   void OnConfigure();
-  com::ComPtr<IDTMBaseServices> services_;
 };
 
 // A slave's new station address, with the ident number of its device model.
-class CJQXChangeAddDevice : public CApplicationViewBase<CJQXChangeAddDevice, kSlaveAddressDialog> {
+class CJQXChangeAddDevice : public interfaceui::CServicesView<CJQXChangeAddDevice, kSlaveAddressDialog> {
  public:
-  using CApplicationViewBase::CApplicationViewBase;
-  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+  using CServicesView::CServicesView;
 
  protected:
-  bool OnCommand(int notificationCode, int controlId) override;
+  void OnButton(int controlId) override;
 
  private:
   void OnChangeAddress();
-  com::ComPtr<IDTMBaseServices> services_;
 };
 
 // The DTMs linked below the PROFIBUS channel with their bus addresses, one of which gets a new one.
-class CJQXChangeAddDTM : public CApplicationViewBase<CJQXChangeAddDTM, kDtmAddressDialog> {
+class CJQXChangeAddDTM : public interfaceui::CServicesView<CJQXChangeAddDTM, kDtmAddressDialog> {
  public:
-  using CApplicationViewBase::CApplicationViewBase;
-  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+  using CServicesView::CServicesView;
 
   // The busAddress value of a bus-information text; empty when it does not load.
   static std::u16string ReadBusAddress(const std::u16string& busInformation);
@@ -53,7 +50,8 @@ class CJQXChangeAddDTM : public CApplicationViewBase<CJQXChangeAddDTM, kDtmAddre
 
  protected:
   bool OnInitDialog() override;
-  bool OnCommand(int notificationCode, int controlId) override;
+  void OnServices() override;
+  void OnButton(int controlId) override;
   bool OnNotify(int controlId, int code) override;
 
  private:
@@ -66,7 +64,6 @@ class CJQXChangeAddDTM : public CApplicationViewBase<CJQXChangeAddDTM, kDtmAddre
   void OnItemChanged();
 
   ui::ListView* list_ = nullptr;
-  com::ComPtr<IDTMBaseServices> services_;
   com::ComPtr<ILinkedDTMList> linked_;
 };
 

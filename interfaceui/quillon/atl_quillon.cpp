@@ -15,12 +15,8 @@ void CEditModel::CreateViews(ui::Widget& parent) {
 }
 
 com::ModuleClass ModuleClass() {
-  com::ClassEntry entry;
-  entry.clsid = kClassId;
-  entry.progId = kProgId;
-  entry.versionIndependentProgId = kVersionIndependentProgId;
-  entry.name = u"ATLQuillon Class";
-  return interfaceui::ControlModuleClass<CATLQuillon>(std::move(entry));
+  return interfaceui::ControlModuleClass<CATLQuillon>(kClassId, kVersionIndependentProgId,
+                                                      u"ATLQuillon Class");
 }
 
 }  // namespace quillongui

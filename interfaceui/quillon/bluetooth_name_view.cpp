@@ -8,9 +8,7 @@ namespace {
 constexpr char16_t kNameItem[] = u"NOMEBLUETOOTH";
 }
 
-void CJQXConfigMasterInterface::SetServices(const com::ComPtr<IDTMBaseServices>& services) {
-  if (!services) return;
-  services_ = services;
+void CJQXConfigMasterInterface::OnServices() {
   try {
     SetItemText(kNameEdit, interfaceui::VariantText(interfaceui::GetItemValue(*services_, kNameItem)));
   } catch (...) {
@@ -18,10 +16,8 @@ void CJQXConfigMasterInterface::SetServices(const com::ComPtr<IDTMBaseServices>&
   }
 }
 
-bool CJQXConfigMasterInterface::OnCommand(int notificationCode, int controlId) {
-  if (notificationCode != 0) return false;
+void CJQXConfigMasterInterface::OnButton(int controlId) {
   if (controlId == kConfigureButton) OnConfigure();
-  return true;
 }
 
 void CJQXConfigMasterInterface::OnConfigure() {

@@ -5,26 +5,24 @@
 #include <string>
 
 #include "dtmbase/services.h"
+#include "interfaceui/common/services_view.h"
 #include "interfaceui/quillon/resources.h"
-#include "ui/dtmui/application_view_base.h"
 
 namespace quillongui {
 
 class CJQXConfigMasterInterface
-    : public CApplicationViewBase<CJQXConfigMasterInterface, kBluetoothNameDialog> {
+    : public interfaceui::CServicesView<CJQXConfigMasterInterface, kBluetoothNameDialog> {
  public:
-  using CApplicationViewBase::CApplicationViewBase;
-
-  // Keeps the services and shows the DTM's name; a null pointer does nothing.
-  void SetServices(const com::ComPtr<IDTMBaseServices>& services);
+  using CServicesView::CServicesView;
   const std::u16string& LastEnteredName() const { return lastName_; }
 
  protected:
-  bool OnCommand(int notificationCode, int controlId) override;
+  // Shows the DTM's name.
+  void OnServices() override;
+  void OnButton(int controlId) override;
 
  private:
   void OnConfigure();
-  com::ComPtr<IDTMBaseServices> services_;
   std::u16string lastName_;
 };
 

@@ -25,12 +25,7 @@ ui::ResourceModule Build() {
            {kConfigureButton, ControlKind::Button, u"Configure", {25, 72, 235, 21}, ui::kStyleTabStop},
        }});
   module.AddString(kProjectNameString, u"QuillonDTMGUI");
-  module.AddImage(interfaceui::kToolboxBitmap, {u"bitmap 102", 16, 16});
-  module.AddImage(interfaceui::kLogoBitmap, {u"bitmap 204", 302, 75});
-  module.AddImage(interfaceui::kBannerBitmap, {u"bitmap 205", 1329, 79});
-  module.AddImage(interfaceui::kTreeToggleIcon, {u"icon 209", 16, 16});
-  module.AddImage(interfaceui::kOfflineIcon, {u"icon 211", 32, 32});
-  module.AddImage(interfaceui::kViewIcon, {u"icon 206", 32, 32});
+  interfaceui::AddControlPictures(module, 79);
   return module;
 }
 

@@ -20,7 +20,28 @@ struct LinkedDtm {
 
 std::u16string BusInformation(const std::u16string& address);
 
-class StandInDtm : public com::Object<fdt::IDtm, IDTMBaseServices, fdt::IDtmChannel, ILinkedDTMList> {
+// A DTM object with the given interfaces whose IDtm methods the controls never call.
+template <class... More>
+class StubDtm : public com::Object<fdt::IDtm, More...> {
+ public:
+  HRESULT Environment(const std::u16string&, fdt::IFdtContainer*, VARIANT_BOOL*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT InitNew(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT Config(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT SetLanguage(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT GetFunctions(const std::u16string&, std::u16string*) override { return E_NOTIMPL; }
+  HRESULT InvokeFunctionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT SetCommunication(fdt::IFdtCommunication*, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT PrepareToReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT ReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT PrepareToDelete(VARIANT_BOOL*) override { return E_NOTIMPL; }
+};
+
+class StandInDtm : public StubDtm<IDTMBaseServices, fdt::IDtmChannel, ILinkedDTMList> {
  public:
   std::vector<std::u16string> log;
   std::map<std::u16string, std::u16string> items;  // answered by GetItem as texts
@@ -50,45 +71,12 @@ class StandInDtm : public com::Object<fdt::IDtm, IDTMBaseServices, fdt::IDtmChan
   HRESULT GetBusInformation(long index, std::u16string* busInformation) override;
   HRESULT SetBusInformation(long index, const std::u16string& busInformation) override;
   HRESULT GetCount(long* count) override;
-  // IDtm: not used by the control.
-  HRESULT Environment(const std::u16string&, fdt::IFdtContainer*, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT InitNew(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT Config(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT SetLanguage(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT GetFunctions(const std::u16string&, std::u16string*) override { return E_NOTIMPL; }
-  HRESULT InvokeFunctionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetCommunication(fdt::IFdtCommunication*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT ReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToDelete(VARIANT_BOOL*) override { return E_NOTIMPL; }
 
  private:
   bool Valid(long index) const { return index >= 0 && index < static_cast<long>(linked.size()); }
 };
 
 // A DTM that offers none of the base library's interfaces.
-class BareDtm : public com::Object<fdt::IDtm> {
- public:
-  HRESULT Environment(const std::u16string&, fdt::IFdtContainer*, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT InitNew(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT Config(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT SetLanguage(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT GetFunctions(const std::u16string&, std::u16string*) override { return E_NOTIMPL; }
-  HRESULT InvokeFunctionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetCommunication(fdt::IFdtCommunication*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT ReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToDelete(VARIANT_BOOL*) override { return E_NOTIMPL; }
-};
+using BareDtm = StubDtm<>;
 
 }  // namespace interfaceui_test

@@ -32,46 +32,36 @@ std::u16string CIdentificationArea::GetText(int line) const {
   return w ? w->Text() : std::u16string();
 }
 
-CToolbarArea::CToolbarArea(ui::Panel& panel, std::function<void(long, long)> onAction)
-    : panel_(panel), onAction_(std::move(onAction)) {}
+ui::Widget* CButtonArea::Button(long id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void CButtonArea::Keep(long id, ui::Widget& button, const std::u16string& text) {
+  button.SetId(static_cast<int>(id));
+  button.SetText(text);
+  buttons_[id] = &button;
+}
 
 void CToolbarArea::AddButton(long id, const ui::Image& icon, int kind, const std::u16string& toolTip) {
-  ui::Widget* button = nullptr;
   if (kind == kToolbarPush) {
-    button = &panel_.Add<ui::Button>();
-    button->onClick = [this, id] { onAction_(id, 2); };
+    auto& button = panel_.Add<ui::Button>();
+    button.onClick = [this, id] { Fire(id, 2); };
+    Keep(id, button, icon.name);
   } else {
     auto& check = panel_.Add<ui::CheckBox>();
     check.SetChecked(kind == kToolbarCheckedCheck);
     // The click has toggled the button already: 1 when it just became unchecked, 0 when checked.
-    check.onClick = [this, id, &check] { onAction_(id, check.Checked() ? 0 : 1); };
-    button = &check;
+    check.onClick = [this, id, &check] { Fire(id, check.Checked() ? 0 : 1); };
+    Keep(id, check, icon.name);
   }
-  button->SetId(static_cast<int>(id));
-  button->SetText(icon.name);
-  button->SetToolTip(toolTip);
-  buttons_[id] = button;
+  Button(id)->SetToolTip(toolTip);
 }
-
-ui::Widget* CToolbarArea::Button(long id) const {
-  const auto it = buttons_.find(id);
-  return it == buttons_.end() ? nullptr : it->second;
-}
-
-CActionArea::CActionArea(ui::Panel& panel, std::function<void(long, long)> onAction)
-    : panel_(panel), onAction_(std::move(onAction)) {}
 
 void CActionArea::AddButton(long id, const std::u16string& text, long) {
   auto& button = panel_.Add<ui::Button>();
-  button.SetId(static_cast<int>(id));
-  button.SetText(text);
-  button.onClick = [this, id] { onAction_(id, 2); };
-  buttons_[id] = &button;
-}
-
-ui::Widget* CActionArea::Button(long id) const {
-  const auto it = buttons_.find(id);
-  return it == buttons_.end() ? nullptr : it->second;
+  button.onClick = [this, id] { Fire(id, 2); };
+  Keep(id, button, text);
 }
 
 CNavigationArea::CNavigationArea(ui::TreeView& tree) : tree_(tree) {

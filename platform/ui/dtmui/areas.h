@@ -36,31 +36,37 @@ class CIdentificationArea {
 // Toolbar button kinds: check-style starting checked, check-style starting unchecked, push button.
 enum ToolbarButtonKind { kToolbarCheckedCheck = 0, kToolbarUncheckedCheck = 1, kToolbarPush = 2 };
 
-class CToolbarArea {
+// An area of buttons that send action events (id and state) to the controller.
+class CButtonArea {
  public:
-  CToolbarArea(ui::Panel& panel, std::function<void(long id, long state)> onAction);
-  void AddButton(long id, const ui::Image& icon, int kind, const std::u16string& toolTip);
-  // The button's widget (a CheckBox for the check kinds), or null.
+  CButtonArea(ui::Panel& panel, std::function<void(long id, long state)> onAction)
+      : panel_(panel), onAction_(std::move(onAction)) {}
+  // The button's widget, or null.
   ui::Widget* Button(long id) const;
   ui::Panel& Panel() const { return panel_; }
 
- private:
+ protected:
+  // Files the button under its id and shows `text` on it.
+  void Keep(long id, ui::Widget& button, const std::u16string& text);
+  void Fire(long id, long state) { onAction_(id, state); }
   ui::Panel& panel_;
+
+ private:
   std::function<void(long, long)> onAction_;
   std::map<long, ui::Widget*> buttons_;
 };
 
-class CActionArea {
+// The toolbar: its check-kind buttons are CheckBoxes.
+class CToolbarArea : public CButtonArea {
  public:
-  CActionArea(ui::Panel& panel, std::function<void(long id, long state)> onAction);
-  void AddButton(long id, const std::u16string& text, long flags);
-  ui::Widget* Button(long id) const;
-  ui::Panel& Panel() const { return panel_; }
+  using CButtonArea::CButtonArea;
+  void AddButton(long id, const ui::Image& icon, int kind, const std::u16string& toolTip);
+};
 
- private:
-  ui::Panel& panel_;
-  std::function<void(long, long)> onAction_;
-  std::map<long, ui::Widget*> buttons_;
+class CActionArea : public CButtonArea {
+ public:
+  using CButtonArea::CButtonArea;
+  void AddButton(long id, const std::u16string& text, long flags);
 };
 
 // One entry of the navigation tree: a view id and its tree node.
