@@ -9,6 +9,8 @@ namespace krg60 {
 class CDTMCoreImpl : public CDeviceDtmCore {
  public:
   CDTMCoreImpl();
+  // The worker runs this core's pages and transfers: it stops before this part goes.
+  ~CDTMCoreImpl() override { StopThreads(); }
 
   // Both hold DeviceAccessLock and run the transfer list (transfer/whole_set_transfer.cpp).
   void UploadAll(const std::u16string& invokeId) override;

@@ -1,117 +1,27 @@
-// CDTMCoreImpl: the KRN40 device core behind the DTM base library. The base library answers the FDT
-// interfaces and calls the core through the hooks of IDTMBaseCallback; CDTMCore forwards the
-// control's requests (IUIServices) and the whole-set transfer requests (IDtmOnlineParameter) here.
-//
-// Threads: hooks and request entries run on the frame's apartment thread; ProcessCommand runs each
-// queued command on the instance's worker; ShutdownThread stops that worker during a release of the
-// communication. The destructor joins both before any member goes.
-//
-// Bodies defined outside this folder's core files:
-//   ReadBlock / WriteBlock dispatch here; the pages behind them are RunReadPage / RunWritePage
-//   (page_dispatch.h, in pages/page_dispatch.cpp);
-//   UploadAll in transfer/upload_all.cpp and DownloadAll in transfer/download_all.cpp.
+// CDTMCoreImpl of KRN40DTM: the family's device core with the KRN40-P's identity, its read and write
+// pages (pages/, reached through page_dispatch.h) and its whole-set transfers (transfer/).
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
 
-#include "devicedtm/krn40/shared/block_access.h"
 #include "devicedtm/krn40/data_set.h"
-#include "devicedtm/krn40/shared/command_request.h"
-#include "devicedtm/krn40/shared/state_text.h"
-#include "devicedtm/krn40/shared/worker_queue.h"
-#include "dtmbase/dpv1/communication_provider.h"
-#include "dtmbase/dpv1/dpv1_access_synchron.h"
-#include "dtmbase/dpv1/profibus_pa_utilities.h"
-#include "dtmbase/dtm_base.h"
-#include "dtmbase/persistence/bus_information.h"
-#include "dtmbase/persistence/string_object.h"
+#include "devicedtm/krn40/shared/device_core.h"
 
 namespace krn40 {
 
-class CDTMCoreImpl : public CDTMBase {
+class CDTMCoreImpl : public CDeviceDtmCore {
  public:
-  CDTMCoreImpl() = default;  // builds the members, sets no value
-  // Joins the shutdown thread and stops the worker before any member is destroyed.
-  ~CDTMCoreImpl() override;
+  CDTMCoreImpl();
+  // The worker runs this core's pages and transfers: it stops before this part goes.
+  ~CDTMCoreImpl() override { StopThreads(); }
 
-  // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)
-  void Callback_SetLanguage(const std::u16string& language) override;
-  bool Callback_VerifyDeviceType(CDeviceType& deviceType) override;
-  void Callback_GetDtmInformation(CDTMInformationDocumentImpl& document) override;
-  CLSID Callback_GetClassId() override;
-  void Callback_GetLoggerConfiguration() override;
-  void Callback_InitNew(CDeviceType& deviceType) override;
-  std::u16string Callback_GetTag() override;
-  bool Callback_SetCommunication() override;
-  bool Callback_PrepareToReleaseCommunication(bool* completesLater) override;
-  bool Callback_InvokeFunction(int functionId, const std::u16string& invokeId, std::u16string& reply,
-                               bool* goesOn) override;
-  void Callback_GetParameters(CDTMParameterDocumentImpl& document) override;
-  bool Callback_SetParameters(CDTMParameterDocumentImpl& document) override;
+  // Both hold DeviceAccessLock and run the transfer list (transfer/upload_all.cpp, download_all.cpp).
+  void UploadAll(const std::u16string& invokeId) override;
+  void DownloadAll(const std::u16string& invokeId) override;
 
-  // --- Entries forwarded by CDTMCore (apartment thread)
-  HRESULT UIWriteRequest(const std::u16string& code, const std::u16string& request,
-                         std::u16string* reply) override;
-  HRESULT UIReadRequest(const std::u16string& code, const std::u16string& request,
-                        std::u16string* reply) override;
-  HRESULT RequestDownloadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
-                             VARIANT_BOOL* result) override;
-  HRESULT RequestUploadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
-                           VARIANT_BOOL* result) override;
-
-  // --- Commands, run by the worker
-  void ProcessCommand(CommandRequest* command);
-  // Page commands: hold DeviceAccessLock, run the page of the request's code, then hand the reply to
-  // every registered control; a code without a page answers (0, "").
-  void ReadBlock(const UIRequest& request);
-  void WriteBlock(const UIRequest& request);
-  // Whole-set transfers: hold DeviceAccessLock and report their end to the frame under `invokeId`.
-  void UploadAll(const std::u16string& invokeId);
-  void DownloadAll(const std::u16string& invokeId);
-
-  // --- Answers given on the caller's thread
-  long ReplyOnlineState();
-  long GetOfflineViewData();
-  long StoreOfflineValues(const UIRequest& request);
-
-  // Hands a functions document to the function manager and tells the frame.
-  void PublishFunctionsDocument(const std::u16string& document);
-
-  // --- What the transfers and tests reach
-  // Row `row` of DataSetTable(): 0 is PVTypeTRD, 1..120 the device variables in table order.
-  CStringObject& DataSetVariable(std::size_t row) { return m_dtmVariables.at(row); }
-  CProfibusPAUtilities& PAUtilities() { return m_oPAUtilities; }
-  CMasterSlaveBusInfo& BusInformation() { return m_oBusInformation; }
-  std::u16string GetStateText() const { return m_bstrStateText.Get(); }
-
-  // Test switch: while set, the shutdown thread cannot be created, as when the system has no thread
-  // left to give.
-  static void FailShutdownThreadForTests(bool fail);
-
- private:
-  void Connect();
-  void ShutdownThread();
-  void SetConnectedWhenOpen();
-  void RegisterPersistentObjects();
-  HRESULT RequestTransfer(CommandKind kind, const std::u16string& invokeId, VARIANT_BOOL* result);
-
-  CWorkerQueue<CDTMCoreImpl, CommandRequest> m_oCommandQueue{true, 1};
-  CCommunicationProvider m_oCommunicationProvider;
-  CDPV1AccessSynchron m_oDPV1Access;
-  CProfibusPAUtilities m_oPAUtilities;
-  CMasterSlaveBusInfo m_oBusInformation;
-  BlockAccess m_oReadAccess;
-  BlockAccess m_oWriteAccess;
-  CStringObject m_oTag;
-  CStateText m_bstrStateText;
-  std::array<CStringObject, kDataSetSize> m_dtmVariables;
-
-  std::mutex m_shutdownLock;  // guards m_shutdownThread
-  std::thread m_shutdownThread;
+ protected:
+  bool RunReadPage(BlockAccess& access, const UIRequest& request, PageReply& reply) override;
+  bool RunWritePage(BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
 };
 
 }  // namespace krn40

@@ -34,6 +34,10 @@ CDeviceDtmCore::CDeviceDtmCore(const DeviceDtmIdentity& identity)
     : m_identity(identity), m_dtmVariables(new CStringObject[identity.dataSet().size()]) {}
 
 CDeviceDtmCore::~CDeviceDtmCore() {
+  StopThreads();
+}
+
+void CDeviceDtmCore::StopThreads() {
   // No thread of this instance may outlive its members: the shutdown thread uses the worker and the
   // provider, the worker uses everything.
   std::thread shutdown;

@@ -124,6 +124,11 @@ class CDeviceDtmCore : public CDTMBase {
   static void FailShutdownThreadForTests(bool fail);
 
  protected:
+  // Joins the shutdown thread and stops the worker (every queued command runs first). The worker
+  // calls the derived core's pages and transfers, so a derived core whose pages or transfers use
+  // members of its own calls this first in its destructor; calling it again does nothing.
+  void StopThreads();
+
   // The device DTM's pages: run the page of the request's code on `access` (the side's page-access
   // object) and answer false when no page serves the code. Single parameter accesses fail inside the
   // page; anything else escapes to the worker's guard, which logs it, and no reply is sent.

@@ -9,8 +9,7 @@ namespace krn40 {
 
 void CDTMCoreImpl::UploadAll(const std::u16string& invokeId) {
   std::lock_guard device(DeviceAccessLock());
-  UploadWholeSet(TransferTarget{*this, m_oPAUtilities, std::span(m_dtmVariables).subspan(1)}, kTransferTable,
-                 invokeId);
+  UploadWholeSet(TransferTarget{*this, PAUtilities(), Variables().subspan(1)}, kTransferTable, invokeId);
 }
 
 }  // namespace krn40
