@@ -1,0 +1,99 @@
+// PrjKRG60PDTM on KRG60PDTM over the simulated bus: the start-up reads fill the identification page
+// from the device, and writes from the pages reach the slave by slot and index.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "com/text.h"
+#include "krg60_fixture.h"
+#include "krg60ui/codecs/fields.h"
+#include "krg60ui/control/user_cntrl.h"
+
+namespace {
+
+using krg60::test::Access;
+
+class ControlOnKrg60 : public krg60::test::Krg60Test {
+ protected:
+  ControlOnKrg60() : control(new krg60ui::UserCntrl()) {
+    VARIANT_BOOL linked = VARIANT_FALSE;
+    EXPECT_EQ(control->Init(u"invoke-7", dtm_.get(), &linked), S_OK);
+    EXPECT_EQ(linked, VARIANT_TRUE);
+  }
+  ~ControlOnKrg60() override {
+    VARIANT_BOOL released = VARIANT_FALSE;
+    control->PrepareToRelease(&released);
+  }
+
+  ui::Environment& Env() { return control->Window().Env(); }
+  // Runs the answers the DTM delivers until `done` holds.
+  template <class Condition>
+  bool PumpUntil(Condition&& done) {
+    return krg60::test::WaitUntil([&] {
+      Env().queue.Pump();
+      return done();
+    });
+  }
+  bool Reached(const Access& access) {
+    return PumpUntil([&] {
+      const auto accesses = Accesses();
+      return std::find(accesses.begin(), accesses.end(), access) != accesses.end();
+    });
+  }
+
+  com::ComPtr<krg60ui::UserCntrl> control;
+};
+
+TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
+  const std::u16string tag = krg60ui::mFunctions::VisibleStringToHex(u"TT-101");
+  ASSERT_TRUE(bus_.Write(kAddress, 1, 118, tag).Ok());
+  Connect();
+
+  Env().clock.Advance(2000);  // the start-up timer: online state, then the identification page
+  ASSERT_TRUE(PumpUntil([&] { return control->Txt(53).Text() == u"TT-101"; }));
+  EXPECT_EQ(control->connectionState, u"Connected");
+  EXPECT_EQ(control->StatusBar().PanelText(1), u"Connected");
+  EXPECT_TRUE(control->Frame(u"frmInfo").Visible());
+  EXPECT_EQ(control->Txt(53).BackColor(), krg60ui::kLoadedColour);
+  EXPECT_TRUE(Reached({1, 118, u""}));
+
+  // The tag, edited and written from the identification page.
+  ASSERT_TRUE(control->Txt(53).Type(u" PT-7 "));
+  control->WriteButton().Click();
+  EXPECT_EQ(control->Txt(53).Text(), u"PT-7");
+  EXPECT_TRUE(Reached({1, 118, krg60ui::mFunctions::VisibleStringToHex(u"PT-7")}));
+
+  // A factory reset from its tab; two seconds later the page is read again.
+  ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
+  ASSERT_TRUE(control->Tabs(u"SSTabFactory").SelectTab(2));
+  ASSERT_TRUE(control->Combo(u"cmbFactoryReset").SelectText(u"Warm Startup"));
+  control->WriteButton().Click();
+  EXPECT_TRUE(Reached({1, 135, u"09CA"}));
+  const auto before = Accesses().size();
+  Env().clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return Accesses().size() >= before + 3; }));
+  const auto accesses = Accesses();
+  EXPECT_EQ(std::vector<Access>(accesses.begin() + static_cast<long>(before),
+                                accesses.begin() + static_cast<long>(before) + 3),
+            (std::vector<Access>{{13, 74, u""}, {1, 140, u""}, {1, 135, u""}}));
+}
+
+TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
+  Connect();
+  Env().clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Connected"; }));
+  ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
+  ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(8));  // "Trd 9"
+  ASSERT_TRUE(control->Combo(u"cmbMeasuredTypeTRD9").SelectText(u"Current"));
+  ASSERT_TRUE(control->Txt(31).Type(u"20"));
+  ASSERT_TRUE(control->Txt(28).Type(u"4,0"));
+  ASSERT_TRUE(control->Combo(u"cmbUnitOutputTRD9").SelectText(u"mA"));
+  control->WriteButton().Click();
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const Access& access : Accesses())
+      if (access.written == u"41A000004080000004BB00") return true;
+    return false;
+  }));
+}
+
+}  // namespace
