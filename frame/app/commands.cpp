@@ -18,6 +18,8 @@ namespace frame {
 namespace {
 
 constexpr std::chrono::milliseconds kQuietAfterAnswer{300};
+constexpr char16_t kCommunicationDtm[] = u"QuillonDTM.DTMCore.1";
+constexpr int kFirstDemoAddress = 3;
 
 std::u16string Wide(const std::string& text) {
   return com::FromUtf8(text);
@@ -87,6 +89,27 @@ void PrintTopology(Console& console, const Project& project,
                  std::to_string(entry.dataSet.size()) + " bytes" +
                  (state != states.end() ? ", state " + state->second : ""));
   }
+}
+
+// A new instance of the DTM with its communication set, as a frame places it to go online: under the
+// channel of a new QuillonDTM at `busAddress` when that DTM is registered, else straight on the
+// simulated channel at the address the DTM has.
+DtmInstance& PlaceOnline(CFrameHost& host, const std::string& progId, int busAddress) {
+  DtmInstance* device = nullptr;
+  if (com::Registry().FindByProgId(kCommunicationDtm)) {
+    DtmInstance& master = host.CreateNew(kCommunicationDtm);
+    device = &host.CreateNew(Wide(progId), &master);
+    host.SetBusAddress(*device, busAddress);
+    host.GetConsole().Line(device->Label() + " under " + master.Label() + " channel '" +
+                           Narrow(device->entry.parentChannel) + "', bus address " +
+                           std::to_string(busAddress));
+  } else {
+    device = &host.CreateNew(Wide(progId));
+    host.GetConsole().Line(device->Label() + " on the simulated channel, bus address " +
+                           std::to_string(device->entry.busAddress));
+  }
+  host.SetCommunication(*device);
+  return *device;
 }
 
 }  // namespace
@@ -180,8 +203,7 @@ int RunProjectShow(CommandContext& context, const std::string& path) {
 int RunTransfer(CommandContext& context, const std::string& progId, bool upload) {
   PrepareRegistry(context);
   auto host = MakeHost(context);
-  DtmInstance& instance = host->CreateNew(Wide(progId));
-  host->SetCommunication(instance);
+  DtmInstance& instance = PlaceOnline(*host, progId, context.busAddress);
   const bool ok = upload ? host->Upload(instance) : host->Download(instance);
   context.console.Line(std::string(upload ? "upload" : "download") + " of " + instance.Label() +
                        (ok ? " succeeded" : " failed"));
@@ -193,8 +215,7 @@ int RunRequest(CommandContext& context, const std::string& progId, bool write, c
                const std::vector<std::string>& attributes) {
   PrepareRegistry(context);
   auto host = MakeHost(context);
-  DtmInstance& instance = host->CreateNew(Wide(progId));
-  host->SetCommunication(instance);
+  DtmInstance& instance = PlaceOnline(*host, progId, context.busAddress);
   auto services = instance.dtm.As<IDTMBaseServices>();
   auto ui = instance.dtm.As<IUIServices>();
   if (!services || !ui) throw FrameError(instance.Label() + " offers no user-interface services");
@@ -241,14 +262,29 @@ int RunDemo(CommandContext& context, const std::string& projectPath) {
   Project saved;
   {
     auto host = MakeHost(context);
+    // Communication DTMs first, at the top; the device DTMs below the first one's channel, each at
+    // its own bus address, or on the frame's simulated channel when there is no communication DTM.
+    DtmInstance* master = nullptr;
     for (const com::ClassEntry& entry : dtms) {
+      if (IsDeviceDtm(entry)) continue;
       DtmInstance& instance = host->CreateNew(entry.progId);
+      if (!master) master = &instance;
+      console.Line(instance.Label() + ": tag '" + Narrow(instance.entry.tag) + "'");
+    }
+    int busAddress = kFirstDemoAddress;
+    for (const com::ClassEntry& entry : dtms) {
+      if (!IsDeviceDtm(entry)) continue;
+      DtmInstance& instance = host->CreateNew(entry.progId, master);
+      if (master) host->SetBusAddress(instance, busAddress++);
       console.Line(instance.Label() + ": tag '" + Narrow(instance.entry.tag) + "', device type " +
-                   Describe(InformationOf(instance).deviceTypes.front()));
+                   Describe(InformationOf(instance).deviceTypes.front()) +
+                   (master ? ", under " + Narrow(master->entry.systemTag) + " at bus address " +
+                                 std::to_string(instance.entry.busAddress)
+                           : ""));
     }
     for (DtmInstance* instance : host->Instances()) {
       if (!SimulatedDeviceFor(instance->entry.progId)) continue;
-      console.Line("== " + instance->Label() + ": upload from its device on the simulated bus (address " +
+      console.Line("== " + instance->Label() + ": upload from its simulated device (bus address " +
                    std::to_string(instance->entry.busAddress) + ")");
       host->SetCommunication(*instance);
       if (!host->Upload(*instance)) throw FrameError(instance->Label() + ": the upload failed");

@@ -19,6 +19,7 @@ struct CommandContext {
   FrameOptions options;
   std::u16string dialogAnswer;  // empty: each dialog's default button
   bool verbose = false;
+  int busAddress = 5;  // of the device DTM under a communication DTM (upload, download, request)
 };
 
 int RunRegister(CommandContext& context);

@@ -22,6 +22,7 @@ const CLI::Validator kDecimalCode(
 struct Arguments {
   bool trace = false, verbose = false;
   int timeoutMs = 30000;
+  int busAddress = 5;
   std::string answer;
   std::string progId, path, mode, code;
   std::vector<std::string> progIds, attributes;
@@ -68,6 +69,9 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   auto* download =
       app.add_subcommand("download", "Download the whole data set of a new instance to its simulated device");
   download->add_option("progid", a.progId, "ProgID of the DTM")->required();
+  for (CLI::App* online : {upload, download})
+    online->add_option("--address", a.busAddress, "Bus address of the device under the communication DTM")
+        ->check(CLI::Range(1, 125));
   auto* request = app.add_subcommand(
       "request", "Send a user-interface request to a new instance on the simulated bus, as its control does");
   request->add_option("progid", a.progId, "ProgID of the DTM")->required();
@@ -75,6 +79,8 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   request->add_option("code", a.code, "Decimal command code (read 90: online state, 91: offline data set)")
       ->required()
       ->check(kDecimalCode);
+  request->add_option("--address", a.busAddress, "Bus address of the device under the communication DTM")
+      ->check(CLI::Range(1, 125));
   request->add_option("attributes", a.attributes, "Values of Attribute1, Attribute2, ... of the request");
 
   try {
@@ -86,7 +92,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
 
   Console console(out, err, interactive);
   CommandContext context{console, FrameOptions{std::chrono::milliseconds(a.timeoutMs), a.trace},
-                         com::FromUtf8(a.answer), a.verbose};
+                         com::FromUtf8(a.answer), a.verbose, a.busAddress};
   try {
     if (*reg) return RunRegister(context);
     if (*list) return RunList(context);

@@ -7,7 +7,9 @@
 #include "com/text.h"
 #include "dtmbase/apartment.h"
 #include "fdt/channel.h"
+#include "fdt/channel_services.h"
 #include "frame/host/frame_error.h"
+#include "simulator/driverserver/driver_server_host.h"
 #include "xml/dom.h"
 
 namespace frame {
@@ -32,7 +34,33 @@ com::Bytes ReadAll(com::CMemoryStream& stream) {
   return stream.bytes();
 }
 
+// The communication a frame hands a communication DTM at the top of the project: it carries nothing.
+class CNoCommunication : public com::Object<fdt::IFdtCommunication> {
+ public:
+  HRESULT ConnectRequest(fdt::IFdtCommunicationEvents*, const std::u16string&, const std::u16string&,
+                         VARIANT_BOOL* accepted) override {
+    return Refuse(accepted);
+  }
+  HRESULT DisconnectRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL* accepted) override {
+    return Refuse(accepted);
+  }
+  HRESULT TransactionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL* accepted) override {
+    return Refuse(accepted);
+  }
+  HRESULT Abort(const std::u16string&) override { return S_OK; }
+
+ private:
+  static HRESULT Refuse(VARIANT_BOOL* accepted) {
+    if (accepted) *accepted = VARIANT_FALSE;
+    return S_OK;
+  }
+};
+
 }  // namespace
+
+bool HasChannels(const DtmInstance& instance) {
+  return static_cast<bool>(instance.dtm.As<fdt::IDtmChannel>());
+}
 
 std::string DtmInstance::Label() const {
   return Narrow(entry.systemTag) + " (" + Narrow(entry.progId) + ")";
@@ -61,10 +89,23 @@ DeviceTypeInfo FirstDeviceType(fdt::IDtm& dtm, const std::u16string& progId) {
 }
 
 CFrameHost::CFrameHost(Console& console, FrameOptions options)
-    : console_(console), options_(options), site_(CFrameSite::Create(console)), tracer_(bus_, console) {}
+    : console_(console),
+      options_(options),
+      site_(CFrameSite::Create(console)),
+      noChannel_(new CNoCommunication()),
+      tracer_(bus_, console) {
+  site_->SetResolver([this](const std::u16string& systemTag) {
+    DtmInstance* instance = Find(systemTag);
+    return instance ? instance->dtm : com::ComPtr<fdt::IDtm>();
+  });
+  // The driver-server stand-in drives this frame's bus for a communication DTM.
+  sim::CDriverServerHost::Instance().SetBus(&bus_);
+}
 
 CFrameHost::~CFrameHost() {
   ReleaseAll();
+  site_->SetResolver({});
+  if (sim::CDriverServerHost::Instance().Bus() == &bus_) sim::CDriverServerHost::Instance().SetBus(nullptr);
 }
 
 std::u16string CFrameHost::NextSystemTag() {
@@ -86,7 +127,8 @@ std::vector<DtmInstance*> CFrameHost::Instances() const {
   return all;
 }
 
-DtmInstance& CFrameHost::Start(ProjectEntry entry, const std::function<void(DtmInstance&)>& load) {
+DtmInstance& CFrameHost::Start(ProjectEntry entry, bool attach,
+                               const std::function<void(DtmInstance&)>& load) {
   if (!entry.parentSystemTag.empty() && !Find(entry.parentSystemTag))
     throw FrameError(Narrow(entry.systemTag) + ": its parent " + Narrow(entry.parentSystemTag) +
                      " is not open");
@@ -102,6 +144,7 @@ DtmInstance& CFrameHost::Start(ProjectEntry entry, const std::function<void(DtmI
     if (!self.persist) throw FrameError(self.Label() + " offers no IPersistStreamInit");
     load(self);
     Require(self, "IDtm Config", [&](VARIANT_BOOL* ok) { return self.dtm->Config(kUserInformation, ok); });
+    if (!self.entry.parentSystemTag.empty()) AttachToParent(self, attach);
     ReadTagAndAddress(self);
   } catch (...) {
     Release(self);
@@ -120,7 +163,7 @@ DtmInstance& CFrameHost::CreateNew(const std::u16string& progId, DtmInstance* pa
     entry.parentSystemTag = parent->entry.systemTag;
     entry.parentChannel = parentChannel;
   }
-  return Start(std::move(entry), [&](DtmInstance& self) {
+  return Start(std::move(entry), true, [&](DtmInstance& self) {
     const HRESULT initHr = self.persist->InitNew();
     if (FAILED(initHr))
       throw FrameError(self.Label() + ": IPersistStreamInit InitNew failed with " + HResultText(initHr));
@@ -134,7 +177,7 @@ DtmInstance& CFrameHost::CreateNew(const std::u16string& progId, DtmInstance* pa
 DtmInstance& CFrameHost::CreateStored(const ProjectEntry& entry) {
   if (Find(entry.systemTag))
     throw FrameError("the system tag " + Narrow(entry.systemTag) + " is open already");
-  return Start(entry, [&](DtmInstance& self) {
+  return Start(entry, false, [&](DtmInstance& self) {
     auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(entry.dataSet));
     const HRESULT loadHr = self.persist->Load(stream.get());
     if (FAILED(loadHr))
@@ -218,36 +261,84 @@ bool CFrameHost::IsDirty(DtmInstance& instance) {
   return instance.persist->IsDirty() == S_OK;
 }
 
-com::ComPtr<fdt::IFdtCommunication> CFrameHost::ChannelFor(DtmInstance& instance) {
-  if (instance.entry.parentSystemTag.empty()) {
-    if (!channel_) channel_ = sim::CSimulatedChannel::Create(bus_, u"dtmframe bus");
-    const auto address = static_cast<std::uint8_t>(instance.entry.busAddress);
-    if (!bus_.IsPlugged(address)) {
-      if (auto device = SimulatedDeviceFor(instance.entry.progId))
-        bus_.Plug(address, std::move(*device));
-      else
-        console_.Line("note: no simulated device for " + Narrow(instance.entry.progId) + "; address " +
-                      std::to_string(address) + " stays empty");
-    }
-    return channel_;
-  }
+com::ComPtr<fdt::IFdtChannel> CFrameHost::ParentChannel(const DtmInstance& instance) {
   DtmInstance* parent = Find(instance.entry.parentSystemTag);
-  auto channels = parent ? parent->dtm.As<fdt::IDtmChannel>() : com::ComPtr<fdt::IDtmChannel>();
-  std::vector<com::ComPtr<fdt::IFdtChannel>> list;
-  if (!channels || FAILED(channels->GetChannels(&list)))
-    throw FrameError(instance.Label() + ": its parent offers no channels");
-  for (const auto& channel : list) {
+  auto owner = parent ? parent->dtm.As<fdt::IDtmChannel>() : com::ComPtr<fdt::IDtmChannel>();
+  std::vector<com::ComPtr<fdt::IFdtChannel>> channels;
+  if (!owner || FAILED(owner->GetChannels(&channels)))
+    throw FrameError(instance.Label() + ": its parent " + Narrow(instance.entry.parentSystemTag) +
+                     " has no channels");
+  for (const auto& channel : channels) {
     std::u16string path;
-    if (channel && SUCCEEDED(channel->GetChannelPath(&path)) && path == instance.entry.parentChannel)
-      if (auto communication = channel.As<fdt::IFdtCommunication>()) return communication;
+    if (channel && SUCCEEDED(channel->GetChannelPath(&path)) &&
+        (path == instance.entry.parentChannel || instance.entry.parentChannel.empty()))
+      return channel;
   }
   throw FrameError(instance.Label() + ": its parent has no channel '" + Narrow(instance.entry.parentChannel) +
                    "'");
 }
 
+void CFrameHost::AttachToParent(DtmInstance& instance, bool validate) {
+  auto channel = ParentChannel(instance);
+  if (instance.entry.parentChannel.empty()) channel->GetChannelPath(&instance.entry.parentChannel);
+  auto topology = channel.As<fdt::IFdtChannelSubTopology>();
+  if (!topology) return;  // a channel without a say on its children
+  if (validate) {
+    VARIANT_BOOL allowed = VARIANT_FALSE;
+    if (FAILED(topology->ValidateChildChange(instance.entry.systemTag, VARIANT_TRUE, &allowed)) ||
+        allowed == VARIANT_FALSE)
+      throw FrameError(instance.Label() + ": the channel '" + Narrow(instance.entry.parentChannel) +
+                       "' does not take it");
+  }
+  topology->OnChildChanged(instance.entry.systemTag, VARIANT_TRUE);
+}
+
+void CFrameHost::SetBusAddress(DtmInstance& instance, int busAddress) {
+  auto topology = ParentChannel(instance).As<fdt::IFdtChannelSubTopology>();
+  if (!topology) throw FrameError(instance.Label() + ": its channel cannot set bus addresses");
+  xml::Document list;
+  list.LoadXml(u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><DtmDeviceList/></FDT>");
+  xml::Node device = list.SelectSingleNode(u"//DtmDeviceList").AppendElement(u"DtmDevice");
+  device.SetAttribute(u"fdt:systemTag", instance.entry.systemTag);
+  device.AppendElement(u"BusAddress").SetAttribute(u"fdt:busAddress", com::FormatDecimal(busAddress));
+  std::u16string answer;
+  const HRESULT hr = topology->SetChildrenAddresses(list.Xml(), &answer);
+  xml::Document reply;
+  xml::Node error;
+  if (SUCCEEDED(hr) && reply.LoadXml(answer))
+    error = reply.SelectSingleNode(u"//DtmDevice/@errorDescription");
+  if (FAILED(hr) || error)
+    throw FrameError(instance.Label() + ": bus address " + std::to_string(busAddress) + " was not set" +
+                     (error ? " (" + Narrow(error.Text()) + ")" : " (" + HResultText(hr) + ")"));
+  ReadTagAndAddress(instance);
+}
+
+void CFrameHost::PlugDevice(const DtmInstance& instance) {
+  const auto address = static_cast<std::uint8_t>(instance.entry.busAddress);
+  if (bus_.IsPlugged(address)) return;
+  if (auto device = SimulatedDeviceFor(instance.entry.progId))
+    bus_.Plug(address, std::move(*device));
+  else
+    console_.Line("note: no simulated device for " + Narrow(instance.entry.progId) + "; address " +
+                  std::to_string(address) + " stays empty");
+}
+
+com::ComPtr<fdt::IFdtCommunication> CFrameHost::ChannelFor(DtmInstance& instance) {
+  if (instance.entry.parentSystemTag.empty()) {
+    if (HasChannels(instance)) return noChannel_;
+    if (!channel_) channel_ = sim::CSimulatedChannel::Create(bus_, u"dtmframe bus");
+    return channel_;
+  }
+  if (DtmInstance* parent = Find(instance.entry.parentSystemTag)) SetCommunication(*parent);
+  auto communication = ParentChannel(instance).As<fdt::IFdtCommunication>();
+  if (!communication) throw FrameError(instance.Label() + ": its parent's channel offers no communication");
+  return communication;
+}
+
 void CFrameHost::SetCommunication(DtmInstance& instance) {
   if (instance.communicationSet) return;
   auto channel = ChannelFor(instance);
+  if (!HasChannels(instance)) PlugDevice(instance);
   Require(instance, "IDtm SetCommunication",
           [&](VARIANT_BOOL* ok) { return instance.dtm->SetCommunication(channel.get(), ok); });
   instance.communicationSet = true;

@@ -65,9 +65,14 @@ class CFrameHost {
   Project SaveProject();
   void SaveProjectFile(const std::string& path);
 
-  // IDtm SetCommunication with the parent's channel (the simulated channel at the top, with the
-  // device the DTM serves plugged at its bus address).
+  // IDtm SetCommunication with the parent's channel. At the top a device DTM gets the simulated
+  // channel and a communication DTM a channel of none (it reaches its hardware itself, here the
+  // driver-server stand-in on the frame's bus). A parent gets its communication first, and the
+  // device a device DTM serves is plugged at its bus address.
   void SetCommunication(DtmInstance& instance);
+  // The bus address of a DTM below a channel, set by the channel (IFdtChannelSubTopology
+  // SetChildrenAddresses) as a frame does when the user assigns it.
+  void SetBusAddress(DtmInstance& instance, int busAddress);
   // The whole-set transfers through IDtmOnlineParameter; answers the finished event's success flag.
   bool Upload(DtmInstance& instance);
   bool Download(DtmInstance& instance);
@@ -96,8 +101,14 @@ class CFrameHost {
   const FrameOptions& Options() const { return options_; }
 
  private:
-  DtmInstance& Start(ProjectEntry entry, const std::function<void(DtmInstance&)>& load);
+  // `attach`: a new child is first offered to its parent's channel (ValidateChildChange).
+  DtmInstance& Start(ProjectEntry entry, bool attach, const std::function<void(DtmInstance&)>& load);
   com::ComPtr<fdt::IFdtCommunication> ChannelFor(DtmInstance& instance);
+  // The parent's channel the instance sits on; throws FrameError when there is none.
+  com::ComPtr<fdt::IFdtChannel> ParentChannel(const DtmInstance& instance);
+  // Tells the parent's channel that the instance joined it.
+  void AttachToParent(DtmInstance& instance, bool validate);
+  void PlugDevice(const DtmInstance& instance);
   bool Transfer(DtmInstance& instance, bool upload);
   void Release(DtmInstance& instance);
   void Environment(DtmInstance& instance);  // hands over the system tag and the frame
@@ -108,12 +119,16 @@ class CFrameHost {
   FrameOptions options_;
   com::ComPtr<CFrameSite> site_;
   sim::CSimulatedBus bus_;
-  com::ComPtr<sim::CSimulatedChannel> channel_;  // made on first use; after bus_ so it goes first
+  com::ComPtr<sim::CSimulatedChannel> channel_;    // made on first use; after bus_ so it goes first
+  com::ComPtr<fdt::IFdtCommunication> noChannel_;  // what a communication DTM at the top gets
   BusTracer tracer_;
   std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
   int nextSystemTag_ = 1;
   int nextInvokeId_ = 1;
 };
+
+// Whether the DTM has channels for DTMs below it (a communication DTM).
+bool HasChannels(const DtmInstance& instance);
 
 // The first fdt:DtmDeviceType a DTM declares; throws FrameError when it declares none.
 DeviceTypeInfo FirstDeviceType(fdt::IDtm& dtm, const std::u16string& progId);

@@ -14,6 +14,25 @@ void CFrameSite::SetLabel(const std::u16string& systemTag, const std::string& la
   labels_[systemTag] = label;
 }
 
+void CFrameSite::SetResolver(DtmResolver resolver) {
+  std::lock_guard lock(mutex_);
+  resolver_ = std::move(resolver);
+}
+
+HRESULT CFrameSite::GetDtmForSystemTag(const std::u16string& systemTag, fdt::IDtm** dtm) {
+  if (!dtm) return E_POINTER;
+  *dtm = nullptr;
+  DtmResolver resolver;
+  {
+    std::lock_guard lock(mutex_);
+    resolver = resolver_;
+  }
+  com::ComPtr<fdt::IDtm> found = resolver ? resolver(systemTag) : com::ComPtr<fdt::IDtm>();
+  if (!found) return E_INVALIDARG;
+  *dtm = found.Detach();
+  return S_OK;
+}
+
 void CFrameSite::SetDialogAnswer(std::u16string answer) {
   std::lock_guard lock(mutex_);
   dialogAnswer_ = std::move(answer);

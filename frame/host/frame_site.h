@@ -1,11 +1,13 @@
 // The frame's side of FDT as one object handed to every DTM with IDtm Environment: the events a DTM
 // raises (IDtmEvents), the data-set lock and save requests (IFdtContainer) and user dialogs
 // (IFdtDialog). DTMs call it from any of their threads, so everything it keeps is under one lock, and
-// a waiter on the frame's thread is woken on every change.
+// a waiter on the frame's thread is woken on every change. A communication DTM also finds the DTMs
+// below it here by system tag (IFdtTopology).
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,15 +17,21 @@
 #include <vector>
 
 #include "com/object.h"
+#include "fdt/channel_services.h"
+#include "fdt/dtm.h"
 #include "fdt/frame.h"
 #include "frame/host/console.h"
 
 namespace frame {
 
-class CFrameSite : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::IFdtDialog> {
+class CFrameSite
+    : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::IFdtDialog, fdt::IFdtTopology> {
  public:
+  using DtmResolver = std::function<com::ComPtr<fdt::IDtm>(const std::u16string& systemTag)>;
   static com::ComPtr<CFrameSite> Create(Console& console);
 
+  // How IFdtTopology finds a DTM of the project; none set: every tag is unknown.
+  void SetResolver(DtmResolver resolver);
   // How messages name a DTM: its system tag is mapped to a readable label ("DTM1 KRN40").
   void SetLabel(const std::u16string& systemTag, const std::string& label);
   // The answer document every user dialog gets; empty: the dialog's default.
@@ -66,6 +74,8 @@ class CFrameSite : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::
   // --- IFdtDialog: prints the message and answers with the set answer at once.
   HRESULT UserDialog(const std::u16string& systemTag, const std::u16string& userMessage,
                      std::u16string* answer) override;
+  // --- IFdtTopology
+  HRESULT GetDtmForSystemTag(const std::u16string& systemTag, fdt::IDtm** dtm) override;
 
  private:
   explicit CFrameSite(Console& console) : console_(console) {}
@@ -76,6 +86,7 @@ class CFrameSite : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::u16string, std::string> labels_;
+  DtmResolver resolver_;
   std::u16string dialogAnswer_;
   bool verbose_ = false;
   std::set<std::u16string> preparedCommunication_, prepared_, locked_;

@@ -1,30 +1,49 @@
 #include "frame/host/simulated_devices.h"
 
-#include <functional>
+#include <span>
 
 #include "com/text.h"
+#include "simulator/profiles/khx70_profile.h"
+#include "simulator/profiles/krg60_profile.h"
+#include "simulator/profiles/krn40_pages2_profile.h"
 #include "simulator/profiles/krn40_pages_profile.h"
 #include "simulator/profiles/krn40_profile.h"
+#include "simulator/profiles/ksm50_profile.h"
+#include "simulator/profiles/ksm51_profile.h"
 
 namespace frame {
 namespace {
 
-sim::CSimulatedSlave Krn40Device() {
-  sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(sim::Krn40Profile());
-  for (const sim::ProfileRow& row : sim::Krn40PageRows())
-    slave.SetParameter(row.slot, row.index,
-                       com::HexToBytes(com::FromUtf8(row.initial)).value_or(com::Bytes{}), row.writable);
-  return slave;
+std::span<const sim::ProfileRow> NoRows() {
+  return {};
 }
 
+// A device DTM library, the device profile it serves and the rows its profile keeps apart (the
+// parameters only its online pages read).
 struct DeviceRow {
   const char16_t* library;
-  sim::CSimulatedSlave (*make)();
+  const sim::DeviceProfile& (*profile)();
+  std::span<const sim::ProfileRow> (*pageRows)();
+  std::span<const sim::ProfileRow> (*moreRows)();
 };
 
 constexpr DeviceRow kDevices[] = {
-    {u"KRN40DTM", &Krn40Device},
+    {u"KRN40DTM", &sim::Krn40Profile, &sim::Krn40PageRows, &sim::Krn40LogicStateRows},
+    {u"KSM50PDTM", &sim::Ksm50Profile, &NoRows, &NoRows},
+    {u"KSM51PDTM", &sim::Ksm51Profile, &NoRows, &NoRows},
+    {u"KRG60PDTM", &sim::Krg60Profile, &NoRows, &NoRows},
+    {u"KHX70PPDTM", &sim::Khx70Profile, &NoRows, &NoRows},
 };
+
+sim::CSimulatedSlave MakeDevice(const DeviceRow& row) {
+  sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(row.profile());
+  for (auto rows : {row.pageRows(), row.moreRows()})
+    for (const sim::ProfileRow& parameter : rows)
+      slave.SetParameter(parameter.slot, parameter.index,
+                         com::HexToBytes(com::FromUtf8(parameter.initial)).value_or(com::Bytes{}),
+                         parameter.writable);
+  return slave;
+}
 
 const char* StatusText(sim::BusStatus status) {
   switch (status) {
@@ -55,7 +74,7 @@ std::u16string LibraryOfProgId(const std::u16string& progId) {
 std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& progId) {
   const std::u16string library = LibraryOfProgId(progId);
   for (const DeviceRow& row : kDevices)
-    if (library == row.library) return row.make();
+    if (library == row.library) return MakeDevice(row);
   return std::nullopt;
 }
 

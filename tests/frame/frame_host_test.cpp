@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "com/registry.h"
 #include "frame/host/frame_error.h"
 #include "frame/host/registration.h"
 #include "frame_test_support.h"
@@ -15,6 +16,7 @@ namespace frame {
 namespace {
 
 constexpr char16_t kKrn40[] = u"KRN40DTM.DTMCore.1";
+constexpr char16_t kQuillon[] = u"QuillonDTM.DTMCore.1";
 
 class FrameHost : public ::testing::Test {
  protected:
@@ -66,7 +68,9 @@ TEST_F(FrameHost, AnUploadedDataSetIsStoredAndReloadedAsTheDeviceGaveIt) {
     fresh = frame->CurrentDataSet(dtm);
     frame->SetCommunication(dtm);
     ASSERT_TRUE(frame->Upload(dtm)) << Printed();
-    EXPECT_FALSE(frame->Site().SaveRequests().empty());  // the DTM asks the frame to keep the new values
+    // The DTM asks the frame to keep the new values (possibly just after the finished event).
+    EXPECT_TRUE(
+        frame->PumpUntil([&] { return !frame->Site().SaveRequests().empty(); }, std::chrono::seconds(5)));
     frame->SaveProjectFile(path_);
     uploaded = ReadProjectFile(path_).entries.at(0).dataSet;
   }
@@ -92,6 +96,41 @@ TEST_F(FrameHost, ReleasesChildrenFirstAndTheCommunicationBeforeTheDtm) {
                                              "OnPreparedToReleaseCommunication " + Narrow(a),
                                              "OnPreparedToRelease " + Narrow(a)};
   EXPECT_EQ(frame->Site().ReleaseEvents(), expected);
+}
+
+// A device DTM below QuillonDTM's channel, as a frame builds the topology: the channel takes the
+// child and sets its bus address, the device is reached through QuillonDTM and the driver-server
+// stand-in, the project keeps the tree, and the release goes child first.
+TEST_F(FrameHost, ADeviceUnderQuillonsChannelIsReachedThroughItAndKeptInTheTree) {
+  if (!com::Registry().FindByProgId(kQuillon)) GTEST_SKIP() << "QuillonDTM is not built";
+  com::Bytes uploaded;
+  {
+    auto frame = NewFrame();
+    DtmInstance& master = frame->CreateNew(kQuillon);
+    DtmInstance& device = frame->CreateNew(kKrn40, &master);
+    EXPECT_FALSE(device.entry.parentChannel.empty());
+    frame->SetBusAddress(device, 9);
+    EXPECT_EQ(device.entry.busAddress, 9);
+    frame->SetCommunication(device);
+    EXPECT_TRUE(master.communicationSet);
+    ASSERT_TRUE(frame->Upload(device)) << Printed();
+    EXPECT_FALSE(frame->Bus().AccessLog(9).empty());
+    frame->SaveProjectFile(path_);
+    uploaded = ReadProjectFile(path_).entries.at(1).dataSet;
+    frame->ReleaseAll();
+    const std::vector<std::string> expected = {
+        "OnPreparedToReleaseCommunication DTM2", "OnPreparedToRelease DTM2",
+        "OnPreparedToReleaseCommunication DTM1", "OnPreparedToRelease DTM1"};
+    EXPECT_EQ(frame->Site().ReleaseEvents(), expected);
+  }
+  auto frame = NewFrame();
+  frame->OpenProjectFile(path_);
+  ASSERT_EQ(frame->Instances().size(), 2u);
+  DtmInstance& device = *frame->Instances()[1];
+  EXPECT_EQ(device.entry.parentSystemTag, u"DTM1");
+  EXPECT_EQ(device.entry.busAddress, 9);
+  EXPECT_FALSE(frame->IsDirty(device));
+  EXPECT_EQ(frame->CurrentDataSet(device), uploaded);
 }
 
 TEST_F(FrameHost, AStoredDataSetTheDtmRefusesFailsTheOpeningAndLeavesNothingOpen) {
