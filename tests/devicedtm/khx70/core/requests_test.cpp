@@ -15,9 +15,13 @@ TEST_F(RequestTest, OnlineStateBeforeTheCommunicationIsAnsweredOnceOffline) {
 
 TEST_F(RequestTest, OnlineStateWhileConnectedAnswersTheStateThenTheEmptyReply) {
   Connect();
-  EXPECT_EQ(ReadCommand(u"90"), (Update{0, u"<DTMInfo state='Online' />"}));
-  ASSERT_TRUE(control_->WaitForUpdates(2));
-  EXPECT_EQ(ControlUpdates().back(), (Update{0, u""}));
+  const std::size_t before = ControlUpdates().size();
+  ASSERT_EQ(Read(u"90", RequestDocument({}, 11)), S_OK);
+  ASSERT_TRUE(control_->WaitForUpdates(before + 2));
+  const auto updates = ControlUpdates();
+  ASSERT_EQ(updates.size(), before + 2);
+  EXPECT_EQ(updates[before], (Update{0, u"<DTMInfo state='Online' />"}));
+  EXPECT_EQ(updates[before + 1], (Update{0, u""}));
 }
 
 TEST_F(RequestTest, OfflineViewAnswersTheTwentySixVariablesWithCode9100) {
