@@ -52,13 +52,23 @@ void BuildIdentification(UserCntrl& control);
 void BuildAnalogInputs(UserCntrl& control);
 void BuildTransducers(UserCntrl& control);
 void BuildFactory(UserCntrl& control);
+void BuildAnalogOutputs(UserCntrl& control);
+void BuildObserve(UserCntrl& control);
+void BuildDisplay(UserCntrl& control);
+void BuildOffLineTransducers(UserCntrl& control);
 void ShowIdentification(UserCntrl& control, const Reply& reply);
 void ShowAI(UserCntrl& control, int tab, const Reply& reply);
 void ShowTrdConfig(UserCntrl& control, int input, const Reply& reply);
 void ShowFactory(UserCntrl& control, const Reply& reply);
+void ShowAO(UserCntrl& control, int answer, const Reply& reply);
+void ShowTrdView(UserCntrl& control, int view, const Reply& reply);
+void ShowOffLineTrd(UserCntrl& control, const Reply& reply);
+void ShowDisplay(UserCntrl& control, int tab, const Reply& reply);
 WriteRequest EncodeIdentification(UserCntrl& control);
 std::optional<WriteRequest> EncodeAI(UserCntrl& control, int block);
 std::optional<WriteRequest> EncodeTransducer(UserCntrl& control);
 std::optional<WriteRequest> EncodeFactory(UserCntrl& control);
+std::optional<WriteRequest> EncodeAO(UserCntrl& control, int output);
+std::optional<WriteRequest> EncodeDisplay(UserCntrl& control);
 
 }  // namespace krg60ui::pages

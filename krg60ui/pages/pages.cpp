@@ -1,46 +1,64 @@
 // The page side as the control sees it: building, the answer catalogue and the write dispatch.
-// The analog output, observe, display and offline transducer pages have their frames and tabs but
-// no fields yet: their answers reach no renderer and their tabs write nothing.
 #include "krg60ui/pages/pages.h"
+
+#include <functional>
 
 #include "com/text.h"
 #include "krg60ui/pages/page_support.h"
 
 namespace krg60ui::pages {
+namespace {
+
+struct AnswerRow {
+  long first, last;                                           // answer codes in steps of 100
+  std::function<void(UserCntrl&, int, const Reply&)> render;  // with the code's position in the row
+  int base = 0;                                               // added to that position
+};
+
+// The catalogue of answers that reach a renderer.
+const std::vector<AnswerRow>& Answers() {
+  static const std::vector<AnswerRow> rows = {
+      {100, 100, [](UserCntrl& c, int, const Reply& r) { ShowIdentification(c, r); }},
+      {300, 700, ShowAI},
+      {800, 1400, ShowAO},
+      {1500, 2400, ShowTrdConfig, 1},
+      {2500, 3400, ShowTrdView, 1},
+      {3500, 3800, ShowDisplay},
+      {3900, 4000, ShowDisplay, 10},
+      {4200, 4300, ShowTrdView, 11},
+      {4400, 4400, [](UserCntrl& c, int, const Reply& r) { ShowFactory(c, r); }},
+      {4500, 5000, ShowDisplay, 4},
+      {9100, 9100, [](UserCntrl& c, int, const Reply& r) { ShowOffLineTrd(c, r); }},
+  };
+  return rows;
+}
+
+}  // namespace
 
 void BuildPages(UserCntrl& control) {
   BuildIdentification(control);
   BuildAnalogInputs(control);
+  BuildAnalogOutputs(control);
   BuildTransducers(control);
+  BuildObserve(control);
+  BuildDisplay(control);
   BuildFactory(control);
+  BuildOffLineTransducers(control);
 }
 
 bool Render(UserCntrl& control, long code, const std::u16string& reply) {
-  const bool served = code == 100 || (code >= 300 && code <= 700 && code % 100 == 0) ||
-                      (code >= 1500 && code <= 2400 && code % 100 == 0) || code == 4400;
-  if (!served) return false;
-  try {
-    const Reply document(reply);
-    if (code == 100)
-      ShowIdentification(control, document);
-    else if (code <= 700)
-      ShowAI(control, static_cast<int>(code / 100 - 3), document);
-    else if (code <= 2400)
-      ShowTrdConfig(control, static_cast<int>(code / 100 - 14), document);
-    else
-      ShowFactory(control, document);
-  } catch (...) {
-    // The renderer ends here; the fields filled so far keep their new values.
+  if (code % 100 != 0) return false;
+  for (const AnswerRow& row : Answers()) {
+    if (code < row.first || code > row.last) continue;
+    try {
+      row.render(control, static_cast<int>((code - row.first) / 100) + row.base, Reply(reply));
+    } catch (...) {
+      // The renderer ends here; the fields filled so far keep their new values.
+    }
+    return true;
   }
-  return true;
+  return false;
 }
-
-void PrepareAO(UserCntrl&, int) {}
-void FillMonitLists(UserCntrl&, int) {}
-void FillLCDSwitchList(UserCntrl&) {}
-void FillLCDBargraphList(UserCntrl&) {}
-void FillOffLineLists(UserCntrl&) {}
-void FillOffLineSensorLists(UserCntrl&) {}
 
 std::optional<WriteRequest> EncodeWrite(UserCntrl& control) {
   if (control.pageName == u"Identification") return EncodeIdentification(control);
@@ -48,13 +66,14 @@ std::optional<WriteRequest> EncodeWrite(UserCntrl& control) {
     control.blockInstance = com::FormatDecimal(block);
     return EncodeAI(control, block);
   }
+  if (const int output = AnalogOutputNumber(control.pageName)) {
+    control.blockInstance = com::FormatDecimal(10 + output);
+    return EncodeAO(control, output);
+  }
   if (control.pageName == u"Transducer") return EncodeTransducer(control);
   if (control.pageName == u"Factory") return EncodeFactory(control);
+  if (control.pageName == u"LCD") return EncodeDisplay(control);
   return std::nullopt;
-}
-
-Attributes EncodeOffLine(UserCntrl&) {
-  throw RefusedValue{u"offline transducer page"};
 }
 
 }  // namespace krg60ui::pages

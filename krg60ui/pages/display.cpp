@@ -1,0 +1,186 @@
+// The display page frmLCD: ten monitor lines, the display switch and the bargraph (answers
+// 3500..3800, 4500..5000, 3900, 4000; write codes 24..29, 33..38). A monitor's relative-index
+// list follows its block choice; "User Index" takes the number typed beside it.
+#include <cmath>
+
+#include "com/text.h"
+#include "krg60ui/codecs/code_table.h"
+#include "krg60ui/codecs/enumeration.h"
+#include "krg60ui/codecs/fields.h"
+#include "krg60ui/pages/page_support.h"
+
+namespace krg60ui::pages {
+namespace {
+
+struct Monitor {
+  int numberLabel, numberBox, elementBox, mnemonicBox, writeCode;
+};
+
+constexpr Monitor kMonitors[10] = {
+    {137, 114, 131, 132, 24}, {136, 112, 128, 127, 25}, {135, 110, 133, 134, 26}, {129, 106, 108, 109, 27},
+    {112, 11, 39, 38, 33},    {126, 42, 36, 41, 34},    {142, 55, 43, 44, 35},    {149, 58, 56, 57, 36},
+    {57, 89, 87, 88, 37},     {94, 92, 90, 91, 38}};
+
+constexpr std::initializer_list<const char16_t*> kBlocks = {
+    u"Physical",       u"Transducer",      u"Analog Input 1",  u"Analog Input 2", u"Analog Input 3",
+    u"Analog Input 4", u"Analog Input 5",  u"Analog Input 6",  u"Analog Input 7", u"Analog Input 8",
+    u"Analog Input 9", u"Analog Input 10", u"Analog Output 1", u"Analog Output 2"};
+
+constexpr std::u16string_view kUserIndex = u"User Index";
+
+std::u16string Member(const char16_t* array, int index) {
+  return array + (u"(" + com::FormatDecimal(index) + u")");
+}
+std::u16string NumberLabel(int i) {
+  return u"lbArray(" + com::FormatDecimal(kMonitors[i].numberLabel) + u")";
+}
+
+void FillRelIndexList(UserCntrl& control, int i) {
+  const std::u16string block = control.Combo(Member(u"cmbFunctionBlockMonit", i)).Text();
+  ui::ComboBox& list = control.Combo(Member(u"cmbRelativeIndexMonit", i));
+  if (block == u"Transducer")
+    Fill(list, {u"Target Mode", u"Primary Value 1", u"Primary Value 2", u"Primary Value 3",
+                u"Primary Value 4", u"Primary Value 5", u"Primary Value 6", u"Primary Value 7",
+                u"Primary Value 8", u"Primary Value 9", u"Primary Value 10", u"User Index"});
+  else if (block == u"Analog Output 1" || block == u"Analog Output 2")
+    Fill(list, {u"Target Mode", u"SP", u"Readback", u"Output.", u"User Index"});
+  else if (AnalogInputNumber(block))
+    Fill(list, {u"Target Mode", u"Output", u"User Index"});
+  else if (block == u"Physical")
+    Fill(list, {u"User Index"});
+}
+
+void ApplyNumberFieldRule(UserCntrl& control, int i) {
+  const bool user = control.Combo(Member(u"cmbRelativeIndexMonit", i)).Text() == kUserIndex;
+  control.Caption(NumberLabel(i)).SetVisible(user);
+  control.Txt(kMonitors[i].numberBox).SetVisible(user);
+}
+
+// Up to 24 characters as 8-bit codes, padded with zero bytes to 16.
+std::u16string MnemonicToHex(const std::u16string& text) {
+  if (text.empty()) return {};
+  std::u16string hex = mFunctions::VisibleStringToHex(text.substr(0, 24))
+                           .substr(0, 2 * std::min<std::size_t>(text.size(), 24));
+  while (hex.size() < 32) hex += u"00";
+  return hex;
+}
+
+std::u16string ElementToHex(const std::u16string& text) {
+  if (text.size() > 2) return u"FF";
+  const std::u16string element = text.size() == 1 ? u"0" + text : text;
+  // Only a whole byte reaches the device.
+  if (element.empty() || !com::IsWellFormedHex(element)) throw RefusedValue{u"structure element"};
+  return element;
+}
+
+std::u16string RelIndexHex(UserCntrl& control, int i) {
+  const std::u16string choice = control.Combo(Member(u"cmbRelativeIndexMonit", i)).Text();
+  if (choice != kUserIndex)
+    return Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"relative index");
+  // The typed number; a relative index is two bytes, so one outside 0..65535 is refused.
+  std::u16string typed = com::Trim(control.Txt(kMonitors[i].numberBox).Text());
+  for (char16_t& c : typed)
+    if (c == u',') c = u'.';
+  char* end = nullptr;
+  const std::string narrow = com::ToUtf8(typed);
+  const double number = std::strtod(narrow.c_str(), &end);
+  if (narrow.empty() || *end != '\0' || !(number >= -0.5 && number < 65535.5))
+    throw RefusedValue{u"relative index number"};
+  return HexDigits(static_cast<std::uint32_t>(std::nearbyint(number)), 4);
+}
+
+}  // namespace
+
+void BuildDisplay(UserCntrl& control) {
+  ui::TabControl& tabs = control.Tabs(u"SSTabLCD");
+  for (int i = 0; i < 10; ++i) {
+    const Monitor& monitor = kMonitors[i];
+    ui::Panel& page = tabs.Page(i);
+    ui::ComboBox& block = control.AddCombo(page, Member(u"cmbFunctionBlockMonit", i), false);
+    block.onChange = [&control, i] { FillRelIndexList(control, i); };
+    block.onClick = block.onChange;
+    ui::ComboBox& relIndex = control.AddCombo(page, Member(u"cmbRelativeIndexMonit", i), false);
+    relIndex.onChange = [&control, i] { ApplyNumberFieldRule(control, i); };
+    relIndex.onClick = relIndex.onChange;
+    control.AddCaption(page, NumberLabel(i), u"Number").SetVisible(false);
+    control.AddTxt(page, monitor.numberBox).SetVisible(false);
+    control.AddTxt(page, monitor.elementBox);
+    control.AddTxt(page, monitor.mnemonicBox);
+    control.AddCombo(page, Member(u"cmbDecimalPointMonit", i), false);
+    control.AddCombo(page, Member(u"cmbAlphaNumFieldMonit", i), false);
+  }
+  control.AddCombo(tabs.Page(10), u"cmbLCDSwitch", false);
+  control.AddCombo(tabs.Page(11), u"cmbLCDBargraph", false);
+}
+
+void FillMonitLists(UserCntrl& control, int monitor) {
+  const int i = monitor - 1;
+  Fill(control.Combo(Member(u"cmbFunctionBlockMonit", i)), kBlocks);
+  Fill(control.Combo(Member(u"cmbDecimalPointMonit", i)), {u"1", u"2", u"3", u"4"});
+  Fill(control.Combo(Member(u"cmbAlphaNumFieldMonit", i)), {u"False", u"True"});
+}
+
+void FillLCDSwitchList(UserCntrl& control) {
+  Fill(control.Combo(u"cmbLCDSwitch"), {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
+}
+
+void FillLCDBargraphList(UserCntrl& control) {
+  Fill(control.Combo(u"cmbLCDBargraph"), {u"False", u"True"});
+}
+
+// Monitors 0..9, then 10 the switch and 11 the bargraph.
+void ShowDisplay(UserCntrl& control, int tab, const Reply& reply) {
+  // Display values are 16-bit numbers.
+  const auto number16 = [&reply](const char16_t* tag) {
+    const std::int32_t value = reply.Number(tag);
+    if (value > 0xFFFF) throw RenderEnd{};
+    return static_cast<std::int16_t>(value);
+  };
+  if (tab == 10)
+    return Select(control.Combo(u"cmbLCDSwitch"), mEnumeration::LCDSwitchToText(number16(u"LCDSwitch")));
+  if (tab == 11)
+    return Select(control.Combo(u"cmbLCDBargraph"), mEnumeration::BargraphToText(number16(u"LCDBargraph")));
+  const Monitor& monitor = kMonitors[tab];
+  Select(control.Combo(Member(u"cmbFunctionBlockMonit", tab)),
+         mEnumeration::BlockToText(number16(u"LCDFunctionBlock")));
+  std::int32_t index = 0;
+  mFunctions::HexToWord(reply.Value(u"LCDRelIndex"), index);
+  Select(control.Combo(Member(u"cmbRelativeIndexMonit", tab)), mEnumeration::RelIndexToText(index, {}));
+  control.Txt(monitor.numberBox).SetText(com::FormatDecimal(index));
+  const std::u16string element = reply.Value(u"LCDElement");
+  control.Txt(monitor.elementBox).SetText(element == u"FF" ? u"Whole Structure" : element);
+  mFunctions::DisplayVisibleString(reply.Value(u"LCDMnemonic"), control.Txt(monitor.mnemonicBox));
+  const std::u16string point = reply.Value(u"LCDDecPoint");
+  const CodeTable points = {{1, u"01"}, {1, u"1"}, {2, u"02"}, {2, u"2"}, {3, u"03"}, {3, u"3"}};
+  std::u16string shown;
+  for (const CodePair& pair : points)
+    if (point == pair.text) shown = com::FormatDecimal(pair.code);
+  Select(control.Combo(Member(u"cmbDecimalPointMonit", tab)), shown);
+  Select(control.Combo(Member(u"cmbAlphaNumFieldMonit", tab)),
+         mEnumeration::AlphaNumToText(number16(u"LCDAlphaNum")));
+}
+
+std::optional<WriteRequest> EncodeDisplay(UserCntrl& control) {
+  if (control.tabName == u"Switch")
+    return Request(28,
+                   {Required(mFunctions::LCDSwitchToHex(control.Combo(u"cmbLCDSwitch").Text()), u"switch")});
+  if (control.tabName == u"Bargraph")
+    return Request(
+        29, {Required(mFunctions::BargraphToHex(control.Combo(u"cmbLCDBargraph").Text()), u"bargraph")});
+  for (int i = 0; i < 10; ++i) {
+    if (control.tabName != u"Monit" + com::FormatDecimal(i + 1)) continue;
+    const Monitor& monitor = kMonitors[i];
+    const auto list = [&control, i](const char16_t* array) { return control.Combo(Member(array, i)).Text(); };
+    const std::u16string element = ElementToHex(control.Txt(monitor.elementBox).Text());
+    const std::u16string relIndex = RelIndexHex(control, i);
+    return Request(
+        monitor.writeCode,
+        {Required(mFunctions::BlockToHex(list(u"cmbFunctionBlockMonit")), u"function block"), relIndex,
+         element, Required(MnemonicToHex(control.Txt(monitor.mnemonicBox).Text()), u"mnemonic"),
+         Required(mFunctions::DecPointToHex(list(u"cmbDecimalPointMonit")), u"decimal point"),
+         Required(mFunctions::AlphaNumToHex(list(u"cmbAlphaNumFieldMonit")), u"alphanumeric field")});
+  }
+  return std::nullopt;
+}
+
+}  // namespace krg60ui::pages
