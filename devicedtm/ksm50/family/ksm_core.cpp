@@ -11,7 +11,22 @@ constexpr int kLibraryNotification = 1;
 }  // namespace
 
 CKsmCore::CKsmCore(const KsmDevice& device)
-    : CDeviceDtmCore(device.dtm), m_device(device), m_pages(pages::BuildPageSet(device.layout)) {}
+    : CDeviceDtmCore(device.dtm), m_device(device), m_pages(pages::BuildPageSet(device.layout)) {
+  for (DtmState state : {DtmState::Configured, DtmState::CommunicationSet})
+    GetStateTracker().Register(*this, state);
+}
+
+CKsmCore::~CKsmCore() {
+  // The worker runs this core's pages and transfers: it stops before the page set goes.
+  StopThreads();
+  GetStateTracker().Unregister(*this);
+}
+
+void CKsmCore::OnStateChanged(DtmState left, DtmState entered, const std::u16string& /*detail*/) {
+  const bool communicationChanged = (left == DtmState::Configured && entered == DtmState::CommunicationSet) ||
+                                    (left == DtmState::CommunicationSet && entered == DtmState::Configured);
+  if (communicationChanged) SignalFunctionChanged();
+}
 
 void CKsmCore::Callback_InitNew(CDeviceType& deviceType) {
   CDeviceDtmCore::Callback_InitNew(deviceType);

@@ -1,5 +1,8 @@
 // The control's requests that the core answers itself (read 90 and 91, write 92), and what becomes
 // of requests while no worker runs and of requests that cannot be parsed.
+#include <chrono>
+#include <thread>
+
 #include "devicedtm/krn40/shared/online_state.h"
 #include "ksm50_fixture.h"
 
@@ -74,6 +77,34 @@ TEST_F(RequestTest, CommandsRunInOrderEachWithItsOwnCodeAndValues) {
   EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, u""}));
   const auto third = NextUpdate();
   EXPECT_EQ(ReplyElements(third.second), (std::vector<TagValue>{{u"AISimulate", u"0102030405AA"}}));
+}
+
+TEST_F(RequestTest, SettingTheCommunicationTellsTheFrameThatTheFunctionsChanged) {
+  bus_.Unplug(kAddress);  // no connect, so no online functions either
+  const std::size_t before = frame_->Log().Count("OnFunctionChanged");
+  Connect(false);
+  WaitForWorker();
+  EXPECT_EQ(frame_->Log().Count("OnFunctionChanged"), before + 1);
+}
+
+TEST_F(RequestTest, AnInstanceReleasedWhileAPageRunsLetsThePageEndFirst) {
+  Connect();
+  bus_.HangAccesses(kAddress);
+  ASSERT_EQ(Read(u"26"), S_OK);
+  ASSERT_TRUE(bus_.WaitForHungAccesses(1, std::chrono::seconds(5)));
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bus_.ReleaseHang(kAddress);
+  });
+  // The frame lets go of the instance without releasing its communication first.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  dtm_->PrepareToRelease(&ok);
+  PumpApartment();
+  dtm_.reset();
+  releaser.join();
+  // The page ran on to its end (its later reads fail once the instance let go of its channel) while
+  // everything it uses was still there.
+  EXPECT_FALSE(bus_.AccessLog(kAddress).empty());
 }
 
 TEST_F(RequestTest, TransferRequestsBeforeTheCommunicationAnswerFalse) {
