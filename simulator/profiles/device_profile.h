@@ -29,4 +29,20 @@ struct DeviceProfile {
 // too (with distinct values a read from the wrong address shows in a test).
 std::vector<std::string> ProfileProblems(const DeviceProfile& profile);
 
+// A parameter a profile holds, by address and byte count.
+struct ParameterShape {
+  std::uint8_t slot = 0;
+  std::uint8_t index = 0;
+  std::size_t bytes = 1;
+};
+
+// Profile rows built from parameter shapes, each with a value of its byte count distinct from every
+// other: a one-byte parameter takes the next number from `firstByte` up, a longer one starts with its
+// slot and index bytes. The table owns the texts its rows point into.
+struct ProfileTable {
+  std::vector<std::string> values;
+  std::vector<ProfileRow> rows;
+};
+ProfileTable DistinctValueRows(std::span<const ParameterShape> parameters, unsigned firstByte);
+
 }  // namespace sim

@@ -1,6 +1,5 @@
 #include "simulator/profiles/krg60_profile.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -9,12 +8,6 @@ namespace sim {
 namespace {
 
 struct Kind {
-  std::uint8_t index;
-  std::size_t bytes;
-};
-
-struct Parameter {
-  std::uint8_t slot;
   std::uint8_t index;
   std::size_t bytes;
 };
@@ -33,12 +26,13 @@ constexpr Kind kTransducerBlock[] = {{21, 1}, {74, 1}, {75, 16}, {76, 32}};
 constexpr Kind kMonitor[] = {{0, 1}, {1, 2}, {2, 1}, {3, 16}, {4, 1}, {5, 1}};
 constexpr std::uint8_t kMonitorStarts[] = {24, 30, 36, 42, 48, 54, 60, 66, 79, 85};
 
-void Add(std::vector<Parameter>& out, std::uint8_t slot, std::span<const Kind> kinds, std::uint8_t base = 0) {
+void Add(std::vector<ParameterShape>& out, std::uint8_t slot, std::span<const Kind> kinds,
+         std::uint8_t base = 0) {
   for (const Kind& k : kinds) out.push_back({slot, static_cast<std::uint8_t>(base + k.index), k.bytes});
 }
 
-std::vector<Parameter> Parameters() {
-  std::vector<Parameter> p;
+std::vector<ParameterShape> Parameters() {
+  std::vector<ParameterShape> p;
   Add(p, 1, kPhysical);
   Add(p, 2, kSerialNumbers);
   for (std::uint8_t slot = 1; slot <= 10; ++slot) Add(p, slot, kAnalogInput);
@@ -55,36 +49,9 @@ std::vector<Parameter> Parameters() {
   return p;
 }
 
-std::string Hex(unsigned byte) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", byte & 0xFFu);
-  return text;
-}
-
-struct Rows {
-  std::vector<std::string> values;  // owns the texts the rows point into
-  std::vector<ProfileRow> rows;
-};
-
-const Rows& Build() {
-  static const Rows built = [] {
-    Rows r;
-    const auto parameters = Parameters();
-    unsigned nextByte = 0x80;
-    for (const Parameter& p : parameters) {
-      std::string value;
-      if (p.bytes == 1) {
-        value = Hex(nextByte++);
-      } else {
-        value = Hex(p.slot) + Hex(p.index);
-        for (std::size_t k = 2; k < p.bytes; ++k) value += Hex(static_cast<unsigned>(0xA0 + k));
-      }
-      r.values.push_back(std::move(value));
-    }
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-      r.rows.push_back({parameters[i].slot, parameters[i].index, r.values[i], true});
-    return r;
-  }();
+const ProfileTable& Build() {
+  // The one-byte values start above the small numbers a data set's defaults use.
+  static const ProfileTable built = DistinctValueRows(Parameters(), 0x80);
   return built;
 }
 

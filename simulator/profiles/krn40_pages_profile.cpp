@@ -1,17 +1,10 @@
 #include "simulator/profiles/krn40_pages_profile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace sim {
 namespace {
-
-struct Parameter {
-  std::uint8_t slot;
-  std::uint8_t index;
-  std::size_t bytes;
-};
 
 // Indexes with their byte counts (PA profile layouts) of one block kind.
 struct Kind {
@@ -33,12 +26,12 @@ constexpr Kind kDiscreteOutput[] = {{22, 3}, {25, 2}, {26, 2}, {30, 2}, {38, 2}}
 // Slot 30: factory settings, logic settings and timer/counter settings.
 constexpr Kind kSlot30[] = {{21, 1}, {46, 4}, {50, 1}, {54, 1}, {85, 2}, {88, 2}, {91, 2}, {94, 2}, {97, 2}};
 
-void Add(std::vector<Parameter>& out, std::uint8_t slot, std::span<const Kind> kinds) {
+void Add(std::vector<ParameterShape>& out, std::uint8_t slot, std::span<const Kind> kinds) {
   for (const Kind& k : kinds) out.push_back({slot, k.index, k.bytes});
 }
 
-std::vector<Parameter> Parameters() {
-  std::vector<Parameter> p;
+std::vector<ParameterShape> Parameters() {
+  std::vector<ParameterShape> p;
   Add(p, 1, kPhysical);
   Add(p, 2, kSerialNumbers);
   for (std::uint8_t slot = 1; slot <= 3; ++slot) Add(p, slot, kAnalogInput);
@@ -76,37 +69,9 @@ std::vector<Parameter> Parameters() {
   return p;
 }
 
-std::string Hex(unsigned byte) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", byte & 0xFFu);
-  return text;
-}
-
-struct Rows {
-  std::vector<std::string> values;  // owns the texts the rows point into
-  std::vector<ProfileRow> rows;
-};
-
-const Rows& Build() {
-  static const Rows built = [] {
-    Rows r;
-    const auto parameters = Parameters();
-    // The data set's one-byte values count from 01 upward; these start above them.
-    unsigned nextByte = 0x80;
-    for (const Parameter& p : parameters) {
-      std::string value;
-      if (p.bytes == 1) {
-        value = Hex(nextByte++);
-      } else {
-        value = Hex(p.slot) + Hex(p.index);
-        for (std::size_t k = 2; k < p.bytes; ++k) value += Hex(static_cast<unsigned>(0xA0 + k));
-      }
-      r.values.push_back(std::move(value));
-    }
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-      r.rows.push_back({parameters[i].slot, parameters[i].index, r.values[i], true});
-    return r;
-  }();
+const ProfileTable& Build() {
+  // The data set's one-byte values count from 01 upward; these start above them.
+  static const ProfileTable built = DistinctValueRows(Parameters(), 0x80);
   return built;
 }
 
