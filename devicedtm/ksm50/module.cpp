@@ -1,15 +1,11 @@
 // The KSM50PDTM library: one class, DTMCore, a device DTM.
-#include "com/module.h"
-
 #include "devicedtm/ksm50/dtm_core_impl.h"
-#include "dtmbase/dtm_core.h"
+#include "devicedtm/ksm50/family/ksm_module.h"
 
 namespace {
 
 const std::vector<com::ModuleClass>& Classes() {
-  static const std::vector<com::ModuleClass> classes = {DtmModuleClass<ksm50::CDTMCoreImpl>(MakeDtmClassEntry(
-      ksm50::Ksm50Device().dtm.classId, std::u16string(ksm50::Ksm50Device().library), true))};
-  return classes;
+  return ksm::ModuleClasses<ksm50::CDTMCoreImpl>(ksm50::Ksm50Device());
 }
 
 }  // namespace
