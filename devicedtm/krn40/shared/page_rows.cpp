@@ -37,4 +37,18 @@ ReadPage InReadOrder(std::int32_t code, std::string_view handler, Selector selec
   return page;
 }
 
+ReadPage SerialNumbersPage() {
+  return {.code = 2,
+          .handler = "ReadSerialNumbers",
+          .selector = {},
+          .reads = {{2, 140}, {2, 131}, {1, 119}, {2, 129}, {2, 81}, {2, 80}, {1, 140}},
+          .reply = {{u"TRDOrderingCode", 1},
+                    {u"PHYDevSerialNumber", 2},
+                    {u"TRDMainBoardSN", 3},
+                    {u"TRDActuatorSN", 4},
+                    {u"TRDValveSN", 5},
+                    {u"PHYGSDIdentNumSelector", 6},
+                    {u"PHYDevAdd", 0}}};
+}
+
 }  // namespace krn40::pages

@@ -73,6 +73,10 @@ struct TaggedRead {
 ReadPage InReadOrder(std::int32_t code, std::string_view handler, Selector selector,
                      std::vector<TaggedRead> rows);
 
+// The serial-number page every device of the family answers to read code 2: the device address in
+// slot 2 is read first and answered last.
+ReadPage SerialNumbersPage();
+
 // Write side. A write page writes request attribute texts to parameters in list order. A value
 // may be conditional on another attribute's text (a mode-dependent write), and a page may skip the
 // values that are exactly "None", all of them or only those of single values.
