@@ -6,24 +6,25 @@
 namespace ksm {
 namespace {
 
+// The two values that name the device; every other value is the same for both devices.
+enum class Named { No, Model, Bitmap };
+
 struct GsdLine {
   const char16_t* key;
   const char16_t* separator;  // what stands between the key and "= "
-  const char16_t* value;      // null: the model name, quoted; the bitmap has its own row
+  const char16_t* value;      // the value as it stands, unless the line names the device
+  Named named = Named::No;
 };
-
-constexpr char16_t kModelValue[] = u"\x1";   // replaced by the quoted model name
-constexpr char16_t kBitmapValue[] = u"\x2";  // replaced by the quoted bitmap name
 
 constexpr GsdLine kGsdLines[] = {
     {u"GSD_Revision", u"\t\t    \t", u"1"},
     {u"Vendor_Name", u"\t\t\t    \t", u"\"Korlen\""},
-    {u"Model_Name", u"\t\t\t\t\t\t", kModelValue},
+    {u"Model_Name", u"\t\t\t\t\t\t", nullptr, Named::Model},
     {u"Revision", u"\t\t\t\t\t\t\t", u"\"1.0\""},
     {u"Ident_Number", u"\t\t\t\t\t", u"0x0C63; 0x9740"},  // the device's own, then the PA profile's
     {u"Protocol_Ident", u"\t\t\t\t", u"0"},
     {u"Station_Type", u"\t\t\t\t\t", u"0"},
-    {u"Bitmap_Device", u" \t\t\t\t", kBitmapValue},
+    {u"Bitmap_Device", u" \t\t\t\t", nullptr, Named::Bitmap},
     {u"FMS_supp", u"\t\t\t\t\t\t\t", u"0"},
     {u"Hardware_Release", u"\t\t\t", u"\"1.00\""},
     {u"Software_Release", u"\t\t\t", u"\"1.00\""},
@@ -79,9 +80,9 @@ std::u16string Quoted(const std::u16string& text) {
 std::u16string GsdText(std::u16string_view model, std::u16string_view bitmap) {
   std::u16string gsd = u"\n#Profibus_DP\n";
   for (const GsdLine& line : kGsdLines) {
-    std::u16string value = line.value;
-    if (value == kModelValue) value = Quoted(std::u16string(model));
-    if (value == kBitmapValue) value = Quoted(std::u16string(bitmap));
+    const std::u16string value = line.named == Named::Model    ? Quoted(std::u16string(model))
+                                 : line.named == Named::Bitmap ? Quoted(std::u16string(bitmap))
+                                                               : std::u16string(line.value);
     gsd += std::u16string(line.key) + line.separator + u"= " + value + u"\n";
   }
   gsd += u";Ext_User_Prm_Data_Const(0)\t= 0x00,0x00,0x00\n";
