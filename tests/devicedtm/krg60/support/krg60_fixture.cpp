@@ -3,10 +3,8 @@
 #include "com/text.h"
 #include "devicedtm/krg60/device_access_lock.h"
 #include "dtmbase/apartment.h"
-#include "dtmbase/persistence/device_type.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krg60_profile.h"
-#include "xml/dom.h"
 
 namespace krg60::test {
 
@@ -15,12 +13,7 @@ const char kModuleAnchor = 0;  // any address inside this program stands for the
 }  // namespace
 
 std::u16string DeviceTypeText(const std::u16string& name) {
-  CDeviceType deviceType;
-  deviceType.LoadFromXML(
-      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
-      u"</fdt:DtmDeviceType>");
-  deviceType.SetVersionInfo(name, u"Korlen", u"1.00", u"2020-11-18");
-  return deviceType.WriteToXML();
+  return krn::test::DeviceTypeText(name, u"2020-11-18");
 }
 
 com::ComPtr<Dtm> CreateDtm() {
@@ -30,54 +23,12 @@ com::ComPtr<Dtm> CreateDtm() {
 }
 
 std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
-  std::u16string attributes;
-  for (std::size_t k = 1; k <= count; ++k)
-    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
-                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
-  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
-}
-
-std::vector<TagValue> ReplyElements(const std::u16string& document) {
-  xml::Document reply;
-  if (!reply.LoadXml(document)) {
-    ADD_FAILURE() << "not XML: " << Narrow(document);
-    return {};
-  }
-  std::vector<TagValue> elements;
-  for (const xml::Node& element : reply.SelectNodes(u"/ViewData/ControlData")) {
-    std::vector<std::u16string> names;
-    for (const auto& attribute : element.Attributes()) names.push_back(attribute.first);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"tag", u"value", u"enabled", u"modified"}))
-        << Narrow(document);
-    EXPECT_EQ(element.GetAttribute(u"enabled"), u"1");
-    EXPECT_EQ(element.GetAttribute(u"modified"), u"0");
-    elements.push_back(
-        {element.GetAttribute(u"tag").value_or(u"?"), element.GetAttribute(u"value").value_or(u"?")});
-  }
-  return elements;
-}
-
-void PrintTo(const TagValue& element, std::ostream* out) {
-  *out << Narrow(element.tag) << "=" << Narrow(element.value);
+  return krn::test::RequestDocument(values, count);
 }
 
 void PrintTo(const Access& access, std::ostream* out) {
   *out << "(" << access.slot << "," << access.index << (access.written.empty() ? "" : " <- ")
        << Narrow(access.written) << ")";
-}
-
-HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
-                                         short percent, VARIANT_BOOL show) {
-  {
-    std::lock_guard lock(mutex_);
-    reports_.push_back({percent, bus_.AccessLog(address_).size()});
-  }
-  return RecordingFrame::OnProgress(systemTag, title, percent, show);
-}
-
-std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
-  std::lock_guard lock(mutex_);
-  return reports_;
 }
 
 Krg60Test::Krg60Test() {

@@ -7,12 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "dtmbase/dtm_core.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
+#include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 #include "support/recording_frame.h"
 
@@ -29,15 +27,11 @@ namespace krg60::test {
 using Dtm = CDTMCore<CDTMCoreImpl>;
 using Update = std::pair<long, std::u16string>;
 
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using krn::test::ProgressPlacingFrame;
+using krn::test::ProgressReport;
+using krn::test::ReplyElements;
+using krn::test::TagValue;
+using krn::test::WaitUntil;
 
 // The device type text the frame passes to InitNew for a device named `name`.
 std::u16string DeviceTypeText(const std::u16string& name = u"KRG60-P");
@@ -46,17 +40,6 @@ com::ComPtr<Dtm> CreateDtm();
 // A request document whose Attribute1..Attribute`count` hold `values`, "None" after them.
 std::u16string RequestDocument(const std::vector<std::u16string>& values = {}, std::size_t count = 36);
 
-// One element of a ViewData reply.
-struct TagValue {
-  std::u16string tag;
-  std::u16string value;
-  bool operator==(const TagValue&) const = default;
-};
-void PrintTo(const TagValue& element, std::ostream* out);
-// The elements of a ViewData reply in order. Every element must carry exactly tag, value,
-// enabled "1" and modified "0" and no unit; a test fails otherwise.
-std::vector<TagValue> ReplyElements(const std::u16string& document);
-
 // One device access as (slot, index), and the bytes of a write as hex text.
 struct Access {
   int slot, index;
@@ -64,26 +47,6 @@ struct Access {
   bool operator==(const Access&) const = default;
 };
 void PrintTo(const Access& access, std::ostream* out);
-
-struct ProgressReport {
-  int percent = 0;
-  std::size_t accessesBefore = 0;  // device accesses logged when the report came
-  bool operator==(const ProgressReport&) const = default;
-};
-
-class ProgressPlacingFrame : public krn::test::RecordingFrame {
- public:
-  ProgressPlacingFrame(const sim::CSimulatedBus& bus, std::uint8_t address) : bus_(bus), address_(address) {}
-  HRESULT OnProgress(const std::u16string& systemTag, const std::u16string& title, short percent,
-                     VARIANT_BOOL show) override;
-  std::vector<ProgressReport> Reports() const;
-
- private:
-  const sim::CSimulatedBus& bus_;
-  const std::uint8_t address_;
-  mutable std::mutex mutex_;
-  std::vector<ProgressReport> reports_;
-};
 
 class Krg60Test : public testing::Test {
  protected:

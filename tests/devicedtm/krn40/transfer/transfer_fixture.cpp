@@ -38,20 +38,6 @@ bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::c
 
 }  // namespace
 
-HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
-                                         short percent, VARIANT_BOOL show) {
-  {
-    std::lock_guard lock(mutex_);
-    reports_.push_back({percent, bus_.AccessLog(address_).size()});
-  }
-  return RecordingFrame::OnProgress(systemTag, title, percent, show);
-}
-
-std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
-  std::lock_guard lock(mutex_);
-  return reports_;
-}
-
 TransferTest::TransferTest() {
   bus_.Plug(kAddress, sim::Krn40Profile());
   channel_ = sim::CSimulatedChannel::Create(bus_);

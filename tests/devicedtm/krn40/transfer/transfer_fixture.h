@@ -15,31 +15,14 @@
 #include "dtmbase/dtm_core.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
+#include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 #include "support/recording_frame.h"
 
 namespace krn40::test {
 
-struct ProgressReport {
-  int percent = 0;
-  std::size_t accessesBefore = 0;  // device accesses logged when the report came
-  bool operator==(const ProgressReport&) const = default;
-};
-
-class ProgressPlacingFrame : public krn::test::RecordingFrame {
- public:
-  explicit ProgressPlacingFrame(const sim::CSimulatedBus& bus, std::uint8_t address)
-      : bus_(bus), address_(address) {}
-  HRESULT OnProgress(const std::u16string& systemTag, const std::u16string& title, short percent,
-                     VARIANT_BOOL show) override;
-  std::vector<ProgressReport> Reports() const;
-
- private:
-  const sim::CSimulatedBus& bus_;
-  const std::uint8_t address_;
-  mutable std::mutex mutex_;
-  std::vector<ProgressReport> reports_;
-};
+using krn::test::ProgressPlacingFrame;
+using krn::test::ProgressReport;
 
 class TransferTest : public testing::Test {
  protected:

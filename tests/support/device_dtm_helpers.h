@@ -1,0 +1,68 @@
+// What the tests of every device DTM of the family need beside the recording frame and control: the
+// device type a frame passes to InitNew, request documents as a control writes them, the elements of
+// a ViewData reply, waiting, and a frame that notes where each progress report falls between the
+// device accesses of a simulated slave.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator/bus/simulated_bus.h"
+#include "support/recording_frame.h"
+
+namespace krn::test {
+
+template <class Condition>
+bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The device type text the frame passes to InitNew for a device named `name`.
+std::u16string DeviceTypeText(const std::u16string& name, const std::u16string& date = u"2020-01-01");
+
+// A request document whose Attribute1..Attribute`count` hold `values`, "None" after them.
+std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count);
+
+// One element of a ViewData reply.
+struct TagValue {
+  std::u16string tag;
+  std::u16string value;
+  bool operator==(const TagValue&) const = default;
+};
+void PrintTo(const TagValue& element, std::ostream* out);
+
+// The elements of a read reply in order. Every element must carry exactly tag, value, enabled "1"
+// and modified "0", and no unit; a test fails otherwise.
+std::vector<TagValue> ReplyElements(const std::u16string& document);
+
+struct ProgressReport {
+  int percent = 0;
+  std::size_t accessesBefore = 0;  // device accesses logged when the report came
+  bool operator==(const ProgressReport&) const = default;
+};
+
+class ProgressPlacingFrame : public RecordingFrame {
+ public:
+  ProgressPlacingFrame(const sim::CSimulatedBus& bus, std::uint8_t address) : bus_(bus), address_(address) {}
+  HRESULT OnProgress(const std::u16string& systemTag, const std::u16string& title, short percent,
+                     VARIANT_BOOL show) override;
+  std::vector<ProgressReport> Reports() const;
+
+ private:
+  const sim::CSimulatedBus& bus_;
+  const std::uint8_t address_;
+  mutable std::mutex mutex_;
+  std::vector<ProgressReport> reports_;
+};
+
+}  // namespace krn::test
