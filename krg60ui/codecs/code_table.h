@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "krg60ui/codecs/hex_text.h"
@@ -13,7 +13,7 @@ struct CodePair {
   std::int32_t code;
   const char16_t* text;
 };
-using CodeTable = std::initializer_list<CodePair>;
+using CodeTable = std::span<const CodePair>;
 
 // The text of the pair whose number equals `code` (no masking); `otherwise` when none.
 inline std::u16string CodeToText(CodeTable table, std::int32_t code, const char16_t* otherwise = u"") {
@@ -29,5 +29,27 @@ inline std::u16string TextToHex(CodeTable table, const std::u16string& text, int
     if (text == pair.text) return HexDigits(static_cast<std::uint32_t>(pair.code), digits);
   return {};
 }
+
+// The lists that a text codec and its inverse share.
+inline constexpr CodePair kBlockCodes[] = {
+    {0, u"Physical"},        {1, u"Transducer"},      {3, u"Analog Output 1"}, {4, u"Analog Output 2"},
+    {5, u"Analog Input 1"},  {6, u"Analog Input 2"},  {7, u"Analog Input 3"},  {8, u"Analog Input 4"},
+    {9, u"Analog Input 5"},  {10, u"Analog Input 6"}, {11, u"Analog Input 7"}, {12, u"Analog Input 8"},
+    {13, u"Analog Input 9"}, {14, u"Analog Input 10"}};
+inline constexpr CodePair kRelIndexCodes[] = {
+    {5, u"Target Mode"},      {8, u"Primary Value 1"},  {9, u"SP"},
+    {10, u"Output"},          {12, u"Readback"},        {13, u"Primary Value 2"},
+    {18, u"Primary Value 3"}, {23, u"Primary Value 4"}, {28, u"Primary Value 5"},
+    {33, u"Primary Value 6"}, {37, u"Output."},         {38, u"Primary Value 7"},
+    {43, u"Primary Value 8"}, {49, u"Primary Value 9"}, {52, u"Primary Value 10"}};
+inline constexpr CodePair kFlagCodes[] = {{0, u"False"}, {1, u"True"}};
+inline constexpr CodePair kLCDSwitchCodes[] = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"}, {5, u"5"},
+                                               {6, u"6"}, {7, u"7"}, {8, u"8"}, {9, u"9"}, {10, u"10"}};
+inline constexpr CodePair kSimulateCodes[] = {{0, u"Disable"}, {1, u"Active"}};
+inline constexpr CodePair kRJTypeCodes[] = {{0, u"Disabled"}, {1, u"Enabled"}};
+inline constexpr CodePair kAIFailSafeTypeCodes[] = {
+    {0, u"FSafe_Value"}, {1, u"Last Usable Value"}, {2, u"Use Wrong Value"}};
+// The low byte of an AI channel word: the relative index of the transducer value.
+inline constexpr CodePair kChannelValueCodes[] = {{8, u"PV"}, {10, u"Sec. Value 1"}, {11, u"Sec. Value 2"}};
 
 }  // namespace krg60ui

@@ -11,26 +11,7 @@
 namespace krg60ui::mFunctions {
 namespace {
 
-constexpr CodeTable kBlocks = {{0, u"Physical"},        {1, u"Transducer"},       {3, u"Analog Output 1"},
-                               {4, u"Analog Output 2"}, {5, u"Analog Input 1"},   {6, u"Analog Input 2"},
-                               {7, u"Analog Input 3"},  {8, u"Analog Input 4"},   {9, u"Analog Input 5"},
-                               {10, u"Analog Input 6"}, {11, u"Analog Input 7"},  {12, u"Analog Input 8"},
-                               {13, u"Analog Input 9"}, {14, u"Analog Input 10"}, {0xFF, u"None"}};
-constexpr CodeTable kRelIndexes = {
-    {5, u"Target Mode"},      {8, u"Primary Value 1"},  {9, u"SP"},
-    {10, u"Output"},          {12, u"Readback"},        {13, u"Primary Value 2"},
-    {18, u"Primary Value 3"}, {23, u"Primary Value 4"}, {28, u"Primary Value 5"},
-    {33, u"Primary Value 6"}, {37, u"Output."},         {38, u"Primary Value 7"},
-    {43, u"Primary Value 8"}, {49, u"Primary Value 9"}, {52, u"Primary Value 10"}};
-constexpr CodeTable kDecPoints = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"}};
-constexpr CodeTable kFlags = {{0, u"False"}, {1, u"True"}};
-constexpr CodeTable kLCDSwitch = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"}, {5, u"5"},
-                                  {6, u"6"}, {7, u"7"}, {8, u"8"}, {9, u"9"}, {10, u"10"}};
-constexpr CodeTable kSimulate = {{0, u"Disable"}, {1, u"Active"}};
-constexpr CodeTable kRJTypes = {{0, u"Disabled"}, {1, u"Enabled"}};
-constexpr CodeTable kAIFailSafeTypes = {
-    {0, u"FSafe_Value"}, {1, u"Last Usable Value"}, {2, u"Use Wrong Value"}};
-constexpr CodeTable kChannelValues = {{8, u"PV"}, {10, u"Sec. Value 1"}, {11, u"Sec. Value 2"}};
+constexpr CodePair kDecPoints[] = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"}};
 
 // `count` pairs from `offset` as one big-endian number; nullopt at the first unreadable pair.
 std::optional<std::uint32_t> ReadPairs(const std::u16string& text, std::size_t offset, int count) {
@@ -68,11 +49,12 @@ bool IsTagCharacter(std::uint32_t code) {
 }  // namespace
 
 std::u16string BlockToHex(const std::u16string& text) {
-  return TextToHex(kBlocks, text);
+  // "None" stands for no block.
+  return text == u"None" ? u"FF" : TextToHex(kBlockCodes, text);
 }
 
 std::u16string RelIndexToHex(const std::u16string& text) {
-  const std::u16string index = TextToHex(kRelIndexes, text);
+  const std::u16string index = TextToHex(kRelIndexCodes, text);
   return index.empty() ? u"00" : u"00" + index;
 }
 
@@ -80,27 +62,27 @@ std::u16string DecPointToHex(const std::u16string& text) {
   return TextToHex(kDecPoints, text);
 }
 std::u16string AlphaNumToHex(const std::u16string& text) {
-  return TextToHex(kFlags, text);
+  return TextToHex(kFlagCodes, text);
 }
 std::u16string BargraphToHex(const std::u16string& text) {
-  return TextToHex(kFlags, text);
+  return TextToHex(kFlagCodes, text);
 }
 std::u16string LCDSwitchToHex(const std::u16string& text) {
-  return TextToHex(kLCDSwitch, text);
+  return TextToHex(kLCDSwitchCodes, text);
 }
 std::u16string SimulateToHex(const std::u16string& text) {
-  return TextToHex(kSimulate, text);
+  return TextToHex(kSimulateCodes, text);
 }
 std::u16string RJTypeToHex(const std::u16string& text) {
-  return TextToHex(kRJTypes, text);
+  return TextToHex(kRJTypeCodes, text);
 }
 std::u16string AIFailSafeTypeToHex(const std::u16string& text) {
-  return TextToHex(kAIFailSafeTypes, text);
+  return TextToHex(kAIFailSafeTypeCodes, text);
 }
 
 std::u16string AIChannelToHex(const std::u16string& text, const std::u16string& input) {
   if (text == u"Disconnected") return u"0000";
-  const std::u16string value = TextToHex(kChannelValues, text);
+  const std::u16string value = TextToHex(kChannelValueCodes, text);
   const auto number = com::ParseDecimalStrict(input, 1, 10);
   if (value.empty() || !number || input != com::FormatDecimal(*number)) return {};
   return HexDigits(static_cast<std::uint32_t>(*number), 2) + value;

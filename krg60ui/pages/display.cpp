@@ -151,9 +151,9 @@ void ShowDisplay(UserCntrl& control, int tab, const Reply& reply) {
   control.Txt(monitor.elementBox).SetText(element == u"FF" ? u"Whole Structure" : element);
   mFunctions::DisplayVisibleString(reply.Value(u"LCDMnemonic"), control.Txt(monitor.mnemonicBox));
   const std::u16string point = reply.Value(u"LCDDecPoint");
-  const CodeTable points = {{1, u"01"}, {1, u"1"}, {2, u"02"}, {2, u"2"}, {3, u"03"}, {3, u"3"}};
+  static constexpr CodePair kPoints[] = {{1, u"01"}, {1, u"1"}, {2, u"02"}, {2, u"2"}, {3, u"03"}, {3, u"3"}};
   std::u16string shown;
-  for (const CodePair& pair : points)
+  for (const CodePair& pair : kPoints)
     if (point == pair.text) shown = com::FormatDecimal(pair.code);
   Select(control.Combo(Member(u"cmbDecimalPointMonit", tab)), shown);
   Select(control.Combo(Member(u"cmbAlphaNumFieldMonit", tab)),

@@ -8,6 +8,7 @@
 #include "com/object.h"
 #include "dtmbase/services.h"
 #include "fdt/dtm.h"
+#include "interfaceui/stand_in_dtm.h"
 
 namespace krg60ui_test {
 
@@ -17,7 +18,7 @@ struct Request {
   std::u16string document;
 };
 
-class RecordingDtm : public com::Object<fdt::IDtm, IDTMBaseServices, IUIServices> {
+class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServices> {
  public:
   bool grantsLock = true;
   bool failsRequests = false;
@@ -60,22 +61,6 @@ class RecordingDtm : public com::Object<fdt::IDtm, IDTMBaseServices, IUIServices
     requests.push_back({u"read", code, request});
     return S_OK;
   }
-
-  HRESULT Environment(const std::u16string&, fdt::IFdtContainer*, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT InitNew(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT Config(const std::u16string&, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT SetLanguage(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT GetFunctions(const std::u16string&, std::u16string*) override { return E_NOTIMPL; }
-  HRESULT InvokeFunctionRequest(const std::u16string&, const std::u16string&, VARIANT_BOOL*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetCommunication(fdt::IFdtCommunication*, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT ReleaseCommunication(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToRelease(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT PrepareToDelete(VARIANT_BOOL*) override { return E_NOTIMPL; }
 };
 
 }  // namespace krg60ui_test
