@@ -190,18 +190,19 @@ HRESULT UserCntrl::Init(const std::u16string& invokeIdArg, fdt::IDtm* dtm, VARIA
     dtmBaseServices_ = com::QueryInterface<IDTMBaseServices>(dtm);
     uiServices_ = com::QueryInterface<IUIServices>(dtm);
     VARIANT_BOOL granted = VARIANT_FALSE;
-    if (!dtmBaseServices_ || !uiServices_ || FAILED(dtmBaseServices_->LockDataSet(&granted)) ||
-        granted != VARIANT_TRUE) {
-      dtmBaseServices_.reset();
-      uiServices_.reset();
+    VARIANT_BOOL registered = VARIANT_FALSE;
+    if (dtmBaseServices_ && uiServices_ && SUCCEEDED(dtmBaseServices_->LockDataSet(&granted)) &&
+        granted == VARIANT_TRUE &&
+        SUCCEEDED(
+            dtmBaseServices_->RegisterActiveXControl(kRegistrationName, invokeId, this, 0, &registered))) {
+      if (result) *result = VARIANT_TRUE;
       return S_OK;
     }
-    VARIANT_BOOL registered = VARIANT_FALSE;
-    if (FAILED(dtmBaseServices_->RegisterActiveXControl(kRegistrationName, invokeId, this, 0, &registered)))
-      return S_OK;
-    if (result) *result = VARIANT_TRUE;
   } catch (...) {
   }
+  // A refused lock, or no registration: hold no link, so no request goes out unanswered.
+  dtmBaseServices_.reset();
+  uiServices_.reset();
   return S_OK;
 }
 
@@ -218,11 +219,11 @@ HRESULT UserCntrl::PrepareToRelease(VARIANT_BOOL* result) {
 
 HRESULT UserCntrl::UpdateUI(long code, const std::u16string& text) {
   // The DTM's user-interface manager calls from its own thread; the answer runs on ours.
+  // A message still queued when the control is gone finds its flag cleared.
   std::weak_ptr<bool> alive = alive_;
-  com::ComPtr<UserCntrl> self(this);
-  window_->Env().queue.Post([self, alive, code, text] {
+  window_->Env().queue.Post([this, alive, code, text] {
     const auto living = alive.lock();
-    if (living && *living) self->OnUpdateUI(code, text);
+    if (living && *living) OnUpdateUI(code, text);
   });
   return S_OK;
 }

@@ -28,8 +28,8 @@ void UserCntrl::OnWriteClick() {
 
 void UserCntrl::OnSaveClick() {
   try {
-    if (window_->Env().messageBoxes.Show(u"Save offline parameters?", u"Save Parameters",
-                                         ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+    if (window_->Env().messageBoxes.Show(u"Save offline parameters?", u"Save Parameters", ui::MB_YESNO) !=
+        ui::IDYES)
       return;
     const Attributes attributes = pages::EncodeOffLine(*this);
     for (ui::Widget* field : offLineFields) field->SetBackColor(kLoadedColour);
