@@ -25,10 +25,17 @@ const DeviceDtmIdentity kIdentity{
     .offlineSaveValues = kDeviceVariableCount,
     // Only a new language, or the first setting, publishes the offline functions again.
     .publishFunctionsOnEveryLanguage = false,
+    .libraryNotification = true,
+    .signalFunctionsOnCommunicationChange = true,
 };
 
 }  // namespace
 
 CDTMCoreImpl::CDTMCoreImpl() : CDeviceDtmCore(kIdentity) {}
+
+CDTMCoreImpl::~CDTMCoreImpl() {
+  // The worker calls this core's pages and transfers: it ends before this part of the core goes.
+  StopThreads();
+}
 
 }  // namespace khx70

@@ -9,6 +9,7 @@ namespace khx70 {
 class CDTMCoreImpl : public CDeviceDtmCore {
  public:
   CDTMCoreImpl();
+  ~CDTMCoreImpl() override;
 
   // Both hold DeviceAccessLock and run the transfer list (transfer/whole_set.cpp).
   void UploadAll(const std::u16string& invokeId) override;

@@ -31,10 +31,22 @@ void CDeviceDtmCore::FailShutdownThreadForTests(bool fail) {
 }
 
 CDeviceDtmCore::CDeviceDtmCore(const DeviceDtmIdentity& identity)
-    : m_identity(identity), m_dtmVariables(new CStringObject[identity.dataSet().size()]) {}
+    : m_identity(identity), m_dtmVariables(new CStringObject[identity.dataSet().size()]) {
+  if (!identity.signalFunctionsOnCommunicationChange) return;
+  for (DtmState state : {DtmState::Configured, DtmState::CommunicationSet})
+    GetStateTracker().Register(m_communicationObserver, state);
+}
 
 CDeviceDtmCore::~CDeviceDtmCore() {
   StopThreads();
+  GetStateTracker().Unregister(m_communicationObserver);
+}
+
+void CDeviceDtmCore::CommunicationStateObserver::OnStateChanged(DtmState left, DtmState entered,
+                                                                const std::u16string& /*detail*/) {
+  const bool set = left == DtmState::Configured && entered == DtmState::CommunicationSet;
+  const bool released = left == DtmState::CommunicationSet && entered == DtmState::Configured;
+  if (set || released) m_core.SignalFunctionChanged();
 }
 
 void CDeviceDtmCore::StopThreads() {

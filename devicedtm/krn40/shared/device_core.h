@@ -57,6 +57,12 @@ struct DeviceDtmIdentity {
   // A language setting publishes the offline functions every time, or only when it loaded a new
   // language or no functions document is loaded yet.
   bool publishFunctionsOnEveryLanguage;
+  // The base library's library notification 1 (after every state change) is switched on with the
+  // defaults of a new instance.
+  bool libraryNotification = false;
+  // Setting or releasing the communication (Configured <-> CommunicationSet) changes what the DTM
+  // can do online, so the frame is told to ask for the functions again.
+  bool signalFunctionsOnCommunicationChange = false;
 };
 
 class CDeviceDtmCore : public CDTMBase {
@@ -143,7 +149,19 @@ class CDeviceDtmCore : public CDTMBase {
   void SetConnectedWhenOpen();
   HRESULT RequestTransfer(CommandKind kind, const std::u16string& invokeId, VARIANT_BOOL* result);
 
+  // Tells the frame of a change between Configured and CommunicationSet; registered only when the
+  // identity asks for it. A member, not a base, so that a derived core may observe states itself.
+  class CommunicationStateObserver : public IStateObserver {
+   public:
+    explicit CommunicationStateObserver(CDTMBase& core) : m_core(core) {}
+    void OnStateChanged(DtmState left, DtmState entered, const std::u16string& detail) override;
+
+   private:
+    CDTMBase& m_core;
+  };
+
   const DeviceDtmIdentity& m_identity;
+  CommunicationStateObserver m_communicationObserver{*this};
   CWorkerQueue<CDeviceDtmCore, CommandRequest> m_oCommandQueue{true, 1};
   CCommunicationProvider m_oCommunicationProvider;
   CDPV1AccessSynchron m_oDPV1Access;

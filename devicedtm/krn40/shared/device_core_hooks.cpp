@@ -8,6 +8,7 @@
 #include "devicedtm/krn40/shared/online_state.h"
 #include "devicedtm/krn40/shared/ui_request_parser.h"
 #include "dtmbase/documents/information_document.h"
+#include "dtmbase/dtm_base_impl.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/language_support.h"
 #include "dtmbase/logger.h"
@@ -22,6 +23,7 @@ constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
 enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
 constexpr long kOfflineViewReplyCode = 9100;
 constexpr std::uint8_t kNewBusAddress = 0;
+constexpr int kLibraryNotification = 1;  // hook 19 after every state change
 constexpr std::int32_t kReadOnlineState = 90;
 constexpr std::int32_t kReadOfflineView = 91;
 constexpr std::int32_t kWriteOfflineSave = 92;
@@ -107,6 +109,7 @@ void CDeviceDtmCore::Callback_InitNew(CDeviceType& /*deviceType*/) {
   for (int id : {kOnlineParameterize, kOfflineParameterize})
     GetFunctionManager().RegisterFunction(
         std::make_unique<CFunctionActiveX>(id, std::u16string(m_identity.controlProgId), GetUIManager()));
+  if (m_identity.libraryNotification) GetBaseImpl().RegisterLibraryNotification(kLibraryNotification, true);
   m_identity.accessLock();  // exists from the first new instance on
   m_bstrStateText.Reset();
 }

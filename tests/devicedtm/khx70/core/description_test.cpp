@@ -1,6 +1,7 @@
 // What KHX70PPDTM tells the frame about itself: the information document with the GSD, the device
 // type check, the functions documents on connect and release, and the one function it runs itself.
 #include "devicedtm/khx70/device_description.h"
+#include "dtmbase/dtm_base_impl.h"
 #include "khx70_fixture.h"
 #include "xml/dom.h"
 
@@ -75,6 +76,20 @@ TEST_F(DescriptionTest, ConnectPublishesTheOnlineFunctionsAndReleaseTheOfflineOn
   ReleaseCommunication();
   EXPECT_EQ(PublishedFunctionName(*dtm_), u"OfflineParameterize");
   EXPECT_EQ(Core().GetStateText(), u"Disconnected");
+}
+
+// Setting and releasing the communication each tell the frame to ask for the functions again; a new
+// instance has the base library's library notification 1 switched on.
+TEST_F(DescriptionTest, CommunicationStateChangesSignalTheFunctionsAndLibraryNotificationIsOn) {
+  EXPECT_TRUE(Core().GetBaseImpl().IsLibraryNotificationRegistered(1));
+  const std::size_t before = FrameLog().Count("OnFunctionChanged");
+  Connect();
+  // The state change and the connect's online functions.
+  EXPECT_GE(FrameLog().Count("OnFunctionChanged"), before + 2);
+  const std::size_t connected = FrameLog().Count("OnFunctionChanged");
+  ReleaseCommunication();
+  // The release's offline functions and the state change back.
+  EXPECT_GE(FrameLog().Count("OnFunctionChanged"), connected + 2);
 }
 
 TEST_F(DescriptionTest, ClassIdAndTheSynchronousFunctionOne) {
