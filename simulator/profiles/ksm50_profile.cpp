@@ -5,7 +5,7 @@
 namespace sim {
 
 const DeviceProfile& Ksm50Profile() {
-  static const KsmProfileLayout layout = BuildKsmProfile({1, 2, 3, 4});
+  static const ProfileTable layout = BuildKsmProfile({1, 2, 3, 4});
   static const DeviceProfile profile{"KSM50-P", kKsm50IdentNumber, layout.rows};
   return profile;
 }

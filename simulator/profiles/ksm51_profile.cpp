@@ -5,7 +5,7 @@
 namespace sim {
 
 const DeviceProfile& Ksm51Profile() {
-  static const KsmProfileLayout layout = BuildKsmProfile({1, 0, 2, 3});
+  static const ProfileTable layout = BuildKsmProfile({1, 0, 2, 3});
   static const DeviceProfile profile{"KSM51-P", kKsm51IdentNumber, layout.rows};
   return profile;
 }

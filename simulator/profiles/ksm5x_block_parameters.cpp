@@ -1,7 +1,5 @@
 #include "simulator/profiles/ksm5x_block_parameters.h"
 
-#include <cstdio>
-
 namespace sim {
 namespace {
 
@@ -37,36 +35,19 @@ constexpr Parameter kDisplay[] = {
     {48, 1}, {49, 1}, {50, 1}, {51, 1}, {52, 1}, {53, 1}, {54, 1},
 };
 
-std::string Value(std::size_t p, std::size_t bytes) {
-  char last[3];
-  std::snprintf(last, sizeof last, "%02X", static_cast<unsigned>(p % 256));
-  return std::string(2 * (bytes - 1), '0') + last;
-}
-
 }  // namespace
 
-KsmProfileLayout BuildKsmProfile(const KsmBlockSlots& slots) {
-  struct Address {
-    std::uint8_t slot, index;
-    std::size_t bytes;
-  };
-  std::vector<Address> addresses;
+ProfileTable BuildKsmProfile(const KsmBlockSlots& slots) {
+  std::vector<ParameterShape> shapes;
   auto add = [&](std::uint8_t slot, const auto& parameters) {
     if (slot == 0) return;
-    for (const Parameter& parameter : parameters)
-      addresses.push_back({slot, parameter.index, parameter.bytes});
+    for (const Parameter& parameter : parameters) shapes.push_back({slot, parameter.index, parameter.bytes});
   };
   add(slots.physical, kPhysicalAndAi);
   add(slots.totalizer, kTotalizer);
   add(slots.transducer, kTransducer);
   add(slots.display, kDisplay);
-  KsmProfileLayout layout;
-  layout.values.reserve(addresses.size());
-  for (std::size_t p = 1; p <= addresses.size(); ++p)
-    layout.values.push_back(Value(p, addresses[p - 1].bytes));
-  for (std::size_t p = 0; p < addresses.size(); ++p)
-    layout.rows.push_back({addresses[p].slot, addresses[p].index, layout.values[p], true});
-  return layout;
+  return DistinctValueRows(shapes, 1);
 }
 
 }  // namespace sim

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "simulator/profiles/device_profile.h"
 
@@ -19,13 +17,7 @@ struct KsmBlockSlots {
   std::uint8_t display;
 };
 
-struct KsmProfileLayout {
-  std::vector<std::string> values;  // owns the texts the rows point into
-  std::vector<ProfileRow> rows;
-};
-
-// Every parameter of the blocks the slots name, each with a distinct initial value: parameter p (in
-// the order built) holds p in its last byte, zeros before it.
-KsmProfileLayout BuildKsmProfile(const KsmBlockSlots& slots);
+// Every parameter of the blocks the slots name, each with a distinct initial value of its length.
+ProfileTable BuildKsmProfile(const KsmBlockSlots& slots);
 
 }  // namespace sim

@@ -7,60 +7,8 @@
 #include <sstream>
 
 #include "com/text.h"
-#include "dtmbase/persistence/device_type.h"
-#include "xml/dom.h"
 
 namespace ksm::test {
-
-std::u16string DeviceTypeText(const std::u16string& name) {
-  CDeviceType deviceType;
-  deviceType.LoadFromXML(
-      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
-      u"</fdt:DtmDeviceType>");
-  deviceType.SetVersionInfo(name, u"Korlen", u"1.00", u"2017-09-01");
-  return deviceType.WriteToXML();
-}
-
-std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
-  std::u16string attributes;
-  for (std::size_t k = 1; k <= count; ++k)
-    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
-                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
-  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
-}
-
-std::vector<TagValue> ReplyElements(const std::u16string& document) {
-  xml::Document parsed;
-  EXPECT_TRUE(parsed.LoadXml(document)) << Narrow(document);
-  EXPECT_EQ(parsed.DocumentElement().Name(), u"ViewData");
-  std::vector<TagValue> elements;
-  for (const xml::Node& element : parsed.DocumentElement().ChildElements()) {
-    EXPECT_EQ(element.Name(), u"ControlData");
-    const auto attributes = element.Attributes();
-    EXPECT_EQ(attributes.size(), 4u) << Narrow(element.Xml());
-    if (attributes.size() != 4) continue;
-    EXPECT_EQ(attributes[0].first, u"tag");
-    EXPECT_EQ(attributes[1].first, u"value");
-    EXPECT_EQ(attributes[2], (std::pair<std::u16string, std::u16string>{u"enabled", u"1"}));
-    EXPECT_EQ(attributes[3], (std::pair<std::u16string, std::u16string>{u"modified", u"0"}));
-    elements.push_back({attributes[0].second, attributes[1].second});
-  }
-  return elements;
-}
-
-HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
-                                         short percent, VARIANT_BOOL show) {
-  {
-    std::lock_guard lock(mutex_);
-    reports_.push_back({percent, bus_.AccessLog(address_).size()});
-  }
-  return RecordingFrame::OnProgress(systemTag, title, percent, show);
-}
-
-std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
-  std::lock_guard lock(mutex_);
-  return reports_;
-}
 
 std::vector<Access> Accesses(const std::vector<sim::AccessRecord>& log) {
   std::vector<Access> accesses;
