@@ -160,20 +160,21 @@ HRESULT CFrameSite::OnErrorMessage(const std::u16string& systemTag, const std::u
   return S_OK;
 }
 
-HRESULT CFrameSite::OnUploadFinished(const std::u16string& invokeId, VARIANT_BOOL success) {
+HRESULT CFrameSite::TransferFinished(const char* kind, const std::u16string& invokeId, VARIANT_BOOL success) {
   std::lock_guard lock(mutex_);
   transfers_[invokeId] = success != VARIANT_FALSE;
-  console_.Line("upload " + Narrow(invokeId) + " finished: " + (success ? "success" : "failed"));
+  console_.Line(std::string(kind) + " " + Narrow(invokeId) +
+                " finished: " + (success ? "success" : "failed"));
   Changed();
   return S_OK;
 }
 
+HRESULT CFrameSite::OnUploadFinished(const std::u16string& invokeId, VARIANT_BOOL success) {
+  return TransferFinished("upload", invokeId, success);
+}
+
 HRESULT CFrameSite::OnDownloadFinished(const std::u16string& invokeId, VARIANT_BOOL success) {
-  std::lock_guard lock(mutex_);
-  transfers_[invokeId] = success != VARIANT_FALSE;
-  console_.Line("download " + Narrow(invokeId) + " finished: " + (success ? "success" : "failed"));
-  Changed();
-  return S_OK;
+  return TransferFinished("download", invokeId, success);
 }
 
 HRESULT CFrameSite::OnParameterChanged(const std::u16string& systemTag, const std::u16string&) {

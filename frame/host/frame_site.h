@@ -81,6 +81,7 @@ class CFrameSite
   explicit CFrameSite(Console& console) : console_(console) {}
   std::string Label(const std::u16string& systemTag) const;  // under mutex_
   void Changed();                                            // under mutex_
+  HRESULT TransferFinished(const char* kind, const std::u16string& invokeId, VARIANT_BOOL success);
 
   Console& console_;
   mutable std::mutex mutex_;
