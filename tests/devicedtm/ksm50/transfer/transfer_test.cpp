@@ -11,6 +11,7 @@ using ksm::test::Access;
 using ksm::test::ProgressReport;
 using ksm::test::ReplyElements;
 using ksm::test::TagValue;
+using ksm::test::WaitUntil;
 
 constexpr char16_t kUploadFailedText[] =
     u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "
@@ -138,6 +139,20 @@ TEST_F(TransferTest, AWriteThatFailsOrAValueThatIsNotHexFailsTheDownloadButTheOt
   EXPECT_EQ(frame_->Reports().size(), kDownloadProgress.size());
   ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-2");
   ExpectEndedCleanly();
+}
+
+TEST_F(TransferTest, ADownloadPublishesTheOnlineFunctionsAgainAndAnUploadDoesNot) {
+  Connect();
+  const std::size_t before = frame_->Log().Count("OnFunctionChanged");
+  ASSERT_TRUE(RequestUpload(u"up-5"));
+  WaitFinished("OnUploadFinished");
+  EXPECT_EQ(frame_->Log().Count("OnFunctionChanged"), before);
+  ASSERT_TRUE(RequestDownload(u"down-5"));
+  WaitFinished("OnDownloadFinished");
+  EXPECT_TRUE(WaitUntil([&] { return frame_->Log().Count("OnFunctionChanged") == before + 1; }));
+  std::u16string functions;
+  ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
+  EXPECT_NE(functions.find(u"OnlineParameterize"), std::u16string::npos);
 }
 
 TEST_F(TransferTest, ADownloadWithoutAConnectionWritesNothingAndFails) {
