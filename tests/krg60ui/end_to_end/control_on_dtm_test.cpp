@@ -96,4 +96,28 @@ TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
   }));
 }
 
+TEST_F(ControlOnKrg60, OfflinePageEditsAndSavesTheDataSet) {
+  Env().clock.Advance(2000);  // no communication: the DTM reports itself offline
+  ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Disconnected"; }));
+  ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
+  EXPECT_EQ(Env().messageBoxes.Shown().back().text, u"Device is Disconnected!");
+  ASSERT_TRUE(PumpUntil([&] { return control->Combo(u"cmbOffLineSensorType(5)").Text() == u"Pt 100 IEC"; }));
+  EXPECT_EQ(control->Txt(64).Text(), u"850.00");
+  EXPECT_EQ(control->Combo(u"cmbOffLineUnitOutputTRD(1)").Text(), u"mA");
+
+  ASSERT_TRUE(control->Tabs(u"SSTabOffLineTrd").SelectTab(5));
+  ASSERT_TRUE(control->Combo(u"cmbOffLineSensorType(5)").SelectText(u"T/C Type K IEC"));
+  ASSERT_TRUE(control->Combo(u"cmbOffLineRJType(5)").SelectText(u"Enabled"));
+  ASSERT_TRUE(control->Txt(73).Type(u"1200"));
+  control->SaveButton().Click();
+  // Input 6 occupies the data-set rows 21..24.
+  ASSERT_TRUE(PumpUntil([&] { return Value(21) == u"85"; }));
+  EXPECT_EQ(Value(22), u"02");
+  EXPECT_EQ(Value(23), u"01");
+  EXPECT_EQ(Value(24), u"44960000C348000003E900");
+  EXPECT_EQ(Value(1), u"66");
+  EXPECT_EQ(Value(36), u"41A000004080000004BB00");
+  EXPECT_TRUE(Accesses().empty());
+}
+
 }  // namespace
