@@ -1,87 +1,24 @@
 #include "khx70_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "com/text.h"
 #include "devicedtm/khx70/device_access_lock.h"
 #include "dtmbase/apartment.h"
-#include "dtmbase/persistence/device_type.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/khx70_profile.h"
-#include "xml/dom.h"
 
 namespace khx70::test {
 namespace {
 
 const char kModuleAnchor = 0;  // any address inside this program stands for the module
 
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using krn::test::WaitUntil;
 
 }  // namespace
-
-std::u16string DeviceTypeText(const std::u16string& name) {
-  CDeviceType deviceType;
-  deviceType.LoadFromXML(
-      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
-      u"</fdt:DtmDeviceType>");
-  deviceType.SetVersionInfo(name, u"Korlen", u"1.00", u"2016-11-26");
-  return deviceType.WriteToXML();
-}
 
 com::ComPtr<Dtm> CreateDtm() {
   void* out = nullptr;
   if (FAILED(Dtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) return {};
   return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
-}
-
-std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
-  std::u16string attributes;
-  for (std::size_t k = 1; k <= count; ++k)
-    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
-                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
-  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
-}
-
-std::vector<TagValue> ReplyElements(const std::u16string& document) {
-  xml::Document parsed;
-  EXPECT_TRUE(parsed.LoadXml(document)) << Narrow(document);
-  EXPECT_EQ(parsed.DocumentElement().Name(), u"ViewData");
-  std::vector<TagValue> elements;
-  for (const xml::Node& element : parsed.DocumentElement().ChildElements()) {
-    EXPECT_EQ(element.Name(), u"ControlData");
-    const auto attributes = element.Attributes();
-    EXPECT_EQ(attributes.size(), 4u) << Narrow(element.Xml());
-    if (attributes.size() != 4) continue;
-    EXPECT_EQ(attributes[0].first, u"tag");
-    EXPECT_EQ(attributes[1].first, u"value");
-    EXPECT_EQ(attributes[2], (std::pair<std::u16string, std::u16string>{u"enabled", u"1"}));
-    EXPECT_EQ(attributes[3], (std::pair<std::u16string, std::u16string>{u"modified", u"0"}));
-    elements.push_back({attributes[0].second, attributes[1].second});
-  }
-  return elements;
-}
-
-HRESULT ProgressPlacingFrame::OnProgress(const std::u16string& systemTag, const std::u16string& title,
-                                         short percent, VARIANT_BOOL show) {
-  {
-    std::lock_guard lock(mutex_);
-    reports_.push_back({percent, bus_.AccessLog(address_).size()});
-  }
-  return RecordingFrame::OnProgress(systemTag, title, percent, show);
-}
-
-std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
-  std::lock_guard lock(mutex_);
-  return reports_;
 }
 
 Khx70Test::Khx70Test() {

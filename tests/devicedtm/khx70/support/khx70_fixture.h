@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "dtmbase/dtm_core.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
+#include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 #include "support/recording_frame.h"
 
@@ -26,42 +26,23 @@ namespace khx70::test {
 using Dtm = CDTMCore<CDTMCoreImpl>;
 using Update = std::pair<long, std::u16string>;
 
-// The device type text the frame passes to InitNew for a device named `name`.
-std::u16string DeviceTypeText(const std::u16string& name = u"KHX70-PP");
+using krn::test::ProgressPlacingFrame;
+using krn::test::ProgressReport;
+using krn::test::ReplyElements;
+using krn::test::TagValue;
+
+// The KHX70-PP's device type text, as the frame passes it to InitNew, under another name if given.
+inline std::u16string DeviceTypeText(const std::u16string& name = u"KHX70-PP") {
+  return krn::test::DeviceTypeText(name, u"2016-11-26");
+}
 // A KHX70PPDTM object as the class factory makes it; null when creation failed.
 com::ComPtr<Dtm> CreateDtm();
-// A request document whose Attribute1..AttributeN hold `values`, "None" after them.
-std::u16string RequestDocument(const std::vector<std::u16string>& values = {}, std::size_t count = 26);
-
-// One element of a ViewData reply.
-struct TagValue {
-  std::u16string tag;
-  std::u16string value;
-  bool operator==(const TagValue&) const = default;
-};
-// The elements of a ViewData reply in order. Every element must carry exactly tag, value,
-// enabled "1" and modified "0" (no unit); a test fails otherwise.
-std::vector<TagValue> ReplyElements(const std::u16string& document);
-
-struct ProgressReport {
-  int percent = 0;
-  std::size_t accessesBefore = 0;  // device accesses logged when the report came
-  bool operator==(const ProgressReport&) const = default;
-};
-
-class ProgressPlacingFrame : public krn::test::RecordingFrame {
- public:
-  ProgressPlacingFrame(const sim::CSimulatedBus& bus, std::uint8_t address) : bus_(bus), address_(address) {}
-  HRESULT OnProgress(const std::u16string& systemTag, const std::u16string& title, short percent,
-                     VARIANT_BOOL show) override;
-  std::vector<ProgressReport> Reports() const;
-
- private:
-  const sim::CSimulatedBus& bus_;
-  const std::uint8_t address_;
-  mutable std::mutex mutex_;
-  std::vector<ProgressReport> reports_;
-};
+// A request document whose Attribute1..AttributeN hold `values`, "None" after them; a write request
+// carries 26 attributes, a read request 11.
+inline std::u16string RequestDocument(const std::vector<std::u16string>& values = {},
+                                      std::size_t count = 26) {
+  return krn::test::RequestDocument(values, count);
+}
 
 class Khx70Test : public testing::Test {
  protected:
