@@ -25,6 +25,10 @@ const DeviceDtmIdentity kIdentity{
     .offlineSaveValues = kDeviceVariableCount,
     // Also while connected: the online functions come back with the next connect.
     .publishFunctionsOnEveryLanguage = true,
+    // The base library raises notification 1 on every change of the DTM state, and the frame asks
+    // for the functions again when the communication is set (state 5 to 10) or released (10 to 5).
+    .libraryNotification = true,
+    .signalFunctionsOnCommunicationChange = true,
 };
 
 }  // namespace

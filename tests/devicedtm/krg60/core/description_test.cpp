@@ -1,6 +1,7 @@
 // How KRG60PDTM describes itself to the frame: information document with its GSD, device-type check,
 // class id, and the functions documents as the connection comes and goes.
 #include "devicedtm/krg60/device_description.h"
+#include "dtmbase/dtm_base_impl.h"
 #include "dtmbase/language_support.h"
 #include "krg60_fixture.h"
 #include "xml/dom.h"
@@ -98,6 +99,18 @@ TEST_F(DescriptionTest, FunctionsFollowTheConnectionAndEveryLanguageSettingPubli
   ReleaseCommunication();
   ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
   EXPECT_EQ(functions, OfflineFunctionsDocument());
+}
+
+TEST_F(DescriptionTest, LibraryNotificationIsOnAndTheCommunicationStateSignalsTheFunctions) {
+  EXPECT_TRUE(Core().GetBaseImpl().IsLibraryNotificationRegistered(1));
+  bus_.Unplug(kAddress);  // no connect, so its online functions add no signal
+  const std::size_t before = FrameLog().Count("OnFunctionChanged");
+  Connect(false);
+  EXPECT_TRUE(WaitUntil([&] { return FrameLog().Count("OnFunctionChanged") >= before + 1; }));
+  const std::size_t set = FrameLog().Count("OnFunctionChanged");
+  ReleaseCommunication();
+  // The release's offline functions and the state change back.
+  EXPECT_GE(FrameLog().Count("OnFunctionChanged"), set + 2);
 }
 
 }  // namespace
