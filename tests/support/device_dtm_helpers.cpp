@@ -63,4 +63,27 @@ std::vector<ProgressReport> ProgressPlacingFrame::Reports() const {
   return reports_;
 }
 
+std::vector<std::vector<std::u16string>> CallArguments(const CallLog& log, const std::string& method) {
+  std::vector<std::vector<std::u16string>> arguments;
+  for (const RecordedCall& call : log.CallsOf(method)) arguments.push_back(call.args);
+  return arguments;
+}
+
+std::vector<std::string> OutcomeCalls(const CallLog& log, const std::string& finishedMethod) {
+  std::vector<std::string> calls;
+  for (const RecordedCall& call : log.Calls())
+    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
+      calls.push_back(call.method);
+  return calls;
+}
+
+bool WaitForTransferEnd(const CallLog& log, const std::string& method, std::size_t count, std::mutex& lock) {
+  if (!log.WaitFor(method, count)) return false;
+  return WaitUntil([&] {
+    if (!lock.try_lock()) return false;
+    lock.unlock();
+    return true;
+  });
+}
+
 }  // namespace krn::test

@@ -45,6 +45,16 @@ void PrintTo(const TagValue& element, std::ostream* out);
 // and modified "0", and no unit; a test fails otherwise.
 std::vector<TagValue> ReplyElements(const std::u16string& document);
 
+// The arguments of each call of `method` in the log, in order (a finished notice: invoke id and
+// success "1" or "0").
+std::vector<std::vector<std::u16string>> CallArguments(const CallLog& log, const std::string& method);
+// The calls that tell a whole-set transfer's outcome, in order: error messages, user dialogs and the
+// finished notices of `finishedMethod`.
+std::vector<std::string> OutcomeCalls(const CallLog& log, const std::string& finishedMethod);
+// Waits until the log holds `count` calls of `method` and `lock` (the DTM library's device lock,
+// which a transfer leaves after its finished notice) is free again.
+bool WaitForTransferEnd(const CallLog& log, const std::string& method, std::size_t count, std::mutex& lock);
+
 struct ProgressReport {
   int percent = 0;
   std::size_t accessesBefore = 0;  // device accesses logged when the report came

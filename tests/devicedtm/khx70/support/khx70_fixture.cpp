@@ -130,27 +130,16 @@ bool Khx70Test::RequestDownload(const std::u16string& invokeId) {
 }
 
 void Khx70Test::WaitFinished(const std::string& method, std::size_t count) {
-  ASSERT_TRUE(FrameLog().WaitFor(method, count)) << method << " did not come";
-  // The closing steps after the finished notice end with leaving DeviceAccessLock.
-  ASSERT_TRUE(WaitUntil([] {
-    if (!DeviceAccessLock().try_lock()) return false;
-    DeviceAccessLock().unlock();
-    return true;
-  })) << "DeviceAccessLock stays held";
+  ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), method, count, DeviceAccessLock()))
+      << method << " did not come, or DeviceAccessLock stays held";
 }
 
 std::vector<std::vector<std::u16string>> Khx70Test::Finished(const std::string& method) {
-  std::vector<std::vector<std::u16string>> notices;
-  for (const krn::test::RecordedCall& call : FrameLog().CallsOf(method)) notices.push_back(call.args);
-  return notices;
+  return krn::test::CallArguments(FrameLog(), method);
 }
 
 std::vector<std::string> Khx70Test::OutcomeCalls(const std::string& finishedMethod) {
-  std::vector<std::string> calls;
-  for (const krn::test::RecordedCall& call : FrameLog().Calls())
-    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
-      calls.push_back(call.method);
-  return calls;
+  return krn::test::OutcomeCalls(FrameLog(), finishedMethod);
 }
 
 }  // namespace khx70::test
