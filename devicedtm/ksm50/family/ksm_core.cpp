@@ -2,35 +2,15 @@
 
 #include "devicedtm/krn40/shared/description_documents.h"
 #include "devicedtm/krn40/shared/whole_set_transfer.h"
-#include "dtmbase/dtm_base_impl.h"
 
 namespace ksm {
 
-namespace {
-constexpr int kLibraryNotification = 1;
-}  // namespace
-
 CKsmCore::CKsmCore(const KsmDevice& device)
-    : CDeviceDtmCore(device.dtm), m_device(device), m_pages(pages::BuildPageSet(device.layout)) {
-  for (DtmState state : {DtmState::Configured, DtmState::CommunicationSet})
-    GetStateTracker().Register(*this, state);
-}
+    : CDeviceDtmCore(device.dtm), m_device(device), m_pages(pages::BuildPageSet(device.layout)) {}
 
 CKsmCore::~CKsmCore() {
   // The worker runs this core's pages and transfers: it stops before the page set goes.
   StopThreads();
-  GetStateTracker().Unregister(*this);
-}
-
-void CKsmCore::OnStateChanged(DtmState left, DtmState entered, const std::u16string& /*detail*/) {
-  const bool communicationChanged = (left == DtmState::Configured && entered == DtmState::CommunicationSet) ||
-                                    (left == DtmState::CommunicationSet && entered == DtmState::Configured);
-  if (communicationChanged) SignalFunctionChanged();
-}
-
-void CKsmCore::Callback_InitNew(CDeviceType& deviceType) {
-  CDeviceDtmCore::Callback_InitNew(deviceType);
-  GetBaseImpl().RegisterLibraryNotification(kLibraryNotification, true);
 }
 
 bool CKsmCore::RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) {

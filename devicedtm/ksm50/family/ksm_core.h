@@ -12,14 +12,11 @@
 
 namespace ksm {
 
-class CKsmCore : public CDeviceDtmCore, private IStateObserver {
+class CKsmCore : public CDeviceDtmCore {
  public:
   // `device` outlives every core: it is a static of the DTM's library.
   explicit CKsmCore(const KsmDevice& device);
   ~CKsmCore() override;
-
-  // The family's defaults, and the base library's library notification 1 switched on.
-  void Callback_InitNew(CDeviceType& deviceType) override;
 
   // Both hold the library's access lock and run the device's transfer rows; a download that leaves
   // the device connected publishes the online functions again.
@@ -33,10 +30,6 @@ class CKsmCore : public CDeviceDtmCore, private IStateObserver {
   bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
 
  private:
-  // Setting or releasing the communication (Configured <-> CommunicationSet) changes what the DTM
-  // can do online, so the frame is told to ask for its functions again.
-  void OnStateChanged(DtmState left, DtmState entered, const std::u16string& detail) override;
-
   const KsmDevice& m_device;
   const pages::PageSet m_pages;
 };
