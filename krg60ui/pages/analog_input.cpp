@@ -56,6 +56,18 @@ std::u16string ShowScale(UserCntrl& control, const std::u16string& value) {
   return mAllUnits::UnitToText(unit);
 }
 
+// The output scale into its boxes, its unit into `unitList` and the unit labels of the tabs
+// "Simulate" and "Mode Block"; the three fields then show the device's values.
+void ShowOutputScale(UserCntrl& control, const std::u16string& value, const char16_t* unitList) {
+  const std::u16string unit = ShowScale(control, value);
+  Select(control.Combo(unitList), unit);
+  control.Caption(u"lbArray(201)").SetText(unit);
+  control.Caption(u"lbArray(162)").SetText(unit);
+  Loaded(control.Txt(129));
+  Loaded(control.Txt(130));
+  Loaded(control.Combo(unitList));
+}
+
 void ShowActualMode(const Reply& reply, ui::ComboBox& list) {
   std::int32_t actual = 0, permitted = 0, normal = 0;
   mFunctions::HexToThreeBytes(reply.Value(u"AIActual"), actual, permitted, normal);
@@ -146,13 +158,7 @@ void ShowAI(UserCntrl& control, int tab, const Reply& reply) {
       if (block) control.aiChannelInput[block - 1] = channel >> 8;
       control.Txt(29).SetText(ShowFloat(reply.Value(u"AIDamping")));
       Loaded(control.Txt(29));
-      const std::u16string unit = ShowScale(control, reply.Value(u"AIScaleOutput"));
-      Select(control.Combo(u"cmbAIUnitOutScale"), unit);
-      control.Caption(u"lbArray(201)").SetText(unit);
-      control.Caption(u"lbArray(162)").SetText(unit);
-      Loaded(control.Txt(129));
-      Loaded(control.Txt(130));
-      Loaded(control.Combo(u"cmbAIUnitOutScale"));
+      ShowOutputScale(control, reply.Value(u"AIScaleOutput"), u"cmbAIUnitOutScale");
       break;
     }
     case 1: {
@@ -161,13 +167,7 @@ void ShowAI(UserCntrl& control, int tab, const Reply& reply) {
         box.SetText(ShowFloat(reply.Value(kLimitTags[i])));
         Loaded(box);
       }
-      const std::u16string unit = ShowScale(control, reply.Value(u"AIUnit"));
-      Select(control.Combo(u"cmbAIUnitAlarm"), unit);
-      control.Caption(u"lbArray(201)").SetText(unit);
-      control.Caption(u"lbArray(162)").SetText(unit);
-      Loaded(control.Txt(129));
-      Loaded(control.Txt(130));
-      Loaded(control.Combo(u"cmbAIUnitAlarm"));
+      ShowOutputScale(control, reply.Value(u"AIUnit"), u"cmbAIUnitAlarm");
       FillAlarmList(FirstWord(reply.Value(u"AICurrAlarm")), control.List(u"ListAIAlarm"));
       break;
     }
