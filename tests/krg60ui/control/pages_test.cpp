@@ -257,6 +257,32 @@ TEST_F(ControlTest, WriteNeedsTheConnectionAndCompleteValues) {
   EXPECT_FALSE(control->TimerNamed(u"TimerReadAfterWrite").Armed());
 }
 
+TEST_F(ControlTest, ChannelIsWrittenForTheInputTheDeviceReported) {
+  GoOnline();
+  ClickNode(u"Analog Input 2");
+  const auto fillTab = [this](const char16_t* channel) {
+    control->Combo(u"cmbAITarget").SelectText(u"Auto");
+    control->Combo(u"cmbChannel").SelectText(channel);
+    control->Txt(129).Type(u"100");
+    control->Txt(130).Type(u"0");
+    control->Combo(u"cmbAIUnitOutScale").SelectText(u"°C");
+  };
+  // No channel reported yet: "PV" names no input and is not written.
+  fillTab(u"PV");
+  control->WriteButton().Click();
+  EXPECT_EQ(LastRequest().kind, u"read");
+  Answer(300, Reply({{u"AITarget", u"08"},
+                     {u"AIActual", u"08"},
+                     {u"AIChannel", u"030A"},
+                     {u"AIDamping", u"00000000"},
+                     {u"AIScaleOutput", u"42C800000000000003E900"}}));
+  fillTab(u"Sec. Value 2");
+  control->WriteButton().Click();
+  EXPECT_EQ(LastRequest().code, u"2");
+  EXPECT_EQ(Attribute(LastRequest(), 2), u"030B");
+  EXPECT_EQ(Attribute(LastRequest(), 3), u"00000000");
+}
+
 TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
   PastStartUp();
   GoOnline();
