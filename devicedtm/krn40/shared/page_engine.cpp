@@ -5,8 +5,6 @@
 #include "dtmbase/logger.h"
 
 namespace krn40::pages {
-namespace {
-
 // An unbound utilities object or one without a provider may throw here: that is "not connected".
 bool Connected(CProfibusPAUtilities& device) {
   try {
@@ -24,6 +22,8 @@ std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address)
     return {};  // the element goes out empty; the page goes on
   }
 }
+
+namespace {
 
 std::u16string WriteFailure(std::string_view handler, const Address& address) {
   return com::FromUtf8(handler) + u": writing (" + com::FormatDecimal(address.slot) + u", " +

@@ -22,6 +22,11 @@ struct PageReply {
 
 namespace krn40::pages {
 
+// The steps every page engine makes, also a device's own: the connection test, which counts a test
+// that throws as "not connected", and a read whose failure gives the empty value.
+bool Connected(CProfibusPAUtilities& device);
+std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address);
+
 // Reads the page's parameters and answers them. The reply changes only when the page completes:
 // then the code (read code x 100) and the document are set together. A device that is not
 // connected, or a failure outside the single reads, leaves the reply as it was. A failed read only

@@ -7,21 +7,10 @@
 namespace ksm::pages {
 namespace {
 
-// An unbound utilities object, or one without a provider, may throw here: that is "not connected".
-bool Connected(CProfibusPAUtilities& device) {
-  try {
-    return device.IsConnected();
-  } catch (...) {
-    return false;
-  }
-}
+using krn40::pages::Connected;
 
 std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address) {
-  try {
-    return device.ReadFromDevice(address.slot, address.index);
-  } catch (...) {
-    return {};  // the row goes out empty; the page goes on
-  }
+  return krn40::pages::ReadOrEmpty(device, {address.slot, address.index});
 }
 
 // The device's refusal adds nothing the control could act on: it reads the page again to learn.
