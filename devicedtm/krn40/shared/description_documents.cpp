@@ -1,39 +1,8 @@
 #include "devicedtm/krn40/shared/description_documents.h"
 
-namespace {
+#include "xml/dom.h"
 
-// Attribute text between apostrophes.
-std::u16string EscapeAttribute(std::u16string_view text) {
-  std::u16string out;
-  for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      case u'\n':
-        out += u"&#10;";
-        break;
-      case u'\r':
-        out += u"&#13;";
-        break;
-      case u'\t':
-        out += u"&#9;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+namespace {
 
 std::u16string BuildFunctionsDocument(const std::u16string& name, const std::u16string& id,
                                       const std::u16string& applicationId) {
@@ -53,28 +22,26 @@ std::u16string BuildFunctionsDocument(const std::u16string& name, const std::u16
 }  // namespace
 
 std::u16string BuildInformationTemplate(const InformationTemplateValues& values) {
-  return u"<?xml version='1.0' ?>\n"
-         u"<FDT xmlns='x-schema:DTMInformationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml' "
-         u"xmlns:fdtappid='x-schema:FDTApplicationIdSchema.xml'>\n"
-         u"\t<DtmInfo>\n"
-         u"\t\t<FDTVersion major='1' minor='2'/>\n"
-         u"\t\t<fdt:VersionInformation name='" +
-         EscapeAttribute(values.dtmName) +
-         u"' version='' vendor='Korlen' date=''/>\n"
-         u"\t\t<DtmDeviceTypes>\n"
-         u"\t\t\t<fdt:DtmDeviceType manufacturerId='" +
-         std::u16string(values.manufacturerId) + u"' deviceTypeId='" + std::u16string(values.deviceTypeId) +
-         u"' deviceTypeInformation='" + EscapeAttribute(values.gsd) +
-         u"'>\n"
-         u"\t\t\t\t<fdt:VersionInformation name='' version='' vendor='' date=''/>\n"
-         u"\t\t\t\t<fdt:SupportedLanguages>\n"
-         u"\t\t\t\t\t<fdt:LanguageId languageId='1033'/>\n"
-         u"\t\t\t\t</fdt:SupportedLanguages>\n"
-         u"\t\t\t\t<fdt:BusCategories/>\n"
-         u"\t\t\t</fdt:DtmDeviceType>\n"
-         u"\t\t</DtmDeviceTypes>\n"
-         u"\t</DtmInfo>\n"
-         u"</FDT>\n";
+  // The device's values go in through the DOM, which writes the GSD's line feeds and tabs as
+  // character references so that they survive parsing.
+  xml::Document document;
+  document.LoadXml(
+      u"<?xml version='1.0' ?>"
+      u"<FDT xmlns='x-schema:DTMInformationSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml' "
+      u"xmlns:fdtappid='x-schema:FDTApplicationIdSchema.xml'><DtmInfo>"
+      u"<FDTVersion major='1' minor='2'/>"
+      u"<fdt:VersionInformation name='' version='' vendor='Korlen' date=''/>"
+      u"<DtmDeviceTypes><fdt:DtmDeviceType manufacturerId='' deviceTypeId='' deviceTypeInformation=''>"
+      u"<fdt:VersionInformation name='' version='' vendor='' date=''/>"
+      u"<fdt:SupportedLanguages><fdt:LanguageId languageId='1033'/></fdt:SupportedLanguages>"
+      u"<fdt:BusCategories/></fdt:DtmDeviceType></DtmDeviceTypes></DtmInfo></FDT>");
+  document.SelectSingleNode(u"/FDT/DtmInfo/fdt:VersionInformation")
+      .SetAttribute(u"name", std::u16string(values.dtmName));
+  xml::Node deviceType = document.SelectSingleNode(u"//fdt:DtmDeviceType");
+  deviceType.SetAttribute(u"manufacturerId", std::u16string(values.manufacturerId));
+  deviceType.SetAttribute(u"deviceTypeId", std::u16string(values.deviceTypeId));
+  deviceType.SetAttribute(u"deviceTypeInformation", std::u16string(values.gsd));
+  return document.Xml();
 }
 
 const std::u16string& OnlineFunctionsDocument() {
