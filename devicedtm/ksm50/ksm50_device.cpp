@@ -7,43 +7,27 @@ namespace {
 
 using krn40::kNoReport;
 
-constexpr char16_t kModel[] = u"KSM50-P";
-constexpr char16_t kBitmap[] = u"KSM50P";
+constexpr ksm::KsmModel kModel{u"KSM50-P",
+                               u"KSM50-P DTM",
+                               u"2017-09-01",
+                               com::MakeGuid("37309264-E5D8-4203-AD91-C61982888B98"),
+                               u"PrjKSM50PDTM.UserCntrl",
+                               u"KSM50PDTM",
+                               u"KSM50P",
+                               ksm::kKsm50Layout};
 
 const std::vector<DataSetVariable>& DataSet() {
-  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(ksm::kKsm50Layout);
+  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(kModel.layout);
   return table;
 }
 
 const std::u16string& InformationTemplate() {
-  static const std::u16string text = ksm::InformationTemplate(kModel, kBitmap);
+  static const std::u16string text = ksm::InformationTemplate(kModel.model, kModel.bitmap);
   return text;
 }
 
 ksm::KsmDevice Build() {
-  ksm::KsmDevice device{{.model = kModel,
-                         .dtmName = u"KSM50-P DTM",
-                         .vendor = u"Korlen",
-                         .dtmVersion = u"1.05",
-                         .dtmDate = u"2024-05-17",
-                         .deviceVersion = u"1.00",
-                         .deviceDate = u"2017-09-01",
-                         .classId = com::MakeGuid("37309264-E5D8-4203-AD91-C61982888B98"),
-                         .controlProgId = u"PrjKSM50PDTM.UserCntrl",
-                         .informationTemplate = &InformationTemplate,
-                         .dataSet = &DataSet,
-                         .accessLock = &DeviceAccessLock,
-                         .readRequestValues = ksm::kReadRequestValues,
-                         .writeRequestValues = ksm::kWriteRequestValues,
-                         .offlineSaveValues = DataSet().size() - 1,
-                         .publishFunctionsOnEveryLanguage = false,
-                         .libraryNotification = true,
-                         .signalFunctionsOnCommunicationChange = true},
-                        u"KSM50PDTM",
-                        kBitmap,
-                        ksm::kKsm50Layout,
-                        {},
-                        {}};
+  ksm::KsmDevice device = ksm::MakeKsmDevice(kModel, &DataSet, &InformationTemplate, &DeviceAccessLock);
   // The upload reads the totalizer channel before its mode and the input scale before its unit.
   ksm::SetTransferCourses(device, DataSet(),
                           {{u"TargetAI", 0},

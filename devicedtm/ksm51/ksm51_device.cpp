@@ -7,43 +7,27 @@ namespace {
 
 using krn40::kNoReport;
 
-constexpr char16_t kModel[] = u"KSM51-P";
-constexpr char16_t kBitmap[] = u"KSM51P";
+constexpr ksm::KsmModel kModel{u"KSM51-P",
+                               u"KSM51-P DTM",
+                               u"2018-06-15",
+                               com::MakeGuid("52ABA078-D705-4717-954B-4575568A7EA2"),
+                               u"PrjKSM51PDTM.UserCntrl",
+                               u"KSM51PDTM",
+                               u"KSM51P",
+                               ksm::kKsm51Layout};
 
 const std::vector<DataSetVariable>& DataSet() {
-  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(ksm::kKsm51Layout);
+  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(kModel.layout);
   return table;
 }
 
 const std::u16string& InformationTemplate() {
-  static const std::u16string text = ksm::InformationTemplate(kModel, kBitmap);
+  static const std::u16string text = ksm::InformationTemplate(kModel.model, kModel.bitmap);
   return text;
 }
 
 ksm::KsmDevice Build() {
-  ksm::KsmDevice device{{.model = kModel,
-                         .dtmName = u"KSM51-P DTM",
-                         .vendor = u"Korlen",
-                         .dtmVersion = u"1.05",
-                         .dtmDate = u"2024-05-17",
-                         .deviceVersion = u"1.00",
-                         .deviceDate = u"2018-06-15",
-                         .classId = com::MakeGuid("52ABA078-D705-4717-954B-4575568A7EA2"),
-                         .controlProgId = u"PrjKSM51PDTM.UserCntrl",
-                         .informationTemplate = &InformationTemplate,
-                         .dataSet = &DataSet,
-                         .accessLock = &DeviceAccessLock,
-                         .readRequestValues = ksm::kReadRequestValues,
-                         .writeRequestValues = ksm::kWriteRequestValues,
-                         .offlineSaveValues = DataSet().size() - 1,
-                         .publishFunctionsOnEveryLanguage = false,
-                         .libraryNotification = true,
-                         .signalFunctionsOnCommunicationChange = true},
-                        u"KSM51PDTM",
-                        kBitmap,
-                        ksm::kKsm51Layout,
-                        {},
-                        {}};
+  ksm::KsmDevice device = ksm::MakeKsmDevice(kModel, &DataSet, &InformationTemplate, &DeviceAccessLock);
   // The upload reads the input scale before its unit, and falls back to 10 % once all is read.
   ksm::SetTransferCourses(device, DataSet(),
                           {{u"TargetAI", 0},

@@ -42,6 +42,33 @@ constexpr VariableRow kVariables[] = {
 
 }  // namespace
 
+KsmDevice MakeKsmDevice(const KsmModel& model, const std::vector<DataSetVariable>& (*dataSet)(),
+                        const std::u16string& (*informationTemplate)(), std::mutex& (*accessLock)()) {
+  return KsmDevice{{.model = model.model,
+                    .dtmName = model.dtmName,
+                    .vendor = u"Korlen",
+                    .dtmVersion = u"1.05",
+                    .dtmDate = u"2024-05-17",
+                    .deviceVersion = u"1.00",
+                    .deviceDate = model.deviceDate,
+                    .classId = model.classId,
+                    .controlProgId = model.controlProgId,
+                    .informationTemplate = informationTemplate,
+                    .dataSet = dataSet,
+                    .accessLock = accessLock,
+                    .readRequestValues = kReadRequestValues,
+                    .writeRequestValues = kWriteRequestValues,
+                    .offlineSaveValues = dataSet().size() - 1,
+                    .publishFunctionsOnEveryLanguage = false,
+                    .libraryNotification = true,
+                    .signalFunctionsOnCommunicationChange = true},
+                   model.library,
+                   model.bitmap,
+                   model.layout,
+                   {},
+                   {}};
+}
+
 void SetTransferCourses(KsmDevice& device, const std::vector<DataSetVariable>& dataSet,
                         const std::vector<NamedStep>& upload, const std::vector<NamedStep>& download) {
   // Row k of the transfer is data-set variable k + 1 (PVTypeTRD never reaches the device).

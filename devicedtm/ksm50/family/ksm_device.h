@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ struct KsmDevice {
   std::vector<krn40::TransferRow> transfer;
   std::vector<std::size_t> uploadOrder;
 };
+
+// What the two devices tell the frame differently; every other identity value is the family's.
+struct KsmModel {
+  std::u16string_view model;    // device type name, type check and initial tag: "KSM50-P"
+  std::u16string_view dtmName;  // "KSM50-P DTM"
+  std::u16string_view deviceDate;
+  com::GUID classId;
+  std::u16string_view controlProgId;
+  std::u16string_view library;
+  std::u16string_view bitmap;
+  BlockLayout layout;
+};
+
+// A device with its model's identity and the family's values. The data set, the information
+// template and the access lock are the DTM library's own functions: the logger finds the library by
+// the data set's address, and each library keeps its own lock.
+KsmDevice MakeKsmDevice(const KsmModel& model, const std::vector<DataSetVariable>& (*dataSet)(),
+                        const std::u16string& (*informationTemplate)(), std::mutex& (*accessLock)());
 
 // A transfer step named by its variable, with the progress reported around its access.
 struct NamedStep {
