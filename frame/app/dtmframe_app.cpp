@@ -39,7 +39,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   app.require_subcommand(1);
   Arguments a;
   app.add_flag("--trace", a.trace, "Print every DP-V1 access the simulated bus sees, one line each");
-  app.add_flag("--verbose", a.verbose, "Also print function changes, parameter changes and save requests");
+  app.add_flag("--verbose", a.verbose, "Also print function changes and parameter changes");
   app.add_option("--timeout", a.timeoutMs, "Longest wait in ms for an answer a DTM gives later")
       ->check(CLI::Range(1, 600000));
   app.add_option("--answer", a.answer,
@@ -53,7 +53,8 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   info->add_option("progid", a.progId, "ProgID of the DTM, e.g. KRN40DTM.DTMCore.1")->required();
   auto* demo = app.add_subcommand(
       "demo",
-      "Create every registered DTM, save the project, reload it in a new frame and compare the data sets");
+      "Create every registered DTM (device DTMs below QuillonDTM's channel when it is registered), upload "
+      "each device, save the project, reload it in a new frame and compare the data sets");
   demo->add_option("--project", a.demoProject,
                    "Project file to write (default: one in the temporary folder)");
   auto* project = app.add_subcommand("project", "Create or show a project file");
