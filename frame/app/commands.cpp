@@ -290,12 +290,7 @@ int RunDemo(CommandContext& context, const std::string& projectPath) {
       if (!host->Upload(*instance)) throw FrameError(instance->Label() + ": the upload failed");
     }
     console.Line("== saving the project to " + path);
-    saved = host->SaveProject();
-    try {
-      WriteProjectFile(path, saved);
-    } catch (const ProjectFileError& e) {
-      throw FrameError(e.what());
-    }
+    saved = host->SaveProjectFile(path);
     PrintTopology(console, saved, {});
     console.Line("== releasing frame 1");
   }

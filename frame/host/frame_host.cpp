@@ -225,36 +225,40 @@ void CFrameHost::OpenProjectFile(const std::string& path) {
   }
 }
 
-Project CFrameHost::SaveProject() {
+com::Bytes CFrameHost::SaveDataSet(DtmInstance& instance, bool clearDirty) {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  const HRESULT hr = instance.persist->Save(stream.get(), clearDirty);
+  if (FAILED(hr))
+    throw FrameError(instance.Label() + ": IPersistStreamInit Save failed with " + HResultText(hr));
+  return ReadAll(*stream);
+}
+
+Project CFrameHost::SaveProject(bool clearDirty) {
   Project project;
   for (const auto& instance : instances_) {
-    auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
-    const HRESULT hr = instance->persist->Save(stream.get(), true);
-    if (FAILED(hr))
-      throw FrameError(instance->Label() + ": IPersistStreamInit Save failed with " + HResultText(hr));
+    com::Bytes dataSet = SaveDataSet(*instance, clearDirty);
     ReadTagAndAddress(*instance);
     ProjectEntry entry = instance->entry;
-    entry.dataSet = ReadAll(*stream);
+    entry.dataSet = std::move(dataSet);
     project.entries.push_back(std::move(entry));
   }
   return project;
 }
 
-void CFrameHost::SaveProjectFile(const std::string& path) {
-  const Project project = SaveProject();
+Project CFrameHost::SaveProjectFile(const std::string& path) {
+  // The DTMs count as saved only once the file holds their data sets: a failed write leaves them dirty.
+  const Project project = SaveProject(false);
   try {
     WriteProjectFile(path, project);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());
   }
+  for (const auto& instance : instances_) SaveDataSet(*instance, true);
+  return project;
 }
 
 com::Bytes CFrameHost::CurrentDataSet(DtmInstance& instance) {
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
-  const HRESULT hr = instance.persist->Save(stream.get(), false);
-  if (FAILED(hr))
-    throw FrameError(instance.Label() + ": IPersistStreamInit Save failed with " + HResultText(hr));
-  return ReadAll(*stream);
+  return SaveDataSet(instance, false);
 }
 
 bool CFrameHost::IsDirty(DtmInstance& instance) {

@@ -61,9 +61,11 @@ class CFrameHost {
   // Opens every instance of the project in its order; the first failure releases what was opened.
   void OpenProject(const Project& project);
   void OpenProjectFile(const std::string& path);
-  // Saves each instance's data set (clearing its dirty state) with its current tag and bus address.
-  Project SaveProject();
-  void SaveProjectFile(const std::string& path);
+  // Saves each instance's data set with its current tag and bus address; `clearDirty` as in
+  // IPersistStreamInit Save.
+  Project SaveProject(bool clearDirty = true);
+  // Writes the project file; the instances' dirty state is cleared only once the file is written.
+  Project SaveProjectFile(const std::string& path);
 
   // IDtm SetCommunication with the parent's channel. At the top a device DTM gets the simulated
   // channel and a communication DTM a channel of none (it reaches its hardware itself, here the
@@ -111,6 +113,7 @@ class CFrameHost {
   void PlugDevice(const DtmInstance& instance);
   bool Transfer(DtmInstance& instance, bool upload);
   void Release(DtmInstance& instance);
+  com::Bytes SaveDataSet(DtmInstance& instance, bool clearDirty);
   void Environment(DtmInstance& instance);  // hands over the system tag and the frame
   void ReadTagAndAddress(DtmInstance& instance);
   std::u16string NextSystemTag();

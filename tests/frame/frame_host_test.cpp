@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "com/registry.h"
@@ -152,6 +153,18 @@ TEST_F(FrameHost, AStoredDataSetTheDtmRefusesFailsTheOpeningAndLeavesNothingOpen
         << e.what();
   }
   EXPECT_TRUE(frame->Instances().empty());
+}
+
+TEST_F(FrameHost, DataSetsStayDirtyUntilTheProjectFileIsWritten) {
+  auto frame = NewFrame();
+  DtmInstance& dtm = frame->CreateNew(kKrn40);
+  ASSERT_TRUE(frame->IsDirty(dtm));
+  std::filesystem::create_directory(dir_.File("taken"));  // a directory where the file should go
+  EXPECT_THROW(frame->SaveProjectFile(dir_.File("taken")), FrameError);
+  EXPECT_TRUE(frame->IsDirty(dtm));
+  const Project saved = frame->SaveProjectFile(path_);
+  EXPECT_FALSE(frame->IsDirty(dtm));
+  EXPECT_EQ(saved.entries.at(0).dataSet, ReadProjectFile(path_).entries.at(0).dataSet);
 }
 
 TEST_F(FrameHost, AnUnknownProgIdIsReportedByName) {
