@@ -1,6 +1,7 @@
 #include "devicedtm/ksm50/family/ksm_core.h"
 
 #include "devicedtm/krn40/shared/description_documents.h"
+#include "devicedtm/krn40/shared/online_state.h"
 #include "devicedtm/krn40/shared/whole_set_transfer.h"
 
 namespace ksm {
@@ -34,7 +35,9 @@ void CKsmCore::DownloadAll(const std::u16string& invokeId) {
     std::lock_guard device(m_device.dtm.accessLock());
     krn40::DownloadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId);
   }
-  if (PAUtilities().IsConnected()) PublishFunctionsDocument(OnlineFunctionsDocument());
+  // Not while the communication is being released: the offline functions stand from its start.
+  if (PAUtilities().IsConnected() && GetStateText() == kStateTextConnected)
+    PublishFunctionsDocument(OnlineFunctionsDocument());
 }
 
 }  // namespace ksm

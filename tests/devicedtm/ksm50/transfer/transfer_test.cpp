@@ -1,6 +1,8 @@
 // The whole-set upload and download of KSM50PDTM against a simulated KSM50-P: what reaches the
 // device and in which order, where the frame's progress reports fall, what the frame, the user and
 // the controls are told, and what the data set holds afterwards.
+#include <chrono>
+
 #include "dtmbase/persistence/data_set_state.h"
 #include "ksm50_fixture.h"
 
@@ -153,6 +155,23 @@ TEST_F(TransferTest, ADownloadPublishesTheOnlineFunctionsAgainAndAnUploadDoesNot
   std::u16string functions;
   ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
   EXPECT_NE(functions.find(u"OnlineParameterize"), std::u16string::npos);
+}
+
+TEST_F(TransferTest, ADownloadThatEndsDuringTheReleaseLeavesTheOfflineFunctions) {
+  Connect();
+  bus_.HangAccesses(kAddress);
+  ASSERT_TRUE(RequestDownload(u"down-6"));
+  ASSERT_TRUE(bus_.WaitForHungAccesses(1, std::chrono::seconds(5)));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);
+  bus_.ReleaseHang(kAddress);
+  ASSERT_TRUE(frame_->Log().WaitFor("OnPreparedToReleaseCommunication"));
+  EXPECT_EQ(Finished("OnDownloadFinished").size(), 1u);  // the queued download ran first
+  std::u16string functions;
+  ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
+  EXPECT_NE(functions.find(u"OfflineParameterize"), std::u16string::npos);
+  EXPECT_EQ(Core().GetStateText(), u"Disconnected");
+  ASSERT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
 }
 
 TEST_F(TransferTest, ADownloadWithoutAConnectionWritesNothingAndFails) {
