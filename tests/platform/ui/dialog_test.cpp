@@ -1,9 +1,9 @@
 // Dialogs made from templates, their combo lists and the view base of the DTM user interface.
-#include "com/text.h"
 #include "ui/dialog.h"
 
 #include <gtest/gtest.h>
 
+#include "com/text.h"
 #include "ui/dtmui/application_view_base.h"
 #include "ui/dtmui/ui_controller.h"
 
