@@ -1,6 +1,7 @@
 // The whole-set upload and download against the simulated KHX70-PP: the 26 variables at their
 // addresses in the list's order, the progress between them, the reply to the controls and what the
 // frame is told, for a run that succeeds and for the ways one fails.
+#include "com/stream.h"
 #include "com/text.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -135,6 +136,21 @@ TEST_F(TransferTest, UploadReadsTheListStoresItAnswersTheControlsAndReportsSucce
   EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
   EXPECT_GE(FrameLog().Count("SaveRequest"), 1u);
   EXPECT_EQ(FrameLog().Count("LockDataSet"), FrameLog().Count("UnlockDataSet"));
+}
+
+// An upload that reads what the data set holds already marks nothing modified and asks for no save.
+TEST_F(TransferTest, AnUploadOfUnchangedValuesAsksForNoSave) {
+  Connect();
+  ASSERT_TRUE(RequestUpload(u"up-a"));
+  WaitFinished("OnUploadFinished");
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  ASSERT_EQ(dtm_->Save(stream.get(), true), S_OK);  // the frame stores the uploaded data set
+  const std::size_t saves = FrameLog().Count("SaveRequest");
+  ASSERT_TRUE(RequestUpload(u"up-b"));
+  WaitFinished("OnUploadFinished", 2);
+  EXPECT_EQ(FrameLog().Count("SaveRequest"), saves);
+  EXPECT_EQ(dtm_->IsDirty(), S_FALSE);
+  EXPECT_EQ(Finished("OnUploadFinished").back(), (std::vector<std::u16string>{u"up-b", u"1"}));
 }
 
 // A read that fails keeps the stored value and makes the run a failure; the other values are stored.
