@@ -118,20 +118,21 @@ HRESULT CFrameSite::OnFunctionChanged(const std::u16string& systemTag) {
   return S_OK;
 }
 
-HRESULT CFrameSite::OnPreparedToReleaseCommunication(const std::u16string& systemTag) {
+HRESULT CFrameSite::ReleasePrepared(std::set<std::u16string>& prepared, const char* event,
+                                    const std::u16string& systemTag) {
   std::lock_guard lock(mutex_);
-  preparedCommunication_.insert(systemTag);
-  releaseEvents_.push_back("OnPreparedToReleaseCommunication " + Narrow(systemTag));
+  prepared.insert(systemTag);
+  releaseEvents_.push_back(event + (" " + Narrow(systemTag)));
   Changed();
   return S_OK;
 }
 
+HRESULT CFrameSite::OnPreparedToReleaseCommunication(const std::u16string& systemTag) {
+  return ReleasePrepared(preparedCommunication_, "OnPreparedToReleaseCommunication", systemTag);
+}
+
 HRESULT CFrameSite::OnPreparedToRelease(const std::u16string& systemTag) {
-  std::lock_guard lock(mutex_);
-  prepared_.insert(systemTag);
-  releaseEvents_.push_back("OnPreparedToRelease " + Narrow(systemTag));
-  Changed();
-  return S_OK;
+  return ReleasePrepared(prepared_, "OnPreparedToRelease", systemTag);
 }
 
 HRESULT CFrameSite::OnInvokedFunctionFinished(const std::u16string& invokeId, VARIANT_BOOL success) {

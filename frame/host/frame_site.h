@@ -82,6 +82,8 @@ class CFrameSite
   std::string Label(const std::u16string& systemTag) const;  // under mutex_
   void Changed();                                            // under mutex_
   HRESULT TransferFinished(const char* kind, const std::u16string& invokeId, VARIANT_BOOL success);
+  HRESULT ReleasePrepared(std::set<std::u16string>& prepared, const char* event,
+                          const std::u16string& systemTag);
 
   Console& console_;
   mutable std::mutex mutex_;
