@@ -29,6 +29,7 @@ const krn40::TransferRow& kParameter = krn40::kTransferTable[0];  // a writable 
 void Measure(benchmark::State& state, CProfibusPAUtilities& access, bool write, const std::string& label,
              std::optional<double> target) {
   const std::u16string value = access.ReadFromDevice(kParameter.slot, kParameter.index);
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (write) {
@@ -40,12 +41,15 @@ void Measure(benchmark::State& state, CProfibusPAUtilities& access, bool write, 
   const double us =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(state.iterations());
+  const double cpuUs = (ProcessCpuSeconds() - cpuStart) * 1e6 / static_cast<double>(state.iterations());
   state.counters["us_per_access"] = us;
+  state.counters["cpu_us_per_access"] = cpuUs;
   const std::string name = label + (write ? " write" : " read");
   if (target) {
-    Report(name, us, "us", *target);
+    Report(name + " (wall)", us, "us", *target);
+    Report(name + " (CPU, all threads)", cpuUs, "us", *target);
   } else {
-    Note(name, us, "us");
+    Note(name + " (wall)", us, "us");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "figures.h"
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,12 @@ bool PrintFigures() {
                 f.better == Better::Lower ? "<=" : ">=", *f.target, f.unit.c_str(), met ? "met" : "NOT MET");
   }
   return allMet;
+}
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace krn::bench

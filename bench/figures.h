@@ -16,4 +16,8 @@ void Note(const std::string& label, double measured, const std::string& unit);
 // The table of every figure; answers whether each met its target.
 bool PrintFigures();
 
+// CPU time of every thread of the process so far: the software's own work, which a loaded machine
+// does not stretch the way it stretches the wall time of the hand-offs between threads.
+double ProcessCpuSeconds();
+
 }  // namespace krn::bench

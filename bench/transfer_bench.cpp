@@ -44,6 +44,7 @@ void WholeSet(benchmark::State& state, bool upload, bool timedSegment) {
   if (timedSegment) bus.SetSegmentTiming(sim::SegmentTiming{});
   const auto busBefore = bus.SegmentTime();
   const auto accessesBefore = bus.AccessLog(kAddress).size();
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (!Transfer(device, upload, upload ? uploads : downloads)) {
@@ -52,6 +53,7 @@ void WholeSet(benchmark::State& state, bool upload, bool timedSegment) {
     }
   }
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuStart;
   const double busTime = std::chrono::duration<double>(bus.SegmentTime() - busBefore).count();
   const auto n = static_cast<double>(state.iterations());
   const double accesses = static_cast<double>(bus.AccessLog(kAddress).size() - accessesBefore) / n;
@@ -62,6 +64,7 @@ void WholeSet(benchmark::State& state, bool upload, bool timedSegment) {
     Note("(b) whole " + what + " via QuillonDTM, no bus latency", total / n * 1e3, "ms");
     Note("    " + what + " per access (" + std::to_string(static_cast<int>(accesses)) + " accesses)",
          total / n / accesses * 1e6, "us");
+    Note("    " + what + " CPU per access, all threads", cpu / n / accesses * 1e6, "us");
     return;
   }
   state.counters["bus_ms_per_transfer"] = busTime / n * 1e3;
