@@ -25,7 +25,6 @@ struct CommandContext {
 int RunRegister(CommandContext& context);
 int RunList(CommandContext& context);
 int RunInfo(CommandContext& context, const std::string& progId);
-int RunDemo(CommandContext& context, const std::string& projectPath);
 int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds);
 int RunProjectShow(CommandContext& context, const std::string& path);
 int RunTransfer(CommandContext& context, const std::string& progId, bool upload);

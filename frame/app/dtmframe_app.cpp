@@ -6,6 +6,7 @@
 
 #include "com/text.h"
 #include "frame/app/commands.h"
+#include "frame/app/demo/demo.h"
 
 namespace frame {
 namespace {
@@ -53,8 +54,9 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   info->add_option("progid", a.progId, "ProgID of the DTM, e.g. KRN40DTM.DTMCore.1")->required();
   auto* demo = app.add_subcommand(
       "demo",
-      "Create every registered DTM (device DTMs below QuillonDTM's channel when it is registered), upload "
-      "each device, save the project, reload it in a new frame and compare the data sets");
+      "The whole road on a simulated bus: scan it through QuillonDTM, assign a device DTM to each slave by "
+      "its ident number, upload, read and write KRN40 pages, download, save the project, reload it in a "
+      "new frame and compare the data sets");
   demo->add_option("--project", a.demoProject,
                    "Project file to write (default: one in the temporary folder)");
   auto* project = app.add_subcommand("project", "Create or show a project file");

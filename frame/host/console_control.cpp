@@ -31,9 +31,28 @@ HRESULT CConsoleControl::UpdateUI(long code, const std::u16string& text) {
   std::lock_guard lock(mutex_);
   if (beforeReply_) beforeReply_();
   replies_.push_back({code, text});
-  console_.Line("reply " + std::to_string(code) + ": " + Narrow(text));
+  if (echo_) console_.Line("reply " + std::to_string(code) + ": " + Narrow(text));
   changed_.notify_all();
   return S_OK;
+}
+
+void CConsoleControl::SetEcho(bool echo) {
+  std::lock_guard lock(mutex_);
+  echo_ = echo;
+}
+
+std::optional<UiReply> CConsoleControl::WaitForReply(const std::function<bool(const UiReply&)>& wanted,
+                                                     std::size_t from, std::chrono::milliseconds timeout,
+                                                     const std::function<void()>& pump) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    pump();
+    std::unique_lock lock(mutex_);
+    for (std::size_t k = from; k < replies_.size(); ++k)
+      if (wanted(replies_[k])) return replies_[k];
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    changed_.wait_for(lock, std::chrono::milliseconds(10));
+  }
 }
 
 std::vector<UiReply> CConsoleControl::Replies() const {

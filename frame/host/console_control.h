@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
 
   // Runs before each reply is printed (the frame prints the bus trace that led to it).
   void SetBeforeReply(std::function<void()> beforeReply);
+  // Whether each reply is printed as it comes (on by default); a caller that shows the values
+  // itself turns it off.
+  void SetEcho(bool echo);
 
   std::vector<UiReply> Replies() const;
   std::size_t ReplyCount() const;
@@ -42,6 +46,10 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   // or until `timeout`; `pump` runs between the waits (the frame's apartment).
   bool WaitForAnswer(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout,
                      const std::function<void()>& pump) const;
+  // Waits until a reply from the `from`th on satisfies `wanted`, or until `timeout`; answers it.
+  std::optional<UiReply> WaitForReply(const std::function<bool(const UiReply&)>& wanted, std::size_t from,
+                                      std::chrono::milliseconds timeout,
+                                      const std::function<void()>& pump) const;
 
  private:
   explicit CConsoleControl(Console& console) : console_(console) {}
@@ -50,6 +58,7 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   mutable std::condition_variable changed_;
   std::vector<UiReply> replies_;
   std::function<void()> beforeReply_;
+  bool echo_ = true;
 };
 
 // A control's request document always carries Attribute1 to Attribute20; those without a value hold

@@ -78,6 +78,12 @@ std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& pro
   return std::nullopt;
 }
 
+std::vector<std::u16string> SimulatedLibraries() {
+  std::vector<std::u16string> libraries;
+  for (const DeviceRow& row : kDevices) libraries.push_back(row.library);
+  return libraries;
+}
+
 std::string TraceLine(const sim::AccessRecord& record) {
   return std::string(record.kind == sim::AccessKind::Read ? "read " : "write") + " address " +
          std::to_string(record.address) + " slot " + std::to_string(record.slot) + " index " +

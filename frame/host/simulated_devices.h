@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/host/console.h"
 #include "simulator/bus/simulated_bus.h"
@@ -20,6 +21,9 @@ namespace frame {
 std::u16string LibraryOfProgId(const std::u16string& progId);
 // The device a DTM library serves, as the bus holds it; nullopt when none is simulated.
 std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& progId);
+
+// The DTM libraries whose devices the simulator has, in a fixed order ("KRN40DTM", ...).
+std::vector<std::u16string> SimulatedLibraries();
 
 // "read  address 3 slot 1 index 16: 0A1B" (and the bus status when it is not Ok).
 std::string TraceLine(const sim::AccessRecord& record);

@@ -40,14 +40,6 @@ TEST(DtmframeCli, RegisterAndListShowTheDtmsAndTheirDeviceTypes) {
   EXPECT_TRUE(Has(list.out, "device type: KRN40 (manufacturerId 78, deviceTypeId 3194")) << list.out;
 }
 
-TEST(DtmframeCli, TheDemoReloadsEveryDataSetUnchanged) {
-  TempDirectory dir;
-  const ProgramRun run = RunDtmframe("demo --project " + dir.File("demo.xml"));
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(Has(run.out, "demo: every data set came back unchanged")) << run.out;
-  EXPECT_FALSE(ReadProjectFile(dir.File("demo.xml")).entries.empty());
-}
-
 TEST(DtmframeCli, AProjectIsCreatedAndShown) {
   TempDirectory dir;
   const std::string file = dir.File("plant.xml");

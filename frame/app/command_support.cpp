@@ -1,0 +1,59 @@
+#include "frame/app/command_support.h"
+
+#include "com/text.h"
+#include "fdt/dtm.h"
+#include "frame/host/frame_error.h"
+#include "frame/host/registration.h"
+
+namespace frame {
+
+void ReportRegistration(Console& console, const RegistrationResult& result) {
+  for (const std::string& progId : result.removed)
+    console.Line("unregistered " + progId + ": its module file is gone");
+  for (const auto& [module, reason] : result.failures)
+    console.Error("warning: cannot register " + module + ": " + reason);
+}
+
+void PrepareRegistry(CommandContext& context) {
+  ReportRegistration(context.console, EnsureRegistered(ModuleDirectory()));
+}
+
+std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
+  auto host = std::make_unique<CFrameHost>(context.console, context.options);
+  host->Site().SetVerbose(context.verbose);
+  host->Site().SetDialogAnswer(context.dialogAnswer);
+  return host;
+}
+
+std::string Describe(const DeviceTypeInfo& type) {
+  return Narrow(type.name) + " (manufacturerId " + Narrow(type.manufacturerId) + ", deviceTypeId " +
+         Narrow(type.deviceTypeId) + ", vendor " + Narrow(type.vendor) + ", version " + Narrow(type.version) +
+         ", date " + Narrow(type.date) + ")";
+}
+
+DtmInfo InformationOf(DtmInstance& instance) {
+  auto information = instance.dtm.As<fdt::IDtmInformation>();
+  std::u16string text;
+  if (!information || FAILED(information->GetInformation(u"", &text)))
+    throw FrameError(instance.Label() + " gives no DTM information document");
+  return ParseDtmInformation(text);
+}
+
+void PrintTopology(Console& console, const Project& project,
+                   const std::map<std::u16string, std::string>& states) {
+  std::map<std::u16string, int> depth;
+  for (const ProjectEntry& entry : project.entries) {
+    const int level = entry.parentSystemTag.empty() ? 0 : depth[entry.parentSystemTag] + 1;
+    depth[entry.systemTag] = level;
+    const auto state = states.find(entry.systemTag);
+    console.Line(
+        std::string(2 * level, ' ') + Narrow(entry.systemTag) + "  " + Narrow(entry.progId) +
+        (entry.parentSystemTag.empty() ? "" : "  under channel '" + Narrow(entry.parentChannel) + "'"));
+    console.Line(std::string(2 * level + 4, ' ') + "tag '" + Narrow(entry.tag) + "', bus address " +
+                 std::to_string(entry.busAddress) + ", stored data set " +
+                 std::to_string(entry.dataSet.size()) + " bytes" +
+                 (state != states.end() ? ", state " + state->second : ""));
+  }
+}
+
+}  // namespace frame

@@ -1,0 +1,30 @@
+// What several dtmframe commands share: the registry prepared, a frame host set up from the command
+// line, and the information a DTM gives about itself.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "frame/app/commands.h"
+#include "frame/host/dtm_catalog.h"
+#include "frame/host/frame_host.h"
+#include "frame/host/registration.h"
+
+namespace frame {
+
+// Prints what a registration removed and could not register.
+void ReportRegistration(Console& console, const RegistrationResult& result);
+// Registers what the registry does not know yet, so a fresh build works at once.
+void PrepareRegistry(CommandContext& context);
+std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
+
+// "KRN40 (manufacturerId 78, deviceTypeId 3194, vendor Korlen, version 1.00, date 2017-04-07)"
+std::string Describe(const DeviceTypeInfo& type);
+// The information document of an instance; throws FrameError when it gives none.
+DtmInfo InformationOf(DtmInstance& instance);
+// The project as a tree, each DTM with its tag, bus address, stored size and (when given) its state.
+void PrintTopology(Console& console, const Project& project,
+                   const std::map<std::u16string, std::string>& states);
+
+}  // namespace frame
