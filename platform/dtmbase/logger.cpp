@@ -34,26 +34,6 @@ std::string Timestamp() {
   return out.str();
 }
 
-std::u16string EscapeAttribute(const std::u16string& text) {
-  std::u16string out;
-  for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::u16string LogLevelName(LogLevel level) {
@@ -143,6 +123,6 @@ std::string JoinPath(const std::string& directory, const std::string& file) {
 }
 
 std::u16string LoggerConfigurationFor(const std::string& directory) {
-  return u"<Configuration outFile='" + EscapeAttribute(com::FromUtf8(JoinPath(directory, "log.txt"))) +
+  return u"<Configuration outFile='" + xml::EscapeAttribute(com::FromUtf8(JoinPath(directory, "log.txt"))) +
          u"' logLevel='LOG_LEVEL_LIBRARY_TRACE' />";
 }

@@ -96,6 +96,11 @@ class Node {
 // predicates such as [@name=...] built from values that may hold quotes.
 std::u16string XPathLiteral(const std::u16string& text);
 
+// `value` as the text of a quoted attribute value in XML written by hand: & < > ' " become entity
+// references, and LF, CR and TAB become character references so that a reader keeps them instead of
+// turning them into blanks. Safe between either kind of quote.
+std::u16string EscapeAttribute(const std::u16string& value);
+
 class Document {
  public:
   // Throws ComError{E_POINTER} while the test switch below is set (as when the DOM class cannot be

@@ -8,44 +8,6 @@ namespace {
 
 constexpr char16_t kPath[] = u"//BusInformation/MasterSlaveBus/@";
 
-// The text of an apostrophe-delimited attribute value: what XML reserves there, and the line breaks
-// and tabs a parser would turn into blanks, become references.
-std::u16string EscapeAttribute(const std::u16string& value) {
-  std::u16string out;
-  out.reserve(value.size());
-  for (char16_t c : value) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\n':
-        out += u"&#10;";
-        break;
-      case u'\r':
-        out += u"&#13;";
-        break;
-      case u'\t':
-        out += u"&#9;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::u16string Attribute(const xml::Document& document, const std::u16string& name, bool required) {
   xml::Node node = document.SelectSingleNode(kPath + name);
   if (!node && required) THROW_BASE_EXCEPTION(ERR_INVALID_XPATH, u"BusInformation without " + name);
@@ -137,11 +99,12 @@ std::u16string CMasterSlaveBusInfo::SaveToString() const {
       u"<BusInformation xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml' "
       u">\n"
       u"<MasterSlaveBus ";
-  text += u"busAddress='" + EscapeAttribute(fields_.busAddress) + u"' ";
-  text += u"busMasterConfigurationPart='" + EscapeAttribute(fields_.busMasterConfigurationPart) + u"' ";
-  if (!fields_.readAccess.empty()) text += u"fdt:readAccess='" + EscapeAttribute(fields_.readAccess) + u"' ";
+  text += u"busAddress='" + xml::EscapeAttribute(fields_.busAddress) + u"' ";
+  text += u"busMasterConfigurationPart='" + xml::EscapeAttribute(fields_.busMasterConfigurationPart) + u"' ";
+  if (!fields_.readAccess.empty())
+    text += u"fdt:readAccess='" + xml::EscapeAttribute(fields_.readAccess) + u"' ";
   if (!fields_.writeAccess.empty())
-    text += u"fdt:writeAccess='" + EscapeAttribute(fields_.writeAccess) + u"' ";
+    text += u"fdt:writeAccess='" + xml::EscapeAttribute(fields_.writeAccess) + u"' ";
   text += u"/>\n</BusInformation>";
   return text;
 }
