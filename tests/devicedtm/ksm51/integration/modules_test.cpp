@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "com/registry.h"
-#include "com/stream.h"
 #include "com/text.h"
-#include "dtmbase/apartment.h"
-#include "fdt/dtm.h"
-#include "fdt/persist.h"
-#include "support/recording_frame.h"
-#include "xml/dom.h"
+#include "support/device_module_checks.h"
 
 namespace {
 
@@ -20,6 +15,7 @@ struct Module {
   const char* classId;
   const char16_t* model;
   std::size_t exportedVariables;
+  krn::test::DeviceModule Device() const { return {library, classId}; }
 };
 
 const Module kModules[] = {
@@ -32,52 +28,17 @@ class KsmModules : public testing::TestWithParam<Module> {
   static void SetUpTestSuite() {
     for (const Module& module : kModules) ASSERT_EQ(com::RegisterModule(module.file), S_OK);
   }
-  static std::u16string ProgId() { return std::u16string(GetParam().library) + u".DTMCore.1"; }
 };
 
 TEST_P(KsmModules, RegistersDTMCoreAsADeviceDtm) {
-  com::Registry registry;
-  const auto entry = registry.FindByProgId(ProgId());
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->clsid, com::MakeGuid(GetParam().classId));
-  EXPECT_EQ(entry->versionIndependentProgId, std::u16string(GetParam().library) + u".DTMCore");
-  EXPECT_EQ(entry->categories, (std::vector<com::GUID>{com::CATID_FDT_DTM, com::CATID_FDT_DEVICE_DTM}));
+  krn::test::ExpectRegisteredAsDeviceDtm(GetParam().Device());
 }
 
 TEST_P(KsmModules, AFrameCreatesAnInstanceByProgIdAndRestoresItsDataSet) {
-  auto frame = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
-  com::ComPtr<fdt::IDtm> dtm = com::CreateInstance<fdt::IDtm>(ProgId());
-  ASSERT_TRUE(dtm);
-  auto persist = dtm.As<fdt::IPersistStreamInit>();
-  std::u16string info;
-  ASSERT_EQ(dtm.As<fdt::IDtmInformation>()->GetInformation(u"", &info), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(info));
-  const std::u16string deviceType = document.SelectSingleNode(u"//fdt:DtmDeviceType").Xml();
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(persist->InitNew(), S_OK);
-  ASSERT_EQ(dtm->Environment(u"DTM1", frame.get(), &ok), S_OK);
-  ASSERT_EQ(dtm->InitNew(deviceType, &ok), S_OK);
-  ASSERT_NE(ok, VARIANT_FALSE);
-  ASSERT_EQ(dtm->Config(u"", &ok), S_OK);
-
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
-  ASSERT_EQ(persist->Save(stream.get(), true), S_OK);
-  com::ComPtr<fdt::IDtm> restored = com::CreateInstance<fdt::IDtm>(ProgId());
-  ASSERT_TRUE(restored);
-  auto copy = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(stream->bytes()));
-  ASSERT_EQ(restored.As<fdt::IPersistStreamInit>()->Load(copy.get()), S_OK);
-  ASSERT_EQ(restored->Environment(u"DTM2", frame.get(), &ok), S_OK);
-  std::u16string parameters;
-  ASSERT_EQ(restored.As<fdt::IDtmParameter>()->GetParameters(u"", &parameters), S_OK);
   xml::Document exported;
-  ASSERT_TRUE(exported.LoadXml(parameters));
+  ASSERT_NO_FATAL_FAILURE(krn::test::CreateSaveAndRestore(GetParam().Device(), exported));
   EXPECT_EQ(exported.SelectNodes(u"//fdt:DtmVariable").size(), GetParam().exportedVariables);
   EXPECT_EQ(exported.SelectSingleNode(u"//DtmDevice/@fdt:tag").Text(), GetParam().model);
-
-  for (auto* instance : {dtm.get(), restored.get()}) ASSERT_EQ(instance->PrepareToRelease(&ok), S_OK);
-  PumpApartment();
-  EXPECT_EQ(frame->Log().Count("OnPreparedToRelease"), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, KsmModules, testing::ValuesIn(kModules),
