@@ -1,8 +1,11 @@
 // What the tests of every device DTM of the family need beside the recording frame and control: the
 // device type a frame passes to InitNew, request documents as a control writes them, the elements of
 // a ViewData reply, waiting, and a frame that notes where each progress report falls between the
-// device accesses of a simulated slave.
+// device accesses of a simulated slave; and the frame's steps that create, set up and release an
+// instance.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "com/object.h"
+#include "dtmbase/apartment.h"
+#include "fdt/dtm.h"
+#include "fdt/persist.h"
 #include "simulator/bus/simulated_bus.h"
 #include "support/recording_frame.h"
 
@@ -25,6 +32,50 @@ bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::c
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// A device DTM object (a CDTMCore) as its class factory makes it, `anchor` (any address inside the
+// test program) standing for the module; null when creation failed.
+template <class Dtm>
+com::ComPtr<Dtm> CreateDeviceDtm(const void* anchor) {
+  void* out = nullptr;
+  if (FAILED(Dtm::Create(anchor, fdt::IDtm::kIid, &out)) || !out) return {};
+  return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
+}
+
+// The frame's road for a new device up to the point where it may set the communication: a fresh
+// data set, the environment, the device type, the configuration.
+template <class Dtm>
+void StartNewDevice(Dtm& dtm, const std::u16string& systemTag, fdt::IFdtContainer* frame,
+                    const std::u16string& deviceType) {
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(dtm).InitNew(), S_OK);
+  EXPECT_EQ(dtm.Environment(systemTag, frame, &ok), S_OK);
+  EXPECT_EQ(dtm.InitNew(deviceType, &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(dtm.Config(u"", &ok), S_OK);
+}
+
+// PrepareToReleaseCommunication, the frame's prepared notice, ReleaseCommunication.
+template <class Dtm>
+void ReleaseCommunication(Dtm& dtm, const CallLog& frameLog) {
+  const std::size_t before = frameLog.Count("OnPreparedToReleaseCommunication");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(dtm.PrepareToReleaseCommunication(&ok), S_OK);
+  EXPECT_TRUE(frameLog.WaitFor("OnPreparedToReleaseCommunication", before + 1));
+  EXPECT_EQ(dtm.ReleaseCommunication(&ok), S_OK);
+}
+
+// The frame's end of an instance: the communication released when one is set, PrepareToRelease and
+// its notice delivered, the last reference dropped.
+template <class Dtm>
+void ReleaseDeviceDtm(com::ComPtr<Dtm>& dtm, const CallLog& frameLog) {
+  if (!dtm) return;
+  if (dtm->Core().GetCommunication()) ReleaseCommunication(*dtm, frameLog);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  dtm->PrepareToRelease(&ok);
+  PumpApartment();
+  dtm.reset();
 }
 
 // The device type text the frame passes to InitNew for a device named `name`.

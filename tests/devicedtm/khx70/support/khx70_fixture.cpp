@@ -16,9 +16,7 @@ using krn::test::WaitUntil;
 }  // namespace
 
 com::ComPtr<Dtm> CreateDtm() {
-  void* out = nullptr;
-  if (FAILED(Dtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) return {};
-  return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
+  return krn::test::CreateDeviceDtm<Dtm>(&kModuleAnchor);
 }
 
 Khx70Test::Khx70Test() {
@@ -30,24 +28,13 @@ Khx70Test::Khx70Test() {
     ADD_FAILURE() << "KHX70PPDTM could not be created";
     return;
   }
-  // The frame's road for a new device up to the point where it may set the communication.
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew(), S_OK);
-  EXPECT_EQ(dtm_->Environment(u"KHX70_1", frame_.get(), &ok), S_OK);
-  EXPECT_EQ(dtm_->InitNew(DeviceTypeText(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  krn::test::StartNewDevice(*dtm_, u"KHX70_1", frame_.get(), DeviceTypeText());
   control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
   EXPECT_TRUE(control_->RegisterWith(*dtm_));
 }
 
 Khx70Test::~Khx70Test() {
-  if (!dtm_) return;
-  if (Core().GetCommunication()) ReleaseCommunication();
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  dtm_->PrepareToRelease(&ok);
-  PumpApartment();
-  dtm_.reset();
+  krn::test::ReleaseDeviceDtm(dtm_, FrameLog());
   channel_.reset();
 }
 
@@ -64,11 +51,7 @@ void Khx70Test::Connect(bool waitConnected) {
 }
 
 void Khx70Test::ReleaseCommunication() {
-  const std::size_t before = FrameLog().Count("OnPreparedToReleaseCommunication");
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  EXPECT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);
-  EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication", before + 1));
-  EXPECT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
+  krn::test::ReleaseCommunication(*dtm_, FrameLog());
 }
 
 HRESULT Khx70Test::Read(const std::u16string& code, const std::u16string& request) {

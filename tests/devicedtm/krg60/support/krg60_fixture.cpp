@@ -17,9 +17,7 @@ std::u16string DeviceTypeText(const std::u16string& name) {
 }
 
 com::ComPtr<Dtm> CreateDtm() {
-  void* out = nullptr;
-  if (FAILED(Dtm::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) return {};
-  return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
+  return krn::test::CreateDeviceDtm<Dtm>(&kModuleAnchor);
 }
 
 std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
@@ -40,25 +38,14 @@ Krg60Test::Krg60Test() {
     ADD_FAILURE() << "KRG60PDTM could not be created";
     return;
   }
-  // The frame's road for a new device up to the point where it may set the communication.
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew(), S_OK);
-  EXPECT_EQ(dtm_->Environment(kSystemTag, frame_.get(), &ok), S_OK);
-  EXPECT_EQ(dtm_->InitNew(DeviceTypeText(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  krn::test::StartNewDevice(*dtm_, kSystemTag, frame_.get(), DeviceTypeText());
   Core().BusInformation().SetBusAddress(kAddress);
   control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
   EXPECT_TRUE(control_->RegisterWith(*dtm_));
 }
 
 Krg60Test::~Krg60Test() {
-  if (!dtm_) return;
-  if (Core().GetCommunication()) ReleaseCommunication();
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  dtm_->PrepareToRelease(&ok);
-  PumpApartment();
-  dtm_.reset();
+  krn::test::ReleaseDeviceDtm(dtm_, FrameLog());
   channel_.reset();
 }
 
@@ -72,11 +59,7 @@ void Krg60Test::Connect(bool waitConnected) {
 }
 
 void Krg60Test::ReleaseCommunication() {
-  const std::size_t before = FrameLog().Count("OnPreparedToReleaseCommunication");
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  EXPECT_EQ(dtm_->PrepareToReleaseCommunication(&ok), S_OK);
-  EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication", before + 1));
-  EXPECT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
+  krn::test::ReleaseCommunication(*dtm_, FrameLog());
 }
 
 HRESULT Krg60Test::Read(const std::u16string& code, const std::vector<std::u16string>& attributes) {
@@ -123,26 +106,16 @@ bool Krg60Test::RequestDownload(const std::u16string& invokeId) {
 }
 
 void Krg60Test::WaitFinished(const std::string& method, std::size_t count) {
-  ASSERT_TRUE(FrameLog().WaitFor(method, count)) << method << " did not come";
-  ASSERT_TRUE(WaitUntil([] {
-    if (!DeviceAccessLock().try_lock()) return false;
-    DeviceAccessLock().unlock();
-    return true;
-  })) << "DeviceAccessLock stays held";
+  ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), method, count, DeviceAccessLock()))
+      << method << " did not come, or DeviceAccessLock stays held";
 }
 
 std::vector<std::vector<std::u16string>> Krg60Test::Finished(const std::string& method) {
-  std::vector<std::vector<std::u16string>> notices;
-  for (const krn::test::RecordedCall& call : FrameLog().CallsOf(method)) notices.push_back(call.args);
-  return notices;
+  return krn::test::CallArguments(FrameLog(), method);
 }
 
 std::vector<std::string> Krg60Test::OutcomeCalls(const std::string& finishedMethod) {
-  std::vector<std::string> calls;
-  for (const krn::test::RecordedCall& call : FrameLog().Calls())
-    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
-      calls.push_back(call.method);
-  return calls;
+  return krn::test::OutcomeCalls(FrameLog(), finishedMethod);
 }
 
 std::u16string DeviceValue(int slot, int index) {

@@ -1,13 +1,10 @@
 #include "page_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "com/text.h"
 #include "dtmbase/apartment.h"
-#include "dtmbase/persistence/device_type.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
+#include "support/device_dtm_helpers.h"
 #include "xml/dom.h"
 
 namespace krn40::pages::test {
@@ -15,24 +12,7 @@ namespace {
 
 const char kModuleAnchor = 0;  // any address inside this program stands for the module
 
-std::u16string DeviceTypeText() {
-  CDeviceType deviceType;
-  deviceType.LoadFromXML(
-      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
-      u"</fdt:DtmDeviceType>");
-  deviceType.SetVersionInfo(u"KRN40", u"Korlen", u"1.00", u"2017-04-07");
-  return deviceType.WriteToXML();
-}
-
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using krn::test::WaitUntil;
 
 }  // namespace
 
@@ -56,46 +36,26 @@ std::vector<TagValue> ReplyElements(const std::u16string& document) {
 }
 
 std::u16string RequestDocument(const std::vector<std::u16string>& values) {
-  std::u16string attributes;
-  for (std::size_t k = 1; k <= 20; ++k)
-    attributes += u" Attribute" + com::FormatDecimal(static_cast<std::int64_t>(k)) + u"='" +
-                  (k <= values.size() ? values[k - 1] : u"None") + u"'";
-  return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
+  return krn::test::RequestDocument(values, 20);
 }
 
 PageDtm::PageDtm(sim::CSimulatedBus& bus, std::uint8_t address, const std::u16string& systemTag)
     : channel_(sim::CSimulatedChannel::Create(bus)),
       frame_(new krn::test::RecordingFrame()),
       control_(new krn::test::RecordingControl("control")) {
-  void* out = nullptr;
-  if (FAILED(CDTMCore<CDTMCoreImpl>::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) {
+  dtm_ = krn::test::CreateDeviceDtm<CDTMCore<CDTMCoreImpl>>(&kModuleAnchor);
+  if (!dtm_) {
     ADD_FAILURE() << "KRN40DTM could not be created";
     return;
   }
-  dtm_ = com::ComPtr<CDTMCore<CDTMCoreImpl>>::Attach(
-      static_cast<CDTMCore<CDTMCoreImpl>*>(static_cast<fdt::IDtm*>(out)));
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  // The frame's road for a new instance: a fresh data set, the environment, the device type, the
-  // configuration; then the communication can be set.
-  EXPECT_EQ(static_cast<fdt::IPersistStreamInit*>(dtm_.get())->InitNew(), S_OK);
-  EXPECT_EQ(dtm_->Environment(systemTag, frame_.get(), &ok), S_OK);
-  EXPECT_EQ(dtm_->InitNew(DeviceTypeText(), &ok), S_OK);
-  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  krn::test::StartNewDevice(*dtm_, systemTag, frame_.get(),
+                            krn::test::DeviceTypeText(u"KRN40", u"2017-04-07"));
   Core().BusInformation().SetBusAddress(address);
   EXPECT_TRUE(control_->RegisterWith(*dtm_));
 }
 
 PageDtm::~PageDtm() {
-  if (!dtm_) return;
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  if (Core().GetCommunication()) {
-    dtm_->PrepareToReleaseCommunication(&ok);
-    EXPECT_TRUE(frame_->Log().WaitFor("OnPreparedToReleaseCommunication"));
-    dtm_->ReleaseCommunication(&ok);
-  }
-  dtm_->PrepareToRelease(&ok);
-  PumpApartment();
-  dtm_.reset();
+  krn::test::ReleaseDeviceDtm(dtm_, frame_->Log());
   channel_.reset();
 }
 

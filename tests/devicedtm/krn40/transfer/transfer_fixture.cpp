@@ -1,13 +1,9 @@
 #include "transfer_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/transfer/transfer_table.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/persistence/data_set_state.h"
-#include "dtmbase/persistence/device_type.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
@@ -17,24 +13,7 @@ namespace {
 
 const char kModuleAnchor = 0;  // any address inside this program stands for the module
 
-std::u16string Krn40DeviceType() {
-  CDeviceType deviceType;
-  deviceType.LoadFromXML(
-      u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><fdt:VersionInformation/>"
-      u"</fdt:DtmDeviceType>");
-  deviceType.SetVersionInfo(u"KRN40", u"Korlen", u"1.00", u"2020-01-01");
-  return deviceType.WriteToXML();
-}
-
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using krn::test::WaitUntil;
 
 }  // namespace
 
@@ -42,36 +21,19 @@ TransferTest::TransferTest() {
   bus_.Plug(kAddress, sim::Krn40Profile());
   channel_ = sim::CSimulatedChannel::Create(bus_);
   frame_ = com::ComPtr<ProgressPlacingFrame>(new ProgressPlacingFrame(bus_, kAddress));
-  void* out = nullptr;
-  if (FAILED(CDTMCore<CDTMCoreImpl>::Create(&kModuleAnchor, fdt::IDtm::kIid, &out)) || !out) {
+  dtm_ = krn::test::CreateDeviceDtm<CDTMCore<CDTMCoreImpl>>(&kModuleAnchor);
+  if (!dtm_) {
     ADD_FAILURE() << "KRN40DTM could not be created";
     return;
   }
-  dtm_ = com::ComPtr<CDTMCore<CDTMCoreImpl>>::Attach(
-      static_cast<CDTMCore<CDTMCoreImpl>*>(static_cast<fdt::IDtm*>(out)));
-  // The frame's road for a new device up to the point where it may set the communication.
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  EXPECT_EQ(static_cast<fdt::IPersistStreamInit&>(*dtm_).InitNew(), S_OK);
-  EXPECT_EQ(dtm_->Environment(kSystemTag, frame_.get(), &ok), S_OK);
-  EXPECT_EQ(dtm_->InitNew(Krn40DeviceType(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(dtm_->Config(u"", &ok), S_OK);
+  krn::test::StartNewDevice(*dtm_, kSystemTag, frame_.get(), krn::test::DeviceTypeText(u"KRN40"));
   Core().BusInformation().SetBusAddress(kAddress);
   control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
   EXPECT_TRUE(control_->RegisterWith(*dtm_));
 }
 
 TransferTest::~TransferTest() {
-  if (!dtm_) return;
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  if (Core().GetCommunication()) {
-    dtm_->PrepareToReleaseCommunication(&ok);
-    EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication"));
-    dtm_->ReleaseCommunication(&ok);
-  }
-  dtm_->PrepareToRelease(&ok);
-  PumpApartment();
-  dtm_.reset();
+  krn::test::ReleaseDeviceDtm(dtm_, FrameLog());
   channel_.reset();
 }
 
@@ -96,13 +58,9 @@ bool TransferTest::RequestDownload(const std::u16string& invokeId) {
 }
 
 void TransferTest::WaitFinished(const std::string& method, std::size_t count) {
-  ASSERT_TRUE(FrameLog().WaitFor(method, count)) << method << " did not come";
   // The closing steps after the finished notice end with leaving DeviceAccessLock.
-  ASSERT_TRUE(WaitUntil([] {
-    if (!DeviceAccessLock().try_lock()) return false;
-    DeviceAccessLock().unlock();
-    return true;
-  })) << "DeviceAccessLock stays held";
+  ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), method, count, DeviceAccessLock()))
+      << method << " did not come, or DeviceAccessLock stays held";
 }
 
 std::vector<std::pair<long, std::u16string>> TransferTest::ControlUpdates(
@@ -116,18 +74,11 @@ std::uint32_t TransferTest::DataSetState() {
 }
 
 std::vector<std::vector<std::u16string>> TransferTest::Finished(const std::string& method) {
-  std::vector<std::vector<std::u16string>> notices;
-  for (const krn::test::RecordedCall& call : FrameLog().CallsOf(method)) notices.push_back(call.args);
-  return notices;
+  return krn::test::CallArguments(FrameLog(), method);
 }
 
 std::vector<std::string> TransferTest::OutcomeCalls(const std::string& finishedMethod) {
-  std::vector<std::string> calls;
-  for (const krn::test::RecordedCall& call : FrameLog().Calls()) {
-    if (call.method == "OnErrorMessage" || call.method == "UserDialog" || call.method == finishedMethod)
-      calls.push_back(call.method);
-  }
-  return calls;
+  return krn::test::OutcomeCalls(FrameLog(), finishedMethod);
 }
 
 void TransferTest::ExpectFailure(const std::string& finishedMethod, const std::u16string& errorMessage,

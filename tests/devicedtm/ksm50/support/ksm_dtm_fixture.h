@@ -64,24 +64,12 @@ class KsmDtmTest : public testing::Test {
   // A DTM object as the class factory makes it.
   static com::ComPtr<Dtm> CreateDtm() {
     static const char anchor = 0;  // any address inside this program stands for the module
-    void* out = nullptr;
-    if (FAILED(Dtm::Create(&anchor, fdt::IDtm::kIid, &out)) || !out) return {};
-    return com::ComPtr<Dtm>::Attach(static_cast<Dtm*>(static_cast<fdt::IDtm*>(out)));
+    return krn::test::CreateDeviceDtm<Dtm>(&anchor);
   }
 
   // Releases the communication (waiting for the prepared notice) and the instance.
   static void Release(com::ComPtr<Dtm>& dtm, krn::test::RecordingFrame* frame) {
-    if (!dtm) return;
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    if (dtm->Core().GetCommunication()) {
-      const std::size_t prepared = frame->Log().Count("OnPreparedToReleaseCommunication");
-      dtm->PrepareToReleaseCommunication(&ok);
-      EXPECT_TRUE(frame->Log().WaitFor("OnPreparedToReleaseCommunication", prepared + 1));
-      dtm->ReleaseCommunication(&ok);
-    }
-    dtm->PrepareToRelease(&ok);
-    PumpApartment();
-    dtm.reset();
+    krn::test::ReleaseDeviceDtm(dtm, frame->Log());
   }
 
   Impl& Core() { return dtm_->Core(); }
@@ -169,9 +157,11 @@ class KsmDtmTest : public testing::Test {
   void ExpectReadPage(int code, const char* rows, const char* accesses,
                       const std::vector<std::u16string>& attributes = {}) {
     const auto expectedRows = ParseRows(rows);
-    ExpectReadPage(code, expectedRows, accesses ? ParseAccesses(accesses) : ReadsOf(expectedRows), attributes);
+    ExpectReadPage(code, expectedRows, accesses ? ParseAccesses(accesses) : ReadsOf(expectedRows),
+                   attributes);
   }
-  void ExpectReadPage(int code, const std::vector<ExpectedRow>& rows, const std::vector<ExpectedAccess>& accesses,
+  void ExpectReadPage(int code, const std::vector<ExpectedRow>& rows,
+                      const std::vector<ExpectedAccess>& accesses,
                       const std::vector<std::u16string>& attributes = {}) {
     bus_.ClearAccessLogs();
     const Update reply = ReadPage(com::FormatDecimal(code), attributes);
