@@ -1,5 +1,8 @@
 // The bus scan: the live list cut into entries, the scan answer, its progress, and that a scan
 // leaves open connections alone.
+#include <chrono>
+#include <thread>
+
 #include "fdt/scan/scan_identification.h"
 #include "quillon_fixture.h"
 #include "quillondtm/jobs/live_list.h"
@@ -124,8 +127,14 @@ TEST_F(QuillonScanTest, ACancelledScanStopsItsProgressAndDeliversNoResult) {
   ASSERT_EQ(progress.size(), 1u);
   EXPECT_EQ(progress[0].title, u"Scan canceled");
   EXPECT_FALSE(progress[0].show);
+  // The job leaves the list of cancellable jobs once it has ended, which may be just after its last
+  // progress report: from then on a cancel finds nothing.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
   VARIANT_BOOL none = VARIANT_TRUE;
-  scan->CancelScan(u"scan", &none);
+  while (none != VARIANT_FALSE && std::chrono::steady_clock::now() < deadline) {
+    scan->CancelScan(u"scan", &none);
+    if (none != VARIANT_FALSE) std::this_thread::sleep_for(1ms);
+  }
   EXPECT_EQ(none, VARIANT_FALSE);
 }
 
