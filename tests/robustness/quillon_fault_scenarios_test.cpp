@@ -101,8 +101,10 @@ TEST_F(QuillonBusTest, AHangingDriverTimesOutAsACommunicationErrorAndTheLinkReco
 
 TEST_F(QuillonBusTest, TwentyDevicesUnderTwoQuillonInstancesUploadAtOnceAndAllFinish) {
   constexpr int kDevices = 20;
-  QuillonDtm& first = road_.NewQuillon(u"Quillon1", 2000ms);
-  QuillonDtm& second = road_.NewQuillon(u"Quillon2", 2000ms);
+  // A generous call limit: this scenario is about the pending limit and deadlocks, not slow calls,
+  // and a loaded machine (or a sanitizer build) may stretch one driver call well past a second.
+  QuillonDtm& first = road_.NewQuillon(u"Quillon1", 30000ms);
+  QuillonDtm& second = road_.NewQuillon(u"Quillon2", 30000ms);
   std::vector<Krn40Instance*> devices;
   for (int k = 0; k < kDevices; ++k)
     devices.push_back(&road_.NewDevice(k % 2 ? second : first, static_cast<std::uint8_t>(10 + k)));
