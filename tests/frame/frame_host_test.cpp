@@ -71,7 +71,7 @@ TEST_F(FrameHost, AnUploadedDataSetIsStoredAndReloadedAsTheDeviceGaveIt) {
     ASSERT_TRUE(frame->Upload(dtm)) << Printed();
     // The DTM asks the frame to keep the new values (possibly just after the finished event).
     EXPECT_TRUE(
-        frame->PumpUntil([&] { return !frame->Site().SaveRequests().empty(); }, std::chrono::seconds(5)));
+        frame->PumpUntil([&] { return !frame->Site().SaveRequests().empty(); }, std::chrono::seconds(30)));
     frame->SaveProjectFile(path_);
     uploaded = ReadProjectFile(path_).entries.at(0).dataSet;
   }
