@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KRN_TSAN_BUILD:-$root/build-tsan}
 # Test folders (below tests/) whose programs start threads.
-folders=(devicedtm/krn40 platform/dtmbase simulator quillondtm robustness)
+folders=(devicedtm/family devicedtm/krn40 platform/dtmbase simulator quillondtm robustness)
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,6 +1,6 @@
 #include "devicedtm/khx70/device_description.h"
 
-#include "devicedtm/krn40/shared/description_documents.h"
+#include "devicedtm/family/description_documents.h"
 
 namespace khx70 {
 namespace {

@@ -2,7 +2,7 @@
 // 1-37 and write commands 1-32, and its whole-set transfer of the 26 variables.
 #pragma once
 
-#include "devicedtm/krn40/shared/device_core.h"
+#include "devicedtm/family/device_core.h"
 
 namespace khx70 {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "devicedtm/krn40/shared/data_set_variable.h"
+#include "devicedtm/family/data_set_variable.h"
 
 namespace krg60 {
 

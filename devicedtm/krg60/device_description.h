@@ -5,7 +5,7 @@
 #include <string>
 
 #include "com/guid.h"
-#include "devicedtm/krn40/shared/description_documents.h"
+#include "devicedtm/family/description_documents.h"
 
 namespace krg60 {
 

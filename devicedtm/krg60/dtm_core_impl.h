@@ -2,7 +2,7 @@
 // write pages and its whole-set transfer through slot 13.
 #pragma once
 
-#include "devicedtm/krn40/shared/device_core.h"
+#include "devicedtm/family/device_core.h"
 
 namespace krg60 {
 

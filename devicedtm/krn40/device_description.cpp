@@ -1,7 +1,7 @@
 #include "devicedtm/krn40/device_description.h"
 
 #include "com/text.h"
-#include "devicedtm/krn40/shared/description_documents.h"
+#include "devicedtm/family/description_documents.h"
 
 namespace krn40 {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devicedtm/krn40/data_set.h"
-#include "devicedtm/krn40/shared/device_core.h"
+#include "devicedtm/family/device_core.h"
 
 namespace krn40 {
 

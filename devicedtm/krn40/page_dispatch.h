@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "devicedtm/krn40/shared/command_request.h"
-#include "devicedtm/krn40/shared/page_engine.h"
+#include "devicedtm/family/command_request.h"
+#include "devicedtm/family/page_engine.h"
 
 namespace krn40 {
 

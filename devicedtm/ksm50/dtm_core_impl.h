@@ -1,7 +1,7 @@
 // CDTMCoreImpl of KSM50PDTM: the KSM core serving the KSM50-P.
 #pragma once
 
-#include "devicedtm/ksm50/family/ksm_core.h"
+#include "devicedtm/ksm/ksm_core.h"
 #include "devicedtm/ksm50/ksm50_device.h"
 
 namespace ksm50 {

@@ -1,7 +1,7 @@
 // CDTMCoreImpl of KSM51PDTM: the KSM core serving the KSM51-P.
 #pragma once
 
-#include "devicedtm/ksm50/family/ksm_core.h"
+#include "devicedtm/ksm/ksm_core.h"
 #include "devicedtm/ksm51/ksm51_device.h"
 
 namespace ksm51 {

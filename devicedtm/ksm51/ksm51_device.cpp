@@ -1,6 +1,6 @@
 #include "devicedtm/ksm51/ksm51_device.h"
 
-#include "devicedtm/ksm50/family/ksm_description.h"
+#include "devicedtm/ksm/ksm_description.h"
 
 namespace ksm51 {
 namespace {

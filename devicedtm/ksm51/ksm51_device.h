@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "devicedtm/ksm50/family/ksm_device.h"
+#include "devicedtm/ksm/ksm_device.h"
 
 namespace ksm51 {
 

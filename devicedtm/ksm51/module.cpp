@@ -1,5 +1,5 @@
 // The KSM51PDTM library: one class, DTMCore, a device DTM.
-#include "devicedtm/ksm50/family/ksm_module.h"
+#include "devicedtm/ksm/ksm_module.h"
 #include "devicedtm/ksm51/dtm_core_impl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // (write 92) must store exactly the values the parser read.
 #include "com/errors.h"
 #include "devicedtm/krn40/data_set.h"
-#include "devicedtm/krn40/shared/ui_request_parser.h"
+#include "devicedtm/family/ui_request_parser.h"
 #include "dtmbase/services.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "robustness/support/krn40_device.h"

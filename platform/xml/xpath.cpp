@@ -46,7 +46,7 @@ std::vector<Node> Node::SelectNodes(const std::u16string& xpath) const {
 std::u16string XPathLiteral(const std::u16string& text) {
   if (text.find(u'\'') == std::u16string::npos) return u"'" + text + u"'";
   if (text.find(u'"') == std::u16string::npos) return u"\"" + text + u"\"";
-  // XPath 1.0 has no escapes: the apostrophes go in double-quoted pieces of a concat().
+  // XPath 1.0 has no escapes: the apostrophes go in double-quoted parts of a concat().
   std::u16string out = u"concat(";
   std::size_t start = 0;
   for (auto quote = text.find(u'\''); quote != std::u16string::npos; quote = text.find(u'\'', start)) {

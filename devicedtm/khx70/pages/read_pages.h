@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devicedtm/krn40/shared/page_rows.h"
+#include "devicedtm/family/page_rows.h"
 
 namespace khx70::pages {
 

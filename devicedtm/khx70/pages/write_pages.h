@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "devicedtm/krn40/shared/page_rows.h"
+#include "devicedtm/family/page_rows.h"
 
 namespace khx70::pages {
 

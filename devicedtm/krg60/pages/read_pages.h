@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devicedtm/krn40/shared/page_rows.h"
+#include "devicedtm/family/page_rows.h"
 
 namespace krg60::pages {
 

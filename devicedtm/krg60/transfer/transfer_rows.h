@@ -10,7 +10,7 @@
 
 #include <span>
 
-#include "devicedtm/krn40/shared/whole_set_transfer.h"
+#include "devicedtm/family/whole_set_transfer.h"
 
 namespace krg60 {
 

@@ -2,8 +2,8 @@
 // reply; here the command number finds its page row and the engine runs it on the side's utilities.
 #include "devicedtm/krn40/page_dispatch.h"
 
-#include "devicedtm/krn40/shared/block_access.h"
-#include "devicedtm/krn40/shared/page_engine.h"
+#include "devicedtm/family/block_access.h"
+#include "devicedtm/family/page_engine.h"
 #include "devicedtm/krn40/pages/read_pages.h"
 #include "devicedtm/krn40/pages/write_pages.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "devicedtm/krn40/shared/page_rows.h"
+#include "devicedtm/family/page_rows.h"
 
 namespace krn40::pages {
 

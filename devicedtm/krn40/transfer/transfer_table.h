@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "devicedtm/krn40/shared/whole_set_transfer.h"
+#include "devicedtm/family/whole_set_transfer.h"
 
 namespace krn40 {
 

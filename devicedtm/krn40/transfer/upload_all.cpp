@@ -2,7 +2,7 @@
 // library's DeviceAccessLock by the course every device DTM shares.
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/dtm_core_impl.h"
-#include "devicedtm/krn40/shared/whole_set_transfer.h"
+#include "devicedtm/family/whole_set_transfer.h"
 #include "devicedtm/krn40/transfer/transfer_table.h"
 
 namespace krn40 {

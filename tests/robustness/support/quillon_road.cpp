@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "com/registry.h"
-#include "devicedtm/krn40/shared/exported_variables.h"
+#include "devicedtm/family/exported_variables.h"
 #include "dtmbase/apartment.h"
 #include "simulator/profiles/krn40_profile.h"
 #include "xml/dom.h"

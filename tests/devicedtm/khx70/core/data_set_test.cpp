@@ -1,4 +1,4 @@
-// The data set as the Parts give it, and as the frame sees it: defaults of a new instance, the
+// The KHX70 data set, and as the frame sees it: defaults of a new instance, the
 // stored stream and its round trip into a new instance, export and import.
 #include "devicedtm/khx70/data_set.h"
 

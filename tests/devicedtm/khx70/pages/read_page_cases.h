@@ -1,4 +1,4 @@
-// Every read page of the KHX70-PP as the Parts give it: the (slot, index) reads in device order and
+// Every read page of the KHX70-PP: the (slot, index) reads in device order and
 // the reply's tags, each with the parameter whose value it carries (none: always empty).
 #pragma once
 

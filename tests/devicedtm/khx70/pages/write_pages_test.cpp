@@ -1,5 +1,5 @@
 // Every write command against the simulated KHX70-PP: the request's texts reach the device at the
-// Parts' addresses in the Parts' order, "None" is skipped exactly where a command says so, and every
+// device's addresses in the device's order, "None" is skipped exactly where a command says so, and every
 // write is answered with code 0 and an empty document.
 #include "com/text.h"
 #include "khx70_fixture.h"

@@ -18,7 +18,7 @@ struct Row {
   std::uint8_t index;
 };
 
-// The transfer list as the Parts give it: data-set order, sensor connection before reference-junction
+// The transfer list: data-set order, sensor connection before reference-junction
 // type and output scale before the two bias values in each transducer block.
 const std::vector<Row> kRows = {
     {u"TargetAI1", 1, 21},

@@ -1,4 +1,4 @@
-// The KRG60-P read pages as the Parts list them: for each read code, the request attributes, the
+// The KRG60-P read pages: for each read code, the request attributes, the
 // device reads in order and the reply elements in order, each element naming the read it carries.
 #pragma once
 

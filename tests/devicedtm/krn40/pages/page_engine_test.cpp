@@ -1,7 +1,7 @@
 // The page engine on rows of the shapes the write pages need (a mode-dependent value, "None"
 // skipped, a selector in a late attribute, a value refused by the device layer) and the read
 // reply's all-or-nothing rule, run on the DTM's own device connection.
-#include "devicedtm/krn40/shared/page_engine.h"
+#include "devicedtm/family/page_engine.h"
 
 #include <gtest/gtest.h>
 

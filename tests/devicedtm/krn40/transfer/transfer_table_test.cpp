@@ -41,7 +41,7 @@ std::vector<Report> Reports(std::int8_t krn40::TransferRow::*column) {
 
 // Upload: 0 before DI channel 1, then one step per DI channel up to 80 after DI8, none after DI9,
 // 90 after DI10, nothing over DI11..16 and the DO channels (100 follows the store).
-TEST(TransferTable, UploadReportsOpenTheChannelsThePartsName) {
+TEST(TransferTable, UploadReportsAtTheStartOfTheDIChannels) {
   const std::vector<Report> reports = Reports(&krn40::TransferRow::uploadProgressBefore);
   const std::vector<std::pair<int, int>> expected = {{1, 0},  {2, 10}, {3, 20}, {4, 30}, {5, 40},
                                                      {6, 50}, {7, 60}, {8, 70}, {9, 80}, {11, 90}};
@@ -54,7 +54,7 @@ TEST(TransferTable, UploadReportsOpenTheChannelsThePartsName) {
 }
 
 // Download: 10 .. 80 after DI channels 1, 3, .., 15, 90 after DO channel 1, 100 after the last write.
-TEST(TransferTable, DownloadReportsCloseTheChannelsThePartsName) {
+TEST(TransferTable, DownloadReportsAfterEveryOtherDIChannelAndTheFirstDO) {
   const std::vector<Report> reports = Reports(&krn40::TransferRow::downloadProgressAfter);
   const std::vector<std::pair<std::size_t, int>> expected = {
       {5, 10}, {15, 20}, {25, 30}, {35, 40}, {45, 50}, {55, 60}, {65, 70}, {75, 80}, {85, 90}, {120, 100}};

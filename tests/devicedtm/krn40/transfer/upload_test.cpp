@@ -76,7 +76,7 @@ TEST_F(UploadTest, ReadsTheWholeListInOrderStoresItAndReportsSuccess) {
   ExpectEndedCleanly();
 }
 
-TEST_F(UploadTest, ReportsProgressBetweenTheReadsThePartsName) {
+TEST_F(UploadTest, ReportsProgressBetweenTheDIChannelReads) {
   Connect();
   ASSERT_TRUE(RequestUpload(u"upload-1"));
   WaitFinished("OnUploadFinished");

@@ -1,6 +1,6 @@
 // What KSM50PDTM tells the frame about itself: the device-type check, the information document with
 // the GSD, the functions documents, and the one function it runs itself.
-#include "devicedtm/ksm50/family/ksm_description.h"
+#include "devicedtm/ksm/ksm_description.h"
 #include "ksm50_fixture.h"
 #include "xml/dom.h"
 

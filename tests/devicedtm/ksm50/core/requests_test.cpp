@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "devicedtm/krn40/shared/online_state.h"
+#include "devicedtm/family/online_state.h"
 #include "ksm50_fixture.h"
 
 namespace ksm50::test {

@@ -2,7 +2,7 @@
 // the request's values, in which order; the conditional writes; the linearization-table download.
 #include <chrono>
 
-#include "devicedtm/ksm50/family/pages/linearization_download.h"
+#include "devicedtm/ksm/pages/linearization_download.h"
 #include "ksm50_fixture.h"
 #include "write_page_cases.h"
 

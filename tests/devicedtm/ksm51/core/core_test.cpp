@@ -2,7 +2,7 @@
 // its stored stream, export and import, the offline view and store, and what the DTM tells the
 // frame about itself.
 #include "com/stream.h"
-#include "devicedtm/ksm50/family/ksm_description.h"
+#include "devicedtm/ksm/ksm_description.h"
 #include "ksm51_fixture.h"
 #include "xml/dom.h"
 

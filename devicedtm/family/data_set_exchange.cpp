@@ -1,0 +1,53 @@
+#include "devicedtm/family/data_set_exchange.h"
+
+#include <optional>
+
+#include "com/variant.h"
+#include "devicedtm/family/exported_variables.h"
+#include "devicedtm/family/view_data_builder.h"
+
+void SetDataSetDefaults(const DataSetView& dataSet, CPersistenceManager& persistence) {
+  IRepository& repository = persistence.GetRepository();
+  for (std::size_t row = 0; row < dataSet.table.size(); ++row) {
+    dataSet.variables[row].SetValue(dataSet.table[row].defaultValue);
+    persistence.Register(dataSet.variables[row]);
+    repository.SetValue(dataSet.table[row].key, com::Variant::Bstr(dataSet.variables[row].GetValue()));
+  }
+}
+
+void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInformation,
+                   CDTMParameterDocumentImpl& document) {
+  document.PutBusInformation(busInformation);
+  for (std::size_t row = 0; row < dataSet.table.size(); ++row)
+    AddExportedVariable(document.GetDOM(), dataSet.table[row].name, dataSet.variables[row].GetValue());
+}
+
+void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& document, CStringObject& tag,
+                   CMasterSlaveBusInfo& busInformation, IRepository& repository) {
+  // Everything is read and checked before anything is applied, so a failed import changes nothing.
+  std::vector<std::optional<std::u16string>> values;
+  values.reserve(dataSet.table.size());
+  for (const auto& variable : dataSet.table)
+    values.push_back(ReadExportedVariable(document.GetDOM(), variable.name));
+  const std::u16string newTag = document.GetTag();
+  CMasterSlaveBusInfo newBusInformation;
+  document.TakeBusInformation(newBusInformation);
+  // An address the connect command could not use would leave every later command failing.
+  newBusInformation.GetBusAddress();
+
+  // The one step that parses comes first, so nothing is half applied should it fail.
+  busInformation.Parse(newBusInformation.SaveToString());
+  tag.SetValue(newTag);
+  for (std::size_t row = 0; row < dataSet.table.size(); ++row) {
+    if (!values[row]) continue;
+    dataSet.variables[row].SetValue(*values[row]);
+    repository.SetValue(dataSet.table[row].key, com::Variant::Bstr(*values[row]));
+  }
+}
+
+std::u16string OfflineViewDocument(const DataSetView& dataSet) {
+  CViewDataBuilder builder;
+  for (std::size_t row = 1; row < dataSet.table.size(); ++row)
+    builder.AddControlData(dataSet.table[row].name, dataSet.variables[row].GetValue(), {}, true, false);
+  return builder.GetXML();
+}

@@ -1,0 +1,37 @@
+// How a device DTM's data set meets the frame, the same for every device of the family: defaults of
+// a new instance, export to and import from the FDT parameter document, and the offline view a
+// control reads (code 91). Each device gives its own table and its variables in table order (row 0
+// PVTypeTRD).
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "devicedtm/family/data_set_variable.h"
+#include "dtmbase/documents/parameter_document.h"
+#include "dtmbase/persistence/bus_information.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/persistence/string_object.h"
+
+struct DataSetView {
+  const std::vector<DataSetVariable>& table;
+  std::span<CStringObject> variables;  // one per table row, in table order
+};
+
+// Sets every default, registers each variable after the objects registered before, and copies each
+// value into the repository under the variable's key.
+void SetDataSetDefaults(const DataSetView& dataSet, CPersistenceManager& persistence);
+
+// Writes the bus information and one exported variable per row, PVTypeTRD first.
+void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInformation,
+                   CDTMParameterDocumentImpl& document);
+
+// Reads every variable the document holds, the tag and the bus information, and applies them only
+// once all are read and the bus address is usable, so a failed import changes nothing. A variable
+// the document lacks keeps its value and its repository entry.
+void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& document, CStringObject& tag,
+                   CMasterSlaveBusInfo& busInformation, IRepository& repository);
+
+// The ViewData of the device variables (every row but PVTypeTRD): tag = name, value = current text.
+std::u16string OfflineViewDocument(const DataSetView& dataSet);

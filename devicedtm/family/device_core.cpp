@@ -1,0 +1,194 @@
+// Commands and the communication lifecycle of a device DTM core: the worker's processor, the
+// connect command, setting and releasing the communication, the page dispatchers and the transfer
+// requests.
+#include "devicedtm/family/device_core.h"
+
+#include <atomic>
+#include <functional>
+#include <system_error>
+
+#include "com/text.h"
+#include "devicedtm/family/command_guard.h"
+#include "devicedtm/family/description_documents.h"
+#include "dtmbase/exception_guard.h"
+#include "dtmbase/logger.h"
+#include "dtmbase/progress_ticker.h"
+#include "dtmbase/ui_manager.h"
+
+namespace {
+constexpr char16_t kShutdownText[] = u"Shutdown ... Please wait...";
+std::atomic<bool> failShutdownThread{false};
+
+std::thread StartShutdownThread(std::function<void()> body) {
+  if (failShutdownThread)
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  return std::thread(std::move(body));
+}
+}  // namespace
+
+void CDeviceDtmCore::FailShutdownThreadForTests(bool fail) {
+  failShutdownThread = fail;
+}
+
+CDeviceDtmCore::CDeviceDtmCore(const DeviceDtmIdentity& identity)
+    : m_identity(identity), m_dtmVariables(new CStringObject[identity.dataSet().size()]) {
+  if (!identity.signalFunctionsOnCommunicationChange) return;
+  for (DtmState state : {DtmState::Configured, DtmState::CommunicationSet})
+    GetStateTracker().Register(m_communicationObserver, state);
+}
+
+CDeviceDtmCore::~CDeviceDtmCore() {
+  StopThreads();
+  GetStateTracker().Unregister(m_communicationObserver);
+}
+
+void CDeviceDtmCore::CommunicationStateObserver::OnStateChanged(DtmState left, DtmState entered,
+                                                                const std::u16string& /*detail*/) {
+  const bool set = left == DtmState::Configured && entered == DtmState::CommunicationSet;
+  const bool released = left == DtmState::CommunicationSet && entered == DtmState::Configured;
+  if (set || released) m_core.SignalFunctionChanged();
+}
+
+void CDeviceDtmCore::StopThreads() {
+  // No thread of this instance may outlive its members: the shutdown thread uses the worker and the
+  // provider, the worker uses everything.
+  std::thread shutdown;
+  {
+    std::lock_guard lock(m_shutdownLock);
+    shutdown = std::move(m_shutdownThread);
+  }
+  if (shutdown.joinable()) {
+    // Released from within its own last step (the prepared notice): it only has its return left.
+    if (shutdown.get_id() == std::this_thread::get_id())
+      shutdown.detach();
+    else
+      shutdown.join();
+  }
+  m_oCommandQueue.Stop();
+}
+
+void CDeviceDtmCore::ProcessCommand(CommandRequest* command) {
+  if (!command) return;
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
+    switch (command->m_nCommand) {
+      case CommandKind::Connect:
+        Connect();
+        break;
+      case CommandKind::ReadBlock:
+        ReadBlock(command->m_request);
+        break;
+      case CommandKind::WriteBlock:
+        WriteBlock(command->m_request);
+        break;
+      case CommandKind::UploadAll:
+        UploadAll(command->m_bstrArgument);
+        SetConnectedWhenOpen();
+        break;
+      case CommandKind::DownloadAll:
+        DownloadAll(command->m_bstrArgument);
+        SetConnectedWhenOpen();
+        break;
+      default:
+        break;  // the queue carries any value; only 0 to 4 mean work
+    }
+  });
+}
+
+void CDeviceDtmCore::SetConnectedWhenOpen() {
+  if (m_oPAUtilities.IsConnected()) m_bstrStateText.SetConnected();
+}
+
+void CDeviceDtmCore::Connect() {
+  if (m_oPAUtilities.IsConnected()) return;
+  const std::u16string tag = Callback_GetTag();
+  const std::uint8_t busAddress = m_oBusInformation.GetBusAddress();
+  m_oPAUtilities.OpenDeviceConnection(busAddress, 0, tag);
+  if (!m_oPAUtilities.IsConnected()) return;
+  m_bstrStateText.SetConnected();
+  PublishFunctionsDocument(OnlineFunctionsDocument());
+}
+
+void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
+  std::lock_guard device(m_identity.accessLock());
+  krn40::PageReply reply;
+  RunReadPage(m_oReadAccess, request, reply);
+  GetUIManager().NotifyAll(reply.code, reply.text);
+}
+
+void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
+  std::lock_guard device(m_identity.accessLock());
+  const std::u16string tag = Callback_GetTag();
+  RunWritePage(m_oWriteAccess, request, tag);
+  GetUIManager().NotifyAll(0, std::u16string());  // no write page answers more
+}
+
+bool CDeviceDtmCore::Callback_SetCommunication() {
+  m_oCommandQueue.Start(this, &CDeviceDtmCore::ProcessCommand);
+  m_bstrStateText.EndRelease();
+  m_oCommunicationProvider.Initialize(this);
+  for (CDPV1AccessSynchron* access :
+       {&m_oDPV1Access, &m_oReadAccess.DPV1Access(), &m_oWriteAccess.DPV1Access()})
+    access->Bind(m_oCommunicationProvider);
+  // Every page command and both transfers use the one connection the connect command opens.
+  for (CProfibusPAUtilities* utilities :
+       {&m_oPAUtilities, &m_oReadAccess.PAUtilities(), &m_oWriteAccess.PAUtilities()})
+    utilities->Bind(m_oDPV1Access);
+  m_oCommandQueue.Post(std::make_unique<CommandRequest>(CommandRequest::ForConnect()));
+  return true;
+}
+
+bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater) {
+  if (completesLater) *completesLater = true;
+  m_bstrStateText.BeginRelease();
+  {
+    std::lock_guard lock(m_shutdownLock);
+    // A previous release has signalled its end already; its thread only has its last steps left.
+    if (m_shutdownThread.joinable()) m_shutdownThread.join();
+    try {
+      m_shutdownThread = StartShutdownThread([this] { ShutdownThread(); });
+    } catch (const std::system_error& e) {
+      // The frame waits for the prepared notice: without a thread the release runs right here.
+      Log(LOG_LEVEL_ERROR, u"Shutdown thread could not be started", com::FromUtf8(e.what()));
+      ShutdownThread();
+    }
+  }
+  PublishFunctionsDocument(OfflineFunctionsDocument());
+  return true;
+}
+
+void CDeviceDtmCore::ShutdownThread() {
+  {
+    CProgressTicker ticker;
+    ticker.Initialize(*this, {}, true);
+    ticker.RunProgress(std::chrono::milliseconds(500), 10, kShutdownText);
+    m_oCommandQueue.Stop();  // every command still queued runs first
+    m_oCommunicationProvider.Release();
+    ticker.Stop();
+    ticker.End();
+  }
+  SignalPreparedToReleaseCommunication();
+}
+
+HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& invokeId,
+                                        VARIANT_BOOL* result) {
+  if (result) *result = VARIANT_FALSE;
+  // Each transfer carries the id of its own request, so two requests in a row report their own ids;
+  // a request no worker takes is answered false, as no transfer will follow.
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
+    VerifyCondition(DtmEntry::OnlineParameter);
+    if (m_oCommandQueue.Post(std::make_unique<CommandRequest>(CommandRequest::ForTransfer(kind, invokeId))) &&
+        result)
+      *result = VARIANT_TRUE;
+  });
+  return S_OK;
+}
+
+HRESULT CDeviceDtmCore::RequestUploadAll(const std::u16string& invokeId,
+                                         const std::u16string& /*parameterPath*/, VARIANT_BOOL* result) {
+  return RequestTransfer(CommandKind::UploadAll, invokeId, result);
+}
+
+HRESULT CDeviceDtmCore::RequestDownloadAll(const std::u16string& invokeId,
+                                           const std::u16string& /*parameterPath*/, VARIANT_BOOL* result) {
+  return RequestTransfer(CommandKind::DownloadAll, invokeId, result);
+}

@@ -1,0 +1,178 @@
+// CDeviceDtmCore: the core of a device DTM of the family behind the DTM base library. The base
+// library answers the FDT interfaces and calls the core through the hooks of IDTMBaseCallback;
+// CDTMCore forwards the control's requests (IUIServices) and the whole-set transfer requests
+// (IDtmOnlineParameter) here. What makes one device DTM differ from another comes from its
+// identity (the values below) and from the four device operations a DTM's CDTMCoreImpl overrides:
+// the read and write pages and the two whole-set transfers.
+//
+// Threads: hooks and request entries run on the frame's apartment thread; ProcessCommand runs each
+// queued command on the instance's worker; ShutdownThread stops that worker during a release of the
+// communication. The destructor joins both before any member goes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "com/guid.h"
+#include "devicedtm/family/block_access.h"
+#include "devicedtm/family/command_request.h"
+#include "devicedtm/family/data_set_exchange.h"
+#include "devicedtm/family/data_set_variable.h"
+#include "devicedtm/family/page_engine.h"
+#include "devicedtm/family/state_text.h"
+#include "devicedtm/family/worker_queue.h"
+#include "dtmbase/dpv1/communication_provider.h"
+#include "dtmbase/dpv1/dpv1_access_synchron.h"
+#include "dtmbase/dpv1/profibus_pa_utilities.h"
+#include "dtmbase/dtm_base.h"
+#include "dtmbase/persistence/bus_information.h"
+#include "dtmbase/persistence/string_object.h"
+
+// What a device DTM tells the frame and its control about itself. Every text is a static of the
+// DTM's library.
+struct DeviceDtmIdentity {
+  std::u16string_view model;  // device type name, type check and initial tag
+  std::u16string_view dtmName;
+  std::u16string_view vendor;
+  std::u16string_view dtmVersion;
+  std::u16string_view dtmDate;
+  std::u16string_view deviceVersion;
+  std::u16string_view deviceDate;
+  com::GUID classId;
+  std::u16string_view controlProgId;  // the control of user-interface functions 1 and 2
+  const std::u16string& (*informationTemplate)();
+  // Row 0 PVTypeTRD, then the device variables in data-set order.
+  const std::vector<DataSetVariable>& (*dataSet)();
+  // The one lock of the DTM's library in a process: pages and transfers hold it, nothing else.
+  std::mutex& (*accessLock)();
+  std::size_t readRequestValues;   // Attribute1 .. AttributeN a read request must carry
+  std::size_t writeRequestValues;  // the same for a write request
+  std::size_t offlineSaveValues;   // device variables a write 92 sets, from Attribute1 on
+  // A language setting publishes the offline functions every time, or only when it loaded a new
+  // language or no functions document is loaded yet.
+  bool publishFunctionsOnEveryLanguage;
+  // The base library's library notification 1 (after every state change) is switched on with the
+  // defaults of a new instance.
+  bool libraryNotification = false;
+  // Setting or releasing the communication (Configured <-> CommunicationSet) changes what the DTM
+  // can do online, so the frame is told to ask for the functions again.
+  bool signalFunctionsOnCommunicationChange = false;
+};
+
+class CDeviceDtmCore : public CDTMBase {
+ public:
+  // `identity` outlives every core: it is a static of the DTM's library.
+  explicit CDeviceDtmCore(const DeviceDtmIdentity& identity);
+  // Joins the shutdown thread and stops the worker before any member is destroyed.
+  ~CDeviceDtmCore() override;
+
+  // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)
+  void Callback_SetLanguage(const std::u16string& language) override;
+  bool Callback_VerifyDeviceType(CDeviceType& deviceType) override;
+  void Callback_GetDtmInformation(CDTMInformationDocumentImpl& document) override;
+  CLSID Callback_GetClassId() override;
+  void Callback_GetLoggerConfiguration() override;
+  void Callback_InitNew(CDeviceType& deviceType) override;
+  std::u16string Callback_GetTag() override;
+  bool Callback_SetCommunication() override;
+  bool Callback_PrepareToReleaseCommunication(bool* completesLater) override;
+  bool Callback_InvokeFunction(int functionId, const std::u16string& invokeId, std::u16string& reply,
+                               bool* goesOn) override;
+  void Callback_GetParameters(CDTMParameterDocumentImpl& document) override;
+  bool Callback_SetParameters(CDTMParameterDocumentImpl& document) override;
+
+  // --- Entries forwarded by CDTMCore (apartment thread)
+  HRESULT UIWriteRequest(const std::u16string& code, const std::u16string& request,
+                         std::u16string* reply) override;
+  HRESULT UIReadRequest(const std::u16string& code, const std::u16string& request,
+                        std::u16string* reply) override;
+  HRESULT RequestDownloadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
+                             VARIANT_BOOL* result) override;
+  HRESULT RequestUploadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
+                           VARIANT_BOOL* result) override;
+
+  // --- Commands, run by the worker
+  void ProcessCommand(CommandRequest* command);
+  // Page commands: hold the library's lock, run the page of the request's code, then hand the reply
+  // to every registered control; a code without a page, or a device not connected, answers (0, "").
+  void ReadBlock(const UIRequest& request);
+  void WriteBlock(const UIRequest& request);
+  // Whole-set transfers: the device DTM's own; each reports its end under `invokeId`, the id of the
+  // request that queued it.
+  virtual void UploadAll(const std::u16string& invokeId) = 0;
+  virtual void DownloadAll(const std::u16string& invokeId) = 0;
+
+  // --- Answers given on the caller's thread
+  long ReplyOnlineState();
+  long GetOfflineViewData();
+  long StoreOfflineValues(const UIRequest& request);
+
+  // Hands a functions document to the function manager and tells the frame.
+  void PublishFunctionsDocument(const std::u16string& document);
+
+  // --- What the device operations and tests reach
+  const DeviceDtmIdentity& Identity() const { return m_identity; }
+  // Row `row` of the data-set table: 0 is PVTypeTRD, then the device variables in table order.
+  CStringObject& DataSetVariable(std::size_t row) { return Variables()[row]; }
+  std::span<CStringObject> Variables() { return {m_dtmVariables.get(), m_identity.dataSet().size()}; }
+  CProfibusPAUtilities& PAUtilities() { return m_oPAUtilities; }
+  CMasterSlaveBusInfo& BusInformation() { return m_oBusInformation; }
+  std::u16string GetStateText() const { return m_bstrStateText.Get(); }
+
+  // Test switch: while set, the shutdown thread cannot be created, as when the system has no thread
+  // left to give.
+  static void FailShutdownThreadForTests(bool fail);
+
+ protected:
+  // Joins the shutdown thread and stops the worker (every queued command runs first). The worker
+  // calls the derived core's pages and transfers, so a derived core whose pages or transfers use
+  // members of its own calls this first in its destructor; calling it again does nothing.
+  void StopThreads();
+
+  // The device DTM's pages: run the page of the request's code on `access` (the side's page-access
+  // object) and answer false when no page serves the code. Single parameter accesses fail inside the
+  // page; anything else escapes to the worker's guard, which logs it, and no reply is sent.
+  virtual bool RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) = 0;
+  virtual bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request,
+                            const std::u16string& tag) = 0;
+
+ private:
+  DataSetView DataSet() { return {m_identity.dataSet(), Variables()}; }
+  void Connect();
+  void ShutdownThread();
+  void SetConnectedWhenOpen();
+  HRESULT RequestTransfer(CommandKind kind, const std::u16string& invokeId, VARIANT_BOOL* result);
+
+  // Tells the frame of a change between Configured and CommunicationSet; registered only when the
+  // identity asks for it. A member, not a base, so that a derived core may observe states itself.
+  class CommunicationStateObserver : public IStateObserver {
+   public:
+    explicit CommunicationStateObserver(CDTMBase& core) : m_core(core) {}
+    void OnStateChanged(DtmState left, DtmState entered, const std::u16string& detail) override;
+
+   private:
+    CDTMBase& m_core;
+  };
+
+  const DeviceDtmIdentity& m_identity;
+  CommunicationStateObserver m_communicationObserver{*this};
+  CWorkerQueue<CDeviceDtmCore, CommandRequest> m_oCommandQueue{true, 1};
+  CCommunicationProvider m_oCommunicationProvider;
+  CDPV1AccessSynchron m_oDPV1Access;
+  CProfibusPAUtilities m_oPAUtilities;
+  CMasterSlaveBusInfo m_oBusInformation;
+  krn40::BlockAccess m_oReadAccess;
+  krn40::BlockAccess m_oWriteAccess;
+  CStringObject m_oTag;
+  CStateText m_bstrStateText;
+  std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table
+
+  std::mutex m_shutdownLock;  // guards m_shutdownThread
+  std::thread m_shutdownThread;
+};

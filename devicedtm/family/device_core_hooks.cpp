@@ -1,0 +1,170 @@
+// The hooks by which a device DTM core describes itself and keeps its data set, and the control's
+// requests: read 90 (online state) and 91 (offline view) and write 92 (offline save) are answered on
+// the caller's thread; every other code becomes a page command of the worker.
+#include "com/errors.h"
+#include "com/module.h"
+#include "devicedtm/family/description_documents.h"
+#include "devicedtm/family/device_core.h"
+#include "devicedtm/family/online_state.h"
+#include "devicedtm/family/ui_request_parser.h"
+#include "dtmbase/documents/information_document.h"
+#include "dtmbase/dtm_base_impl.h"
+#include "dtmbase/function_manager.h"
+#include "dtmbase/language_support.h"
+#include "dtmbase/logger.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/ui_manager.h"
+#include "dtmbase/user_dialog.h"
+
+namespace {
+
+constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
+constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
+enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
+constexpr long kOfflineViewReplyCode = 9100;
+constexpr std::uint8_t kNewBusAddress = 0;
+constexpr int kLibraryNotification = 1;  // hook 19 after every state change
+constexpr std::int32_t kReadOnlineState = 90;
+constexpr std::int32_t kReadOfflineView = 91;
+constexpr std::int32_t kWriteOfflineSave = 92;
+
+// A request that cannot be parsed, or whose answer cannot be built, is refused with the error's own
+// code and a log line; it never leaves the entry as an exception.
+template <class Body>
+HRESULT ServeRequest(CDeviceDtmCore& core, const std::u16string& what, Body&& body) {
+  try {
+    body();
+    return S_OK;
+  } catch (const ComError& e) {
+    core.Log(LOG_LEVEL_WARNING, what, e.description);
+    return FAILED(e.hr) ? e.hr : E_FAIL;
+  }
+}
+
+}  // namespace
+
+void CDeviceDtmCore::Callback_SetLanguage(const std::u16string& language) {
+  CLanguageSupportImpl& languages = CLanguageSupportImpl::Instance();
+  bool loaded = false;
+  if (languages.CurrentLanguage() != language) {
+    languages.SetLanguageFromString(LocalizationDocument(), language, false);
+    loaded = true;
+  }
+  if (m_identity.publishFunctionsOnEveryLanguage || loaded || !GetFunctionManager().HasDocument())
+    PublishFunctionsDocument(OfflineFunctionsDocument());
+}
+
+bool CDeviceDtmCore::Callback_VerifyDeviceType(CDeviceType& deviceType) {
+  return deviceType.GetVerInfo_Name() == m_identity.model;
+}
+
+void CDeviceDtmCore::Callback_GetDtmInformation(CDTMInformationDocumentImpl& document) {
+  const DeviceDtmIdentity& id = m_identity;
+  document.LoadTemplate(id.informationTemplate());
+  document.SetFdtVersion(1, 2, 0, 0);
+  document.SetVersionInformation(std::u16string(id.dtmName), std::u16string(id.vendor),
+                                 std::u16string(id.dtmVersion), std::u16string(id.dtmDate));
+  CDeviceType deviceType;
+  if (document.DeviceTypeCount() < 1 || !document.GetDeviceType(0, deviceType)) return;
+  deviceType.SetVersionInfo(std::u16string(id.model), std::u16string(id.vendor),
+                            std::u16string(id.deviceVersion), std::u16string(id.deviceDate));
+  deviceType.AddBusCategory(kBusCategoryId, kBusCategoryName, CDeviceType::kRequired);
+}
+
+CLSID CDeviceDtmCore::Callback_GetClassId() {
+  return m_identity.classId;
+}
+
+void CDeviceDtmCore::Callback_GetLoggerConfiguration() {
+  // The library's own directory, not the frame's: the data-set table lives in the DTM's module.
+  const std::string directory = com::ModuleDirectoryOf(reinterpret_cast<const void*>(m_identity.dataSet));
+  CLogger::Instance().Configure(LoggerConfigurationFor(directory));
+}
+
+std::u16string CDeviceDtmCore::Callback_GetTag() {
+  return m_oTag.GetValue();
+}
+
+bool CDeviceDtmCore::Callback_InvokeFunction(int functionId, const std::u16string& /*invokeId*/,
+                                             std::u16string& /*reply*/, bool* goesOn) {
+  if (functionId != kOnlineParameterize) return false;
+  if (goesOn) *goesOn = false;
+  CUserDialog(*this).ShowDialog(CUserDialog::kExclamation, u"DTM", u"Function was executed synchronously.");
+  return true;
+}
+
+void CDeviceDtmCore::PublishFunctionsDocument(const std::u16string& document) {
+  GetFunctionManager().SetDocument(document);
+  SignalFunctionChanged();
+}
+
+void CDeviceDtmCore::Callback_InitNew(CDeviceType& /*deviceType*/) {
+  CPersistenceManager& persistence = GetPersistenceManager();
+  // Registration order is the stored order: tag, bus information, then the data-set table.
+  m_oTag.SetValue(std::u16string(m_identity.model));
+  persistence.Register(m_oTag);
+  m_oBusInformation.SetBusAddress(kNewBusAddress);
+  persistence.Register(m_oBusInformation);
+  SetDataSetDefaults(DataSet(), persistence);
+  for (int id : {kOnlineParameterize, kOfflineParameterize})
+    GetFunctionManager().RegisterFunction(
+        std::make_unique<CFunctionActiveX>(id, std::u16string(m_identity.controlProgId), GetUIManager()));
+  if (m_identity.libraryNotification) GetBaseImpl().RegisterLibraryNotification(kLibraryNotification, true);
+  m_identity.accessLock();  // exists from the first new instance on
+  m_bstrStateText.Reset();
+}
+
+void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document) {
+  ExportDataSet(DataSet(), m_oBusInformation, document);
+}
+
+bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
+  ImportDataSet(DataSet(), document, m_oTag, m_oBusInformation, GetPersistenceManager().GetRepository());
+  return true;
+}
+
+long CDeviceDtmCore::GetOfflineViewData() {
+  GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet()));
+  return 0;
+}
+
+long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
+  // Attribute k carries data-set row k; PVTypeTRD (row 0) is not the control's to change.
+  for (std::size_t k = 1; k <= m_identity.offlineSaveValues; ++k)
+    DataSetVariable(k).SetValue(request.Value(k));
+  GetPersistenceManager().NotifyModified();
+  return 0;
+}
+
+HRESULT CDeviceDtmCore::UIReadRequest(const std::u16string& code, const std::u16string& request,
+                                      std::u16string* /*reply: never written*/) {
+  return ServeRequest(*this, u"Read request failed", [&] {
+    const UIRequest parsed = ParseUIRequest(code, request, m_identity.readRequestValues);
+    if (parsed.m_nCode == kReadOnlineState) ReplyOnlineState();  // and queued below: an empty reply follows
+    if (parsed.m_nCode == kReadOfflineView) {
+      GetOfflineViewData();
+      return;
+    }
+    // A page request that no worker takes is dropped; the control then gets no reply.
+    m_oCommandQueue.Post(
+        std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::ReadBlock, parsed)));
+  });
+}
+
+HRESULT CDeviceDtmCore::UIWriteRequest(const std::u16string& code, const std::u16string& request,
+                                       std::u16string* /*reply: never written*/) {
+  return ServeRequest(*this, u"Write request failed", [&] {
+    const UIRequest parsed = ParseUIRequest(code, request, m_identity.writeRequestValues);
+    if (parsed.m_nCode == kWriteOfflineSave) {
+      StoreOfflineValues(parsed);
+      return;
+    }
+    m_oCommandQueue.Post(
+        std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::WriteBlock, parsed)));
+  });
+}
+
+long CDeviceDtmCore::ReplyOnlineState() {
+  GetUIManager().NotifyAll(0, m_bstrStateText.IsConnected() ? kOnlineStateOnline : kOnlineStateOffline);
+  return 0;
+}

@@ -1,0 +1,41 @@
+// The one engine that runs every page row of a device DTM: the connection test, the block
+// selection, one guarded device access per parameter in row order, and for a read page the ViewData
+// reply.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "devicedtm/family/page_rows.h"
+#include "dtmbase/dpv1/profibus_pa_utilities.h"
+
+namespace krn40 {
+
+// The reply a page leaves for the controls. A read page sets code = read code x 100 and its ViewData
+// text while the device is connected; otherwise, and for every write page, it stays (0, "").
+struct PageReply {
+  std::int32_t code = 0;
+  std::u16string text;
+};
+
+}  // namespace krn40
+
+namespace krn40::pages {
+
+// The steps every page engine makes, also a device's own: the connection test, which counts a test
+// that throws as "not connected", and a read whose failure gives the empty value.
+bool Connected(CProfibusPAUtilities& device);
+std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address);
+
+// Reads the page's parameters and answers them. The reply changes only when the page completes:
+// then the code (read code x 100) and the document are set together. A device that is not
+// connected, or a failure outside the single reads, leaves the reply as it was. A failed read only
+// empties its own element.
+void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply);
+
+// Writes the page's attribute texts in row order; a failed write is logged as an error under `tag`
+// and the next one still runs. Never touches a reply.
+void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
+              const std::u16string& tag);
+
+}  // namespace krn40::pages

@@ -1,0 +1,54 @@
+#include "devicedtm/family/page_rows.h"
+
+#include "com/text.h"
+
+namespace krn40::pages {
+
+std::u16string_view AttributeText(Attributes attributes, int n) {
+  if (n < 1 || static_cast<std::size_t>(n) > attributes.size()) return {};
+  return attributes[static_cast<std::size_t>(n) - 1];
+}
+
+std::optional<std::int32_t> MatchSlot(const Selector& selector, Attributes attributes) {
+  if (selector.attribute == 0) return std::nullopt;
+  // Whole-text comparison with each slot's decimal text: "02", " 2" and "" name no slot.
+  const std::u16string_view text = AttributeText(attributes, selector.attribute);
+  for (std::int32_t slot = selector.first; slot <= selector.last; ++slot)
+    if (text == com::FormatDecimal(slot)) return slot;
+  return std::nullopt;
+}
+
+std::int32_t SelectSlot(const Selector& selector, Attributes attributes) {
+  return MatchSlot(selector, attributes).value_or(selector.first);
+}
+
+Address Resolve(Address address, std::int32_t selectedSlot) {
+  if (address.slot == S) address.slot = selectedSlot;
+  return address;
+}
+
+ReadPage InReadOrder(std::int32_t code, std::string_view handler, Selector selector,
+                     std::vector<TaggedRead> rows) {
+  ReadPage page{.code = code, .handler = handler, .selector = selector, .reads = {}, .reply = {}};
+  for (auto& row : rows) {
+    page.reply.push_back({std::move(row.tag), page.reads.size()});
+    page.reads.push_back({row.slot, row.index});
+  }
+  return page;
+}
+
+ReadPage SerialNumbersPage() {
+  return {.code = 2,
+          .handler = "ReadSerialNumbers",
+          .selector = {},
+          .reads = {{2, 140}, {2, 131}, {1, 119}, {2, 129}, {2, 81}, {2, 80}, {1, 140}},
+          .reply = {{u"TRDOrderingCode", 1},
+                    {u"PHYDevSerialNumber", 2},
+                    {u"TRDMainBoardSN", 3},
+                    {u"TRDActuatorSN", 4},
+                    {u"TRDValveSN", 5},
+                    {u"PHYGSDIdentNumSelector", 6},
+                    {u"PHYDevAdd", 0}}};
+}
+
+}  // namespace krn40::pages

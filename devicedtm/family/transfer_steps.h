@@ -1,0 +1,33 @@
+// What the whole-set upload and download of every device DTM share: the steps around their body
+// that must all run whatever one of them raises, the progress report, and the report of the outcome
+// to the frame and the user.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "devicedtm/family/command_guard.h"
+#include "dtmbase/dtm_base.h"
+
+namespace krn40 {
+
+// The frame must always receive the finished notice and both locks must always be given back, so
+// each step around the body runs on its own: what it raises is logged and the next step follows.
+template <class Step>
+void RunStep(CDTMBase& core, Step&& step) {
+  RunGuarded(core.Callback_GetTag(), KRN_HERE, std::forward<Step>(step));
+}
+
+// A percentage with the empty title, shown.
+void ReportProgress(CDTMBase& core, int percent);
+
+struct FailureTexts {
+  const char16_t* errorMessage;  // to the frame's error-message callback
+  const char16_t* userMessage;   // to the user, in the exclamation dialog
+};
+
+// Success sets the data-set state allDataLoaded; failure sends the error message to the frame and
+// then shows the user message and waits until the user closes it. Each call is a step of its own.
+void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure);
+
+}  // namespace krn40

@@ -1,0 +1,135 @@
+#include "devicedtm/family/whole_set_transfer.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "com/errors.h"
+#include "devicedtm/family/transfer_steps.h"
+#include "devicedtm/family/view_data_builder.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/ui_manager.h"
+
+namespace krn40 {
+namespace {
+
+constexpr long kUploadReplyCode = 9100;
+constexpr FailureTexts kUploadFailure{
+    u"Upload failed!",
+    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "
+    u"physical device is connected properly."};
+constexpr FailureTexts kDownloadFailure{
+    u"Download failed!",
+    u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
+    u"physical device is connected properly."};
+constexpr char16_t kCommunicationErrorPrefix[] = u"FDT communication error occurred during upload: ";
+
+using ReadValues = std::vector<std::optional<std::u16string>>;
+
+void ReportIfNamed(CDTMBase& core, std::int8_t percent) {
+  if (percent != kNoReport) ReportProgress(core, percent);
+}
+
+// Every read in its own guard: a failure leaves its value unset and the next read follows. The
+// progress reports stand between the reads, so a failed read never suppresses one.
+ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> rows,
+                    std::span<const std::size_t> readOrder) {
+  if (!readOrder.empty() && readOrder.size() != rows.size()) throw std::invalid_argument("read order");
+  ReadValues values(rows.size());
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    const std::size_t k = readOrder.empty() ? n : readOrder[n];
+    if (k >= rows.size()) continue;  // read nothing: the value counts as missing
+    ReportIfNamed(target.core, rows[k].uploadProgressBefore);
+    try {
+      values[k] = target.device.ReadFromDevice(rows[k].slot, rows[k].index);
+    } catch (...) {
+      // Counted below as a missing value; the device's error adds nothing the user could act on.
+    }
+    ReportIfNamed(target.core, rows[k].uploadProgressAfter);
+  }
+  return values;
+}
+
+// Reads, builds the reply, stores, and answers the controls. `success` is set once the values are
+// stored and every read succeeded; what fails after that (the last report, the reply) does not undo
+// it. The reply is complete before anything is stored, so a failure while building it leaves the
+// data set untouched.
+void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows,
+                       std::span<const std::size_t> readOrder, bool& success) {
+  CViewDataBuilder builder;
+  const ReadValues values = ReadRows(target, rows, readOrder);
+  bool allRead = true;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    allRead = allRead && values[k].has_value();
+    const std::u16string value = values[k] ? *values[k] : target.variables[k].GetValue();
+    builder.AddControlData(std::u16string(rows[k].name), value, std::u16string(), true, false);
+  }
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (values[k]) target.variables[k].SetValue(*values[k]);
+  }
+  success = allRead;
+  ReportProgress(target.core, kUploadFinalProgress);
+  target.core.GetUIManager().NotifyAll(kUploadReplyCode, builder.GetXML());
+}
+
+// Every write in its own guard; the reports follow the writes the list names, whatever they gave.
+// True when every write was accepted.
+bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows) {
+  bool allWritten = true;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    ReportIfNamed(target.core, rows[k].downloadProgressBefore);
+    try {
+      target.device.WriteToDevice(rows[k].slot, rows[k].index, target.variables[k].GetValue());
+    } catch (...) {
+      allWritten = false;
+    }
+    ReportIfNamed(target.core, rows[k].downloadProgressAfter);
+  }
+  return allWritten;
+}
+
+}  // namespace
+
+void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
+                    const std::u16string& invokeId, std::span<const std::size_t> readOrder) {
+  CDTMBase& core = target.core;
+  RunStep(core, [&] { core.SetIsCommunicating(true); });
+  bool success = false;
+  bool lockGranted = false;
+  try {
+    lockGranted = core.GetPersistenceManager().Lock();
+    if (lockGranted && target.device.IsConnected()) TransferToDataSet(target, rows, readOrder, success);
+  } catch (const CBaseException& e) {
+    if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
+      RunStep(core, [&] { core.SignalError(kCommunicationErrorPrefix + e.GetMessage()); });
+    }
+  } catch (...) {
+    // Reported as the failed upload below.
+  }
+  ReportOutcome(core, success, kUploadFailure);
+  RunStep(core, [&] { core.SignalUploadFinished(invokeId, success); });
+  RunStep(core, [&] { core.GetPersistenceManager().NotifyModified(); });
+  if (lockGranted) RunStep(core, [&] { core.GetPersistenceManager().Unlock(); });
+  RunStep(core, [&] { core.SetIsCommunicating(false); });
+}
+
+void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
+                      const std::u16string& invokeId) {
+  CDTMBase& core = target.core;
+  RunStep(core, [&] { core.SetIsCommunicating(true); });
+  bool success = false;
+  try {
+    if (target.device.IsConnected()) success = WriteRows(target, rows);
+  } catch (const CBaseException& e) {
+    if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
+      RunStep(core, [&] { core.SignalError(kCommunicationErrorPrefix + e.GetMessage()); });
+    }
+  } catch (...) {
+    // Reported as the failed download below.
+  }
+  ReportOutcome(core, success, kDownloadFailure);
+  RunStep(core, [&] { core.SignalDownloadFinished(invokeId, success); });
+  RunStep(core, [&] { core.SetIsCommunicating(false); });
+}
+
+}  // namespace krn40

@@ -1,0 +1,43 @@
+#include "devicedtm/ksm/ksm_core.h"
+
+#include "devicedtm/family/description_documents.h"
+#include "devicedtm/family/online_state.h"
+#include "devicedtm/family/whole_set_transfer.h"
+
+namespace ksm {
+
+CKsmCore::CKsmCore(const KsmDevice& device)
+    : CDeviceDtmCore(device.dtm), m_device(device), m_pages(pages::BuildPageSet(device.layout)) {}
+
+CKsmCore::~CKsmCore() {
+  // The worker runs this core's pages and transfers: it stops before the page set goes.
+  StopThreads();
+}
+
+bool CKsmCore::RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) {
+  return pages::RunReadPage(m_pages, access.PAUtilities(), request, reply);
+}
+
+bool CKsmCore::RunWritePage(krn40::BlockAccess& access, const UIRequest& request,
+                            const std::u16string& /*tag*/) {
+  return pages::RunWritePage(m_pages, access.PAUtilities(), request);
+}
+
+void CKsmCore::UploadAll(const std::u16string& invokeId) {
+  std::lock_guard device(m_device.dtm.accessLock());
+  // PVTypeTRD (row 0) never reaches the device; transfer row k is data-set row k + 1.
+  krn40::UploadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId,
+                        m_device.uploadOrder);
+}
+
+void CKsmCore::DownloadAll(const std::u16string& invokeId) {
+  {
+    std::lock_guard device(m_device.dtm.accessLock());
+    krn40::DownloadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId);
+  }
+  // Not while the communication is being released: the offline functions stand from its start.
+  if (PAUtilities().IsConnected() && GetStateText() == kStateTextConnected)
+    PublishFunctionsDocument(OnlineFunctionsDocument());
+}
+
+}  // namespace ksm

@@ -1,0 +1,72 @@
+#include "devicedtm/ksm/pages/linearization_download.h"
+
+#include <thread>
+
+namespace ksm::pages {
+namespace {
+
+constexpr std::uint8_t kLinearizationType = 49;
+constexpr std::uint8_t kNumberOfPoints = 54;
+constexpr std::uint8_t kTableEntry = 55;
+constexpr std::uint8_t kTableOperation = 58;
+constexpr std::uint8_t kEntryValue = 60;
+constexpr char16_t kByTable[] = u"01";
+constexpr char16_t kOpenTable[] = u"01";
+constexpr char16_t kCloseTable[] = u"03";
+constexpr std::size_t kPointDigits = 16;
+constexpr std::size_t kFirstPairAttribute = 2, kLastPairAttribute = 11, kLastPointAttribute = 12;
+constexpr std::size_t kKeepTypeAttribute = 13;
+
+const std::u16string kNoAttribute(2 * kPointDigits, u'1');
+const std::u16string kNoPoint(kPointDigits, u'1');
+
+std::u16string Entry(std::size_t point) {  // point 1 .. 21
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  const std::size_t n = point - 1;
+  return {kDigits[n / 16], kDigits[n % 16]};
+}
+
+void Write(CProfibusPAUtilities& device, std::uint8_t slot, std::uint8_t index, const std::u16string& value) {
+  try {
+    device.WriteToDevice(slot, index, value);
+  } catch (...) {
+    // One refused write costs that write alone; the table is still closed.
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request) {
+  std::vector<TablePoint> points;
+  for (std::size_t a = kFirstPairAttribute; a <= kLastPairAttribute; ++a) {
+    const std::u16string& text = request.Value(a);
+    // The first pair is always taken; later attributes may carry no point at all.
+    if (a > kFirstPairAttribute && text == kNoAttribute) continue;
+    if (text.size() < kPointDigits) return std::nullopt;
+    const std::size_t first = 2 * (a - kFirstPairAttribute) + 1;
+    const std::u16string firstHalf = text.substr(0, kPointDigits);
+    const std::u16string secondHalf = text.substr(kPointDigits, kPointDigits);
+    // Only the third attribute may leave out its first point.
+    if (!(a == kFirstPairAttribute + 1 && firstHalf == kNoPoint)) points.push_back({Entry(first), firstHalf});
+    if (a == kFirstPairAttribute || secondHalf != kNoPoint) points.push_back({Entry(first + 1), secondHalf});
+  }
+  const std::u16string& last = request.Value(kLastPointAttribute);
+  if (last != kNoAttribute) points.push_back({Entry(21), last.substr(0, kPointDigits)});
+  return points;
+}
+
+void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request) {
+  const std::optional<std::vector<TablePoint>> points = TablePoints(request);
+  if (!points) return;
+  Write(device, slot, kNumberOfPoints, request.Value(1));
+  if (request.Value(kKeepTypeAttribute) != u"No") Write(device, slot, kLinearizationType, kByTable);
+  Write(device, slot, kTableOperation, kOpenTable);
+  for (const TablePoint& point : *points) {
+    Write(device, slot, kTableEntry, point.entry);
+    Write(device, slot, kEntryValue, point.value);
+    std::this_thread::sleep_for(kPointPause);
+  }
+  Write(device, slot, kTableOperation, kCloseTable);
+}
+
+}  // namespace ksm::pages

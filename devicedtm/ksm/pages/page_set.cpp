@@ -1,0 +1,70 @@
+#include "devicedtm/ksm/pages/page_set.h"
+
+#include <algorithm>
+
+namespace ksm::pages {
+namespace {
+
+bool Keeps(const BlockLayout& layout, Model devices, Block block) {
+  return layout.Serves(devices) && layout.Has(block);
+}
+
+Address At(const BlockLayout& layout, Block block, std::uint8_t index) {
+  return Address{layout.SlotOf(block), index};
+}
+
+// The rows the device has, read in the order their read places give (row order where none is given),
+// each read preceded by its selection write.
+ReadPage BuildReadPage(const BlockLayout& layout, const ReadPageSource& source) {
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < source.rows.size(); ++k)
+    if (Keeps(layout, source.rows[k].devices, source.rows[k].block)) kept.push_back(k);
+  std::vector<std::size_t> readOrder = kept;
+  std::stable_sort(readOrder.begin(), readOrder.end(), [&](std::size_t a, std::size_t b) {
+    const int placeA = source.rows[a].read ? source.rows[a].read : static_cast<int>(a) + 1;
+    const int placeB = source.rows[b].read ? source.rows[b].read : static_cast<int>(b) + 1;
+    return placeA < placeB;
+  });
+
+  ReadPage page{source.code, {}, {}};
+  std::vector<std::size_t> readOfRow(source.rows.size());
+  for (std::size_t n = 0; n < readOrder.size(); ++n) {
+    const ReadRow& row = source.rows[readOrder[n]];
+    if (row.select)
+      page.accesses.push_back(
+          {At(layout, row.select->block, row.select->index), std::u16string(row.select->value)});
+    page.accesses.push_back({At(layout, row.block, row.index), std::nullopt});
+    readOfRow[readOrder[n]] = n;
+  }
+  for (std::size_t k : kept) page.reply.push_back({source.rows[k].tag, readOfRow[k]});
+  return page;
+}
+
+WritePage BuildWritePage(const BlockLayout& layout, const WritePageSource& source) {
+  WritePage page;
+  for (const WriteRow& row : source.rows)
+    if (Keeps(layout, row.devices, row.block))
+      page.steps.push_back({At(layout, row.block, row.index), row.attribute, row.condition});
+  return page;
+}
+
+}  // namespace
+
+PageSet BuildPageSet(const BlockLayout& layout) {
+  PageSet set;
+  for (auto family : {IdentificationAndSensorPages, AnalogInputAndCalibrationPages, TotalizerAndOverviewPages,
+                      DisplayPages, ProcessValuePages, SensorDiagnosticsPages, CalibrationTrimPages}) {
+    for (const ReadPageSource& source : family())
+      if (layout.Serves(source.devices)) set.reads.emplace(source.code, BuildReadPage(layout, source));
+  }
+  for (const WritePageSource& source : WritePageSources()) {
+    if (!layout.Serves(source.devices)) continue;
+    for (std::int32_t code : source.codes) set.writes.emplace(code, BuildWritePage(layout, source));
+  }
+  set.monitor = BuildMonitor(layout);
+  set.transducerSlot = layout.SlotOf(Block::Transducer);
+  set.linearizationDownload = layout.Has(Block::Transducer);
+  return set;
+}
+
+}  // namespace ksm::pages

@@ -1,0 +1,60 @@
+#include "devicedtm/family/ui_request_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "com/errors.h"
+#include "com/text.h"
+
+namespace {
+
+std::u16string RequestWith(int count, const std::u16string& first = u"v1") {
+  std::u16string attributes;
+  for (int k = 1; k <= count; ++k)
+    attributes += u" Attribute" + com::FormatDecimal(k) + u"='" +
+                  (k == 1 ? first : u"v" + com::FormatDecimal(k)) + u"'";
+  return u"<ViewData><ControlData" + attributes + u"/></ViewData>";
+}
+
+TEST(UIRequestParser, TakesTheValuesInOrderFromAnywhere) {
+  const UIRequest request = ParseUIRequest(u"12", RequestWith(21, u"None"), 20);
+  EXPECT_EQ(request.m_strCode, u"12");
+  EXPECT_EQ(request.m_nCode, 12);
+  ASSERT_EQ(request.m_values.size(), 20u);
+  EXPECT_EQ(request.m_values.front(), u"None");
+  EXPECT_EQ(request.m_values.back(), u"v20");
+  // Attributes on different elements and in any order; the first of a name counts.
+  std::u16string scattered = u"<A Attribute2='b'><B Attribute1='a' Attribute2='x'/><C Attribute3='c'/></A>";
+  const UIRequest spread = ParseUIRequest(u"1", scattered, 3);
+  EXPECT_EQ(spread.m_values, (std::vector<std::u16string>{u"a", u"b", u"c"}));
+}
+
+TEST(UIRequestParser, AMissingAttributeOrNonXmlIsRefusedWithEPointer) {
+  for (const std::u16string& text : {RequestWith(19), std::u16string(u"not xml"), std::u16string()}) {
+    try {
+      ParseUIRequest(u"1", text, 20);
+      ADD_FAILURE() << "accepted";
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.hr, E_POINTER);
+    }
+  }
+}
+
+struct CodeCase {
+  std::u16string text;
+  std::int32_t code;
+};
+
+class CodeText : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(CodeText, IsReadFromTheWideTextLikeAtoi) {
+  EXPECT_EQ(ParseUIRequest(GetParam().text, RequestWith(1), 1).m_nCode, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodeText,
+                         testing::Values(CodeCase{u" 12ab", 12}, CodeCase{u"ab", 0}, CodeCase{u"", 0},
+                                         CodeCase{u"+7", 7}, CodeCase{u"-5", -5},
+                                         CodeCase{u"99999999999", 2147483647},
+                                         CodeCase{u"-99999999999", -2147483647 - 1},
+                                         CodeCase{u"\u0661\u0662", 0}));  // no locale digits
+
+}  // namespace
