@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "devicedtm/krn40/data_set.h"
 #include "devicedtm/family/device_core.h"
+#include "devicedtm/krn40/data_set.h"
 
 namespace krn40 {
 

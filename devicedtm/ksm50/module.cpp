@@ -1,6 +1,6 @@
 // The KSM50PDTM library: one class, DTMCore, a device DTM.
-#include "devicedtm/ksm50/dtm_core_impl.h"
 #include "devicedtm/ksm/ksm_module.h"
+#include "devicedtm/ksm50/dtm_core_impl.h"
 
 namespace {
 

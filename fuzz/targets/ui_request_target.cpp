@@ -2,8 +2,8 @@
 // no communication set: a refused request must leave the data set as it was, and an offline save
 // (write 92) must store exactly the values the parser read.
 #include "com/errors.h"
-#include "devicedtm/krn40/data_set.h"
 #include "devicedtm/family/ui_request_parser.h"
+#include "devicedtm/krn40/data_set.h"
 #include "dtmbase/services.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "robustness/support/krn40_device.h"
