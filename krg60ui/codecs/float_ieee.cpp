@@ -1,6 +1,5 @@
 #include "krg60ui/codecs/float_ieee.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,45 +57,61 @@ double HexToFloat(const std::u16string& text) {
 namespace krg60ui::ModFloatIeee {
 namespace {
 
-constexpr std::uint64_t kIntegerLimit = 0x80000000u;  // 2^31: the integer part must stay below
-
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
 
-// Reads a number as the integer part is read: leading blanks and a "+" skipped, then digits with
-// blanks between them skipped, up to the first other character. With `decimalPoint`, a "." and
-// the digits after it are a decimal fraction and the result is rounded half to even. nullopt when
-// the number reaches 2^31.
-std::optional<std::uint32_t> ReadNumber(const std::u16string& text, bool decimalPoint) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;
-  if (i < text.size() && text[i] == u'+') ++i;
-  std::uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] == u' ') continue;
-    if (!IsDigit(text[i])) break;
-    value = value * 10 + static_cast<std::uint64_t>(text[i] - u'0');
-    if (value >= kIntegerLimit) return std::nullopt;
-  }
-  if (decimalPoint && i < text.size() && text[i] == u'.') {
-    int first = -1;
-    bool restNonZero = false;
-    for (++i; i < text.size(); ++i) {
-      if (text[i] == u' ') continue;
-      if (!IsDigit(text[i])) break;
-      if (first < 0)
-        first = text[i] - u'0';
-      else if (text[i] != u'0')
-        restNonZero = true;
-    }
-    if (first > 5 || (first == 5 && (restNonZero || value % 2 == 1))) ++value;
-    if (value >= kIntegerLimit) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
+bool AllDigits(std::u16string_view text) {
+  for (char16_t c : text)
+    if (!IsDigit(c)) return false;
+  return true;
 }
 
+// The largest power of ten a typed exponent may move the point by: far beyond the single range.
+constexpr int kExponentLimit = 60;
+
 }  // namespace
+
+std::optional<Decimal> ParseDecimal(const std::u16string& text) {
+  const std::u16string trimmed = com::Trim(text);
+  std::u16string_view rest = trimmed;
+  Decimal number;
+  if (!rest.empty() && (rest.front() == u'-' || rest.front() == u'+')) {
+    number.negative = rest.front() == u'-';
+    rest.remove_prefix(1);
+  }
+  int exponent = 0;
+  const std::size_t e = rest.find_first_of(u"eE");
+  if (e != std::u16string_view::npos) {
+    std::u16string_view power = rest.substr(e + 1);
+    rest = rest.substr(0, e);
+    const bool down = !power.empty() && power.front() == u'-';
+    if (!power.empty() && (power.front() == u'-' || power.front() == u'+')) power.remove_prefix(1);
+    if (power.empty() || power.size() > 3 || !AllDigits(power)) return std::nullopt;
+    for (char16_t c : power) exponent = exponent * 10 + (c - u'0');
+    if (exponent > kExponentLimit) return std::nullopt;
+    if (down) exponent = -exponent;
+  }
+  const std::size_t point = rest.find_first_of(u".,");
+  std::u16string integer(rest.substr(0, point));
+  std::u16string fraction(point == std::u16string_view::npos ? std::u16string_view()
+                                                             : rest.substr(point + 1));
+  if ((integer.empty() && fraction.empty()) || !AllDigits(integer) || !AllDigits(fraction))
+    return std::nullopt;
+  // The exponent moves the decimal point.
+  for (; exponent > 0; --exponent) {
+    integer += fraction.empty() ? u'0' : fraction.front();
+    if (!fraction.empty()) fraction.erase(0, 1);
+  }
+  for (; exponent < 0; ++exponent) {
+    fraction.insert(fraction.begin(), integer.empty() ? u'0' : integer.back());
+    if (!integer.empty()) integer.pop_back();
+  }
+  const std::size_t first = integer.find_first_not_of(u'0');
+  number.integer = first == std::u16string::npos ? u"" : integer.substr(first);
+  number.fraction = fraction;
+  return number;
+}
 
 char16_t HexDigit(int value) {
   return u"0123456789ABCDEF"[value & 0xF];
@@ -108,26 +123,23 @@ char16_t NibbleToHex(const std::u16string& fourBits) {
   return HexDigit(value);
 }
 
-std::u16string LongToBinary(std::int32_t value) {
-  if (value <= 0) return u"0";
+std::u16string IntegerToBinary(const std::u16string& digits) {
+  // Repeated halving of the decimal digits; each remainder is the next bit from the right.
+  std::vector<int> decimal;
+  for (char16_t c : digits) decimal.push_back(c - u'0');
   std::u16string bits;
-  for (; value > 0; value /= 2) bits.insert(bits.begin(), value % 2 ? u'1' : u'0');
-  return bits;
-}
-
-std::optional<IntegerPart> IntegerPartToBinary(const std::u16string& unsignedText) {
-  // Only the first ten characters are searched for the separator; a longer integer part is read as
-  // one number with its fraction rounded away.
-  const std::size_t searched = std::min<std::size_t>(unsignedText.size(), 10);
-  for (std::size_t i = 0; i < searched; ++i) {
-    if (unsignedText[i] != u'.' && unsignedText[i] != u',') continue;
-    const auto value = ReadNumber(unsignedText.substr(0, i), false);
-    if (!value) return std::nullopt;
-    return IntegerPart{*value, unsignedText.substr(i + 1)};
+  while (!decimal.empty()) {
+    int remainder = 0;
+    std::vector<int> half;
+    for (int d : decimal) {
+      const int current = remainder * 10 + d;
+      if (!half.empty() || current / 2 != 0) half.push_back(current / 2);
+      remainder = current % 2;
+    }
+    bits.insert(bits.begin(), remainder ? u'1' : u'0');
+    decimal = std::move(half);
   }
-  const auto value = ReadNumber(unsignedText, true);
-  if (!value) return std::nullopt;
-  return IntegerPart{*value, std::nullopt};
+  return bits.empty() ? u"0" : bits;
 }
 
 std::optional<std::u16string> FractionToBinary(const std::u16string& digits) {
@@ -183,24 +195,17 @@ std::optional<Normalized> NormalizeBinary(const std::u16string& integerBits,
 }
 
 std::optional<std::u16string> FloatToHex(const std::u16string& text) {
-  static constexpr std::array<std::u16string_view, 9> kZeroTexts = {
-      u"0", u"0.0", u"0.00", u"0.000", u"0.0000", u"0,0", u"0,00", u"0,000", u"0,0000"};
-  if (text.empty()) return u"None";
-  for (std::u16string_view zero : kZeroTexts)
-    if (text == zero) return u"00000000";
-  const bool negative = text.front() == u'-';
-  const auto integer = IntegerPartToBinary(negative ? text.substr(1) : text);
-  if (!integer) return std::nullopt;
-  std::u16string fractionBits;
-  if (integer->fraction) {
-    const auto bits = FractionToBinary(*integer->fraction);
-    if (!bits) return std::nullopt;
-    fractionBits = *bits;
-  }
-  const auto normalized =
-      NormalizeBinary(LongToBinary(static_cast<std::int32_t>(integer->value)), fractionBits);
+  if (com::Trim(text).empty()) return u"None";
+  const auto number = ParseDecimal(text);
+  if (!number) return std::nullopt;
+  const std::u16string integerBits = IntegerToBinary(number->integer);
+  // 2^128 and beyond have no single-precision value.
+  if (integerBits.size() > 128) return std::nullopt;
+  const auto fractionBits = FractionToBinary(number->fraction);
+  if (!fractionBits) return std::nullopt;
+  const auto normalized = NormalizeBinary(integerBits, *fractionBits);
   if (!normalized) return u"00000000";
-  const std::u16string bits = (negative ? u"1" : u"0") + normalized->exponent + normalized->mantissa;
+  const std::u16string bits = (number->negative ? u"1" : u"0") + normalized->exponent + normalized->mantissa;
   std::u16string hex;
   for (std::size_t i = 0; i < 32; i += 4) hex += NibbleToHex(bits.substr(i, 4));
   return hex;

@@ -1,6 +1,5 @@
 // IEEE-754 single precision as the device carries it, eight hex digits most significant byte
-// first. The encoder reproduces the device family's bit-text conversion exactly (it truncates and
-// has a limited range), since its bytes are what reaches the device.
+// first. The encoder cuts the mantissa as the device family's conversion does.
 #pragma once
 
 #include <cstdint>
@@ -20,18 +19,22 @@ std::u16string ByteToBits(std::uint8_t byte);
 
 namespace krg60ui::ModFloatIeee {
 
-// A typed decimal ("." or "," as separator, optional leading "-") as eight upper-case hex digits;
-// "None" for the empty text. nullopt when the integer part is 2^31 or more, or the fraction holds
-// anything but digits (trailing blanks aside).
+// A typed decimal as eight upper-case hex digits; "None" for an empty (or blank) text. Blanks
+// around the number are ignored; the number is an optional sign, digits with "." or "," as the
+// decimal separator, and an optional exponent ("3.4E38"). Anything else, and a magnitude of 2^128
+// or more, gives nullopt. The mantissa is cut after 23 bits, as the device family converts.
 std::optional<std::u16string> FloatToHex(const std::u16string& text);
 
 // The steps of FloatToHex.
-struct IntegerPart {
-  std::uint32_t value = 0;                 // n
-  std::optional<std::u16string> fraction;  // digits after the separator, when one was found
+struct Decimal {
+  bool negative = false;
+  std::u16string integer;   // digits before the point, without leading zeros
+  std::u16string fraction;  // digits after it
 };
-std::optional<IntegerPart> IntegerPartToBinary(const std::u16string& unsignedText);
-std::u16string LongToBinary(std::int32_t value);
+// nullopt when the text is no number as FloatToHex describes.
+std::optional<Decimal> ParseDecimal(const std::u16string& text);
+// Decimal digits as bit characters ("0" for none).
+std::u16string IntegerToBinary(const std::u16string& digits);
 // nullopt when the fraction digits are not all decimal digits.
 std::optional<std::u16string> FractionToBinary(const std::u16string& digits);
 struct Normalized {

@@ -17,15 +17,13 @@ TEST(FloatToHex, TypedTexts) {
   };
   const Case cases[] = {
       {u"", u"None"},
+      {u"   ", u"None"},
       {u"0", u"00000000"},
       {u"0,0000", u"00000000"},
       {u"-0", u"00000000"},
       {u"-0.0", u"00000000"},
       {u"0.00000", u"00000000"},
       {u"00", u"00000000"},
-      {u".", u"00000000"},
-      {u"-", u"00000000"},
-      {u"abc", u"00000000"},
       {u"12.5", u"41480000"},
       {u"12,5", u"41480000"},
       {u"-12,375", u"C1460000"},
@@ -47,10 +45,19 @@ TEST(FloatToHex, TypedTexts) {
       {u"0.000001", u"35800000"},
       {u"0.0000001", u"00000000"},
       {u"1234567890.5", u"4E932C05"},
-      {u"12a.5", u"41480000"},
-      {u" -12.5", u"3F000000"},
-      {u"--5.5", u"BF000000"},
+      // Blanks around the number are trimmed; the sign stays.
+      {u" -12.5", u"C1480000"},
       {u"12.5  ", u"41480000"},
+      {u"\t-5.5 ", u"C0B00000"},
+      // Beyond 2^31, up to the largest single the pages show.
+      {u"2147483648", u"4F000000"},
+      {u"3000000000", u"4F32D05E"},
+      {u"12345678901", u"5037F707"},
+      {u"3.4E38", u"7F7FC99E"},
+      {u"-3.4e+38", u"FF7FC99E"},
+      {u"340000000000000000000000000000000000000.000", u"7F7FC99E"},
+      {u"1.5e3", u"44BB8000"},
+      {u"25E-1", u"40200000"},
   };
   for (const Case& c : cases) {
     const auto hex = ModFloatIeee::FloatToHex(c.typed);
@@ -59,10 +66,10 @@ TEST(FloatToHex, TypedTexts) {
   }
 }
 
-TEST(FloatToHex, RefusedTexts) {
-  for (const char16_t* typed : {u"12345678901", u"3000000000", u"12.5x", u"1.-5", u"2147483648", u"1,234.5"})
+TEST(FloatToHex, AnythingButANumberIsRefused) {
+  for (const char16_t* typed : {u"12a.5", u"--5.5", u"abc", u".", u"-", u"12.5x", u"1.-5", u"1,234.5", u"1 2",
+                                u"+-1", u"1e", u"1e999", u"4E38", u"1e39", u"0x10"})
     EXPECT_FALSE(ModFloatIeee::FloatToHex(typed).has_value()) << Narrow(typed);
-  EXPECT_TRUE(ModFloatIeee::FloatToHex(u"2147483647").has_value());
 }
 
 TEST(FloatToHex, ConversionsAreIndependent) {
