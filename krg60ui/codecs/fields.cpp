@@ -122,14 +122,20 @@ void HexToThreeBytes(const std::u16string& text, std::int32_t& b1, std::int32_t&
   }
 }
 
+std::u16string FloatText(const std::u16string& digits, int decimals) {
+  const std::u16string value = Substr(digits, 0, 8);
+  if (value.size() < 8 || !ParseHexNumber(value)) return {};
+  return FormatNumber(HexToFloat(value), decimals);
+}
+
 void DisplayScaling(const std::u16string& text, ui::Widget& upper, ui::Widget& lower, std::int32_t& unit) {
-  upper.SetText(FormatNumber(HexToFloat(Substr(text, 0, 8)), 2));
-  lower.SetText(FormatNumber(HexToFloat(Substr(text, 8, 8)), 2));
+  upper.SetText(FloatText(Substr(text, 0, 8), 2));
+  lower.SetText(FloatText(Substr(text, 8, 8), 2));
   if (const auto code = ReadPairs(text, 16, 2)) unit = static_cast<std::int32_t>(*code);
 }
 
 void DisplayFloatStatus(const std::u16string& text, ui::Widget& box, std::int32_t& status) {
-  box.SetText(FormatNumber(HexToFloat(Substr(text, 0, 8)), 3));
+  box.SetText(FloatText(Substr(text, 0, 8), 3));
   if (const auto s = ReadPair(text, 8)) status = *s;
 }
 

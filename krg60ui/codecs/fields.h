@@ -34,9 +34,13 @@ void HexToFourWords(const std::u16string& text, std::int32_t& w1, std::int32_t& 
                     std::int32_t& w4);
 void HexToThreeBytes(const std::u16string& text, std::int32_t& b1, std::int32_t& b2, std::int32_t& b3);
 
-// Scaling record: the value at 100 % and at 0 % into two boxes ("###0.00"), and the unit code.
+// Eight hex digits of a float as a box shows it (`decimals` 3 or 2); the empty text when the
+// digits are missing or no hex (a value the DTM could not read).
+std::u16string FloatText(const std::u16string& digits, int decimals = 3);
+// Scaling record: the value at 100 % and at 0 % into two boxes ("###0.00", empty when unread), and
+// the unit code.
 void DisplayScaling(const std::u16string& text, ui::Widget& upper, ui::Widget& lower, std::int32_t& unit);
-// Float and status: the value into the box ("###0.000") and the status byte.
+// Float and status: the value into the box ("###0.000", empty when unread) and the status byte.
 void DisplayFloatStatus(const std::u16string& text, ui::Widget& box, std::int32_t& status);
 // Simulation record: status byte, value, enable byte.
 void HexToSimulation(const std::u16string& text, std::int32_t& status, double& value, std::int32_t& enable);

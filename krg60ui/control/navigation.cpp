@@ -88,10 +88,10 @@ void UserCntrl::OnNodeClick(ui::TreeNode& node) {
                                        ui::MB_OK | ui::MB_ICONINFORMATION);
       tree_->SelectNode(tree_->NodeAt(4));
       ShowFrame(u"frmOffLineTrd");
+      // Read once; a read that could not be sent is tried again on the next click.
       if (!offLineReadSent) {
-        offLineReadSent = true;
         readCode = u"91";
-        SendRead(readCode);
+        offLineReadSent = SendRead(readCode);
       }
       return;
     }

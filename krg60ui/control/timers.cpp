@@ -6,13 +6,22 @@ namespace krg60ui {
 
 void UserCntrl::OnTimerInit() {
   TimerNamed(u"TimerInit").SetTimerEnabled(false);
-  // Without a link the requests are skipped quietly; the page state is still set.
+  pageName = u"Identification";
+  // Without a link the reads wait for Init.
+  if (!uiServices_) {
+    startUpDue_ = true;
+    return;
+  }
+  SendStartUpReads();
+}
+
+void UserCntrl::SendStartUpReads() {
+  startUpDue_ = false;
   for (const char16_t* code : {u"90", u"1"}) {
     readCode = code;
     lastRequest = krg60ui::DocXML(NoneAttributes());
     SendRead(readCode);
   }
-  pageName = u"Identification";
   if (connectionState == u"Connected") statusBar_->SetPanelText(4, kReading);
 }
 

@@ -39,6 +39,12 @@ const FrameRow kFrames[] = {
      {u"Trd 1", u"Trd 2", u"Trd 3", u"Trd 4", u"Trd 5", u"Trd 6", u"Trd 7", u"Trd 8", u"Trd 9", u"Trd 10"}},
 };
 
+// Answers 300..1400 fill the analog input and output pages of one block.
+bool IsBlockPageAnswer(long answer) {
+  return answer >= 300 && answer <= 1400;
+}
+constexpr std::size_t kMostPendingReads = 8;
+
 // The observe timers, TimerTrd1View..TimerTrd12View, with the read code each repeats.
 constexpr int kObserveTimerCodes[12] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 42, 43};
 
@@ -192,18 +198,33 @@ HRESULT UserCntrl::Init(const std::u16string& invokeIdArg, fdt::IDtm* dtm, VARIA
     VARIANT_BOOL granted = VARIANT_FALSE;
     VARIANT_BOOL registered = VARIANT_FALSE;
     if (dtmBaseServices_ && uiServices_ && SUCCEEDED(dtmBaseServices_->LockDataSet(&granted)) &&
-        granted == VARIANT_TRUE &&
-        SUCCEEDED(
-            dtmBaseServices_->RegisterActiveXControl(kRegistrationName, invokeId, this, 0, &registered))) {
-      if (result) *result = VARIANT_TRUE;
-      return S_OK;
+        granted == VARIANT_TRUE) {
+      lockHeld_ = true;
+      if (SUCCEEDED(
+              dtmBaseServices_->RegisterActiveXControl(kRegistrationName, invokeId, this, 0, &registered))) {
+        if (result) *result = VARIANT_TRUE;
+        // The start-up timer fired before the link existed: its reads go out now.
+        if (startUpDue_) SendStartUpReads();
+        return S_OK;
+      }
     }
   } catch (...) {
   }
+  ReleaseLock();
   // A refused lock, or no registration: hold no link, so no request goes out unanswered.
   dtmBaseServices_.reset();
   uiServices_.reset();
   return S_OK;
+}
+
+void UserCntrl::ReleaseLock() {
+  if (!lockHeld_ || !dtmBaseServices_) return;
+  lockHeld_ = false;
+  try {
+    VARIANT_BOOL released = VARIANT_FALSE;
+    dtmBaseServices_->UnlockDataSet(&released);
+  } catch (...) {
+  }
 }
 
 HRESULT UserCntrl::PrepareToRelease(VARIANT_BOOL* result) {
@@ -211,6 +232,8 @@ HRESULT UserCntrl::PrepareToRelease(VARIANT_BOOL* result) {
     if (dtmBaseServices_) dtmBaseServices_->UnregisterActiveXControl(this);
   } catch (...) {
   }
+  // The data-set lock taken in Init goes back with the link.
+  ReleaseLock();
   dtmBaseServices_.reset();
   uiServices_.reset();
   if (result) *result = VARIANT_TRUE;
@@ -247,7 +270,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
         pages::FillOffLineSensorLists(*this);
       }
     }
-    pages::Render(*this, reason, details);
+    if (AnswerFitsPageShown(reason)) pages::Render(*this, reason, details);
     if (reason == 100) {
       HideFrames();
       pageName = u"Identification";
@@ -292,7 +315,29 @@ void UserCntrl::ShowFrame(const std::u16string& name) {
 bool UserCntrl::SendRead(const std::u16string& code) {
   replyText.clear();
   if (!uiServices_) return false;
-  return SUCCEEDED(uiServices_->RequestRead(code, lastRequest, &replyText));
+  if (!SUCCEEDED(uiServices_->RequestRead(code, lastRequest, &replyText))) return false;
+  const long answer = com::ParseDecimalLenient(code) * 100;
+  if (IsBlockPageAnswer(answer)) {
+    std::vector<std::u16string>& pending = blockReadsPending[answer];
+    // An answer the DTM never sent must not hold the queue for ever.
+    if (pending.size() >= kMostPendingReads) pending.erase(pending.begin());
+    pending.push_back(blockInstance);
+  }
+  return true;
+}
+
+bool UserCntrl::AnswerFitsPageShown(long answer) {
+  if (!IsBlockPageAnswer(answer)) return true;
+  std::vector<std::u16string>& pending = blockReadsPending[answer];
+  if (pending.empty()) return false;
+  const std::u16string asked = pending.front();
+  pending.erase(pending.begin());
+  const int input = AnalogInputNumber(pageName);
+  const int output = AnalogOutputNumber(pageName);
+  const std::u16string shown = input    ? com::FormatDecimal(input)
+                               : output ? com::FormatDecimal(10 + output)
+                                        : u"";
+  return asked == shown;
 }
 
 bool UserCntrl::SendWrite(const std::u16string& code) {

@@ -114,6 +114,16 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // The editable fields of the offline transducer page, which the offline save marks as loaded.
   std::vector<ui::Widget*> offLineFields;
 
+  // What an answer put into a field and the device bytes behind it: while the field still shows
+  // that text, a write sends those bytes again.
+  struct ReadBack {
+    std::u16string shown, bytes;
+  };
+  std::map<const ui::Widget*, ReadBack> readBack;
+  // The block instance of each block read still unanswered, by answer code, oldest first: an
+  // answer fills the page only while it shows the block the answer was asked for.
+  std::map<long, std::vector<std::u16string>> blockReadsPending;
+
   // The directory the connection icons are loaded from (the library's own by default).
   std::u16string iconDirectory;
 
@@ -126,6 +136,11 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   void FillFactoryLists();
   void FillOffLineLists();
   void OnTimerInit();
+  void ReleaseLock();
+  // Takes the oldest block read of the answer; true when the page shown is that block's.
+  bool AnswerFitsPageShown(long answer);
+  // The reads of the identification page and of the online state, once the link exists.
+  void SendStartUpReads();
   void OnTimerReadAfterWrite();
   void OnObserveTimer(const std::u16string& code);
   // Read code of the page and tab shown, setting BlockInstance for a block page; 0 when none.
@@ -139,6 +154,8 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   std::map<int, ui::Edit*> txtParameter_;
   com::ComPtr<IDTMBaseServices> dtmBaseServices_;
   com::ComPtr<IUIServices> uiServices_;
+  bool lockHeld_ = false;
+  bool startUpDue_ = false;  // TimerInit fired before the link existed
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::u16string graphicOf_;  // the analog input page the graphic was opened from
 };

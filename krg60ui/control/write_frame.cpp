@@ -1,9 +1,17 @@
 // The Write button and the offline save: the page encoders build the request, the frame sends it.
+// A value that cannot be written stops the request and says so in the status text.
 #include "com/text.h"
 #include "krg60ui/control/user_cntrl.h"
 #include "krg60ui/pages/pages.h"
 
 namespace krg60ui {
+namespace {
+
+std::u16string RefusalText(const pages::RefusedValue& refused) {
+  return u"Not written: " + refused.field + u" " + refused.reason;
+}
+
+}  // namespace
 
 void UserCntrl::OnWriteClick() {
   try {
@@ -16,13 +24,18 @@ void UserCntrl::OnWriteClick() {
     if (!request || request->code == 0) return;
     lastRequest = krg60ui::DocXML(request->attributes);
     writeCode = com::FormatDecimal(request->code);
+    if (!SendWrite(writeCode)) {
+      statusBar_->SetPanelText(4, u"Not written: the DTM did not take the request");
+      return;
+    }
     statusBar_->SetPanelText(4, kWriting);
     ui::Timer& timer = TimerNamed(u"TimerReadAfterWrite");
     timer.SetTimerEnabled(true);
     timer.SetInterval(2000);
-    SendWrite(writeCode);
+  } catch (const pages::RefusedValue& refused) {
+    statusBar_->SetPanelText(4, RefusalText(refused));
   } catch (...) {
-    // A value that cannot be encoded, or a failing request, ends the write quietly: nothing is sent.
+    // A failing request ends the write quietly: nothing is sent.
   }
 }
 
@@ -32,9 +45,15 @@ void UserCntrl::OnSaveClick() {
         ui::IDYES)
       return;
     const Attributes attributes = pages::EncodeOffLine(*this);
-    for (ui::Widget* field : offLineFields) field->SetBackColor(kLoadedColour);
     lastRequest = krg60ui::DocXML(attributes);
-    SendWrite(u"92");
+    if (!SendWrite(u"92")) {
+      statusBar_->SetPanelText(4, u"Not saved: the DTM did not take the offline parameters");
+      return;
+    }
+    for (ui::Widget* field : offLineFields) field->SetBackColor(kLoadedColour);
+    statusBar_->SetPanelText(4, u"");
+  } catch (const pages::RefusedValue& refused) {
+    statusBar_->SetPanelText(4, u"Not saved: " + refused.field + u" " + refused.reason);
   } catch (...) {
   }
 }

@@ -4,6 +4,7 @@
 #include "krg60ui/codecs/enumeration.h"
 #include "krg60ui/codecs/fields.h"
 #include "krg60ui/codecs/float_ieee.h"
+#include "krg60ui/codecs/hex_text.h"
 #include "krg60ui/codecs/status.h"
 #include "krg60ui/codecs/units.h"
 #include "krg60ui/pages/page_support.h"
@@ -11,7 +12,7 @@
 namespace krg60ui::pages {
 namespace {
 
-constexpr std::initializer_list<const char16_t*> kModes = {u"Auto", u"Man", u"Out of Service"};
+constexpr std::initializer_list<const char16_t*> kModes = {u"Auto", u"Man", u"Rcas", u"Out of Service"};
 // PA unit codes 1001, 1002, 1003, 1000, 1243, 1281, 1211, 1240, 1342.
 constexpr std::initializer_list<const char16_t*> kUnits = {u"°C",  u"°F", u"°R", u"K", u"mV",
                                                            u"Ohm", u"mA", u"V",  u"%"};
@@ -31,6 +32,9 @@ constexpr AlarmLine kAlarmLines[] = {{512, u"Upper Limit Alarm "},
 constexpr int kLimitBoxes[] = {120, 121, 122, 123, 124};
 constexpr const char16_t* kLimitTags[] = {u"AIUpperLimAlarm", u"AIUpperLimWarning", u"AILowerLimAlarm",
                                           u"AILowerLimWarning", u"AILimHysteresis"};
+constexpr const char16_t* kLimitLabels[] = {u"Upper Limit Alarm", u"Upper Limit Warning",
+                                            u"Lower Limit Alarm", u"Lower Limit Warning",
+                                            u"Limit Hysteresis"};
 
 void FillAlarmList(std::int32_t current, ui::ListView& list) {
   list.DeleteAllItems();
@@ -45,27 +49,47 @@ std::int32_t FirstWord(const std::u16string& value) {
   return words[0];
 }
 
-std::u16string ShowFloat(const std::u16string& value) {
-  return mFunctions::FormatNumber(mFunctions::HexToFloat(value), 3);
+// A float value into its box, kept with its bytes.
+void ShowFloat(UserCntrl& control, ui::Edit& box, const std::u16string& value) {
+  box.SetText(mFunctions::FloatText(value));
+  Keep(control, box, value);
+  Loaded(box);
 }
 
-// The scale record's values into the output-scale boxes; answers the unit text.
-std::u16string ShowScale(UserCntrl& control, const std::u16string& value) {
-  std::int32_t unit = 0;
-  mFunctions::DisplayScaling(value, control.Txt(129), control.Txt(130), unit);
-  return mAllUnits::UnitToText(unit);
+// A coded value selected in its list, kept with its bytes.
+void ShowChoice(UserCntrl& control, ui::ComboBox& list, const std::u16string& text,
+                const std::u16string& value) {
+  Select(list, text);
+  Keep(control, list, value);
+  Loaded(list);
 }
 
 // The output scale into its boxes, its unit into `unitList` and the unit labels of the tabs
 // "Simulate" and "Mode Block"; the three fields then show the device's values.
 void ShowOutputScale(UserCntrl& control, const std::u16string& value, const char16_t* unitList) {
-  const std::u16string unit = ShowScale(control, value);
-  Select(control.Combo(unitList), unit);
-  control.Caption(u"lbArray(201)").SetText(unit);
-  control.Caption(u"lbArray(162)").SetText(unit);
+  ui::ComboBox& units = control.Combo(unitList);
+  ShowScaleRecord(control, value, control.Txt(129), control.Txt(130), units);
+  control.Caption(u"lbArray(201)").SetText(units.Text());
+  control.Caption(u"lbArray(162)").SetText(units.Text());
   Loaded(control.Txt(129));
   Loaded(control.Txt(130));
-  Loaded(control.Combo(unitList));
+  Loaded(units);
+}
+
+// A float-and-status record into its box and status list.
+void ShowFloatStatus(UserCntrl& control, const std::u16string& value, ui::Edit& box, ui::ComboBox& status) {
+  std::int32_t code = 0;
+  mFunctions::DisplayFloatStatus(value, box, code);
+  Keep(control, box, Digits(value, 0, 8));
+  Select(status, mStatusProfibus::StatusToText(code));
+  Keep(control, status, Digits(value, 8, 2));
+  Loaded(box);
+  Loaded(status);
+}
+
+void Empty(UserCntrl& control, ui::Widget& field) {
+  field.SetText({});
+  Forget(control, field);
 }
 
 void ShowActualMode(const Reply& reply, ui::ComboBox& list) {
@@ -114,30 +138,30 @@ void PrepareAI(UserCntrl& control, int tab) {
       for (const char16_t* list : {u"cmbAITarget", u"cmbAIActual"}) Fill(control.Combo(list), kModes);
       Fill(control.Combo(u"cmbAIUnitOutScale"), kUnits);
       Fill(control.Combo(u"cmbChannel"), kChannels);
-      for (int box : {29, 129, 130}) control.Txt(box).SetText({});
+      for (int box : {29, 129, 130}) Empty(control, control.Txt(box));
       break;
     case 1:
       Fill(control.Combo(u"cmbAIUnitAlarm"), kUnits);
       control.List(u"ListAIAlarm").DeleteAllItems();
-      for (int box : kLimitBoxes) control.Txt(box).SetText({});
+      for (int box : kLimitBoxes) Empty(control, control.Txt(box));
       break;
     case 2:
       Fill(control.Combo(u"cmbAI1FailSafeType"), {u"FSafe_Value", u"Last Usable Value", u"Use Wrong Value"});
       Fill(control.Combo(u"cmbAIFailSafeUnit"), kUnits);
-      control.Txt(30).SetText({});
+      Empty(control, control.Txt(30));
       break;
     case 3:
       Fill(control.Combo(u"cmbSimulateEnable"), {u"Disable", u"Active"});
       mStatusProfibus::FillStatusList(control.Combo(u"cmbAIStatusSim"));
       control.Caption(u"lbArray(201)").SetText({});
-      control.Txt(172).SetText({});
+      Empty(control, control.Txt(172));
       break;
     case 4:
       for (const char16_t* list : {u"cmbAITargetMode", u"cmbAIActualMode"}) Fill(control.Combo(list), kModes);
       mStatusProfibus::FillStatusList(control.Combo(u"cmbStatusAIModeBlock"));
       control.List(u"ListAICurrentStateAlarm").DeleteAllItems();
       control.Caption(u"lbArray(162)").SetText({});
-      control.Txt(125).SetText({});
+      Empty(control, control.Txt(125));
       break;
   }
 }
@@ -145,65 +169,60 @@ void PrepareAI(UserCntrl& control, int tab) {
 void ShowAI(UserCntrl& control, int tab, const Reply& reply) {
   switch (tab) {
     case 0: {
-      ui::ComboBox& target = control.Combo(u"cmbAITarget");
-      Select(target, mEnumeration::TargetModeToText(reply.Number(u"AITarget")));
-      Loaded(target);
+      const std::u16string target = reply.Value(u"AITarget");
+      ShowChoice(control, control.Combo(u"cmbAITarget"),
+                 mEnumeration::TargetModeToText(reply.Number(u"AITarget")), target);
       ShowActualMode(reply, control.Combo(u"cmbAIActual"));
       const std::int32_t channel = reply.Number(u"AIChannel");
-      ui::ComboBox& channels = control.Combo(u"cmbChannel");
-      Select(channels, mEnumeration::AIChannelToText(channel));
-      Loaded(channels);
+      ShowChoice(control, control.Combo(u"cmbChannel"), mEnumeration::AIChannelToText(channel),
+                 reply.Value(u"AIChannel"));
       // Remember the input, so that a write of this channel names it again.
       const int block = AnalogInputNumber(control.pageName);
-      if (block) control.aiChannelInput[block - 1] = channel >> 8;
-      control.Txt(29).SetText(ShowFloat(reply.Value(u"AIDamping")));
-      Loaded(control.Txt(29));
+      if (block && channel >> 8) control.aiChannelInput[block - 1] = channel >> 8;
+      ShowFloat(control, control.Txt(29), reply.Value(u"AIDamping"));
       ShowOutputScale(control, reply.Value(u"AIScaleOutput"), u"cmbAIUnitOutScale");
       break;
     }
     case 1: {
-      for (std::size_t i = 0; i < 5; ++i) {
-        ui::Edit& box = control.Txt(kLimitBoxes[i]);
-        box.SetText(ShowFloat(reply.Value(kLimitTags[i])));
-        Loaded(box);
-      }
+      for (std::size_t i = 0; i < 5; ++i)
+        ShowFloat(control, control.Txt(kLimitBoxes[i]), reply.Value(kLimitTags[i]));
       ShowOutputScale(control, reply.Value(u"AIUnit"), u"cmbAIUnitAlarm");
       FillAlarmList(FirstWord(reply.Value(u"AICurrAlarm")), control.List(u"ListAIAlarm"));
       break;
     }
     case 2: {
+      // The fail-safe tab shows only the unit of the output scale.
       ui::ComboBox& unit = control.Combo(u"cmbAIFailSafeUnit");
-      Select(unit, ShowScale(control, reply.Value(u"AIUnit")));
+      const std::u16string digits = Digits(reply.Value(u"AIUnit"), 16, 4);
+      const auto code = digits.size() == 4 ? ParseHexNumber(digits) : std::nullopt;
+      Select(unit, code ? mAllUnits::UnitToText(static_cast<std::int32_t>(*code)) : u"");
       Loaded(unit);
-      ui::ComboBox& type = control.Combo(u"cmbAI1FailSafeType");
-      Select(type, mEnumeration::AIFailSafeTypeToText(reply.Number(u"AIFailSafeType")));
-      Loaded(type);
-      control.Txt(30).SetText(ShowFloat(reply.Value(u"AIFailSafeValue")));
-      Loaded(control.Txt(30));
+      const std::u16string type = reply.Value(u"AIFailSafeType");
+      ShowChoice(control, control.Combo(u"cmbAI1FailSafeType"),
+                 mEnumeration::AIFailSafeTypeToText(reply.Number(u"AIFailSafeType")), type);
+      ShowFloat(control, control.Txt(30), reply.Value(u"AIFailSafeValue"));
       break;
     }
     case 3: {
       std::int32_t status = 0, enable = 0;
       double value = 0;
-      mFunctions::HexToSimulation(reply.Value(u"AISimulate"), status, value, enable);
-      Select(control.Combo(u"cmbSimulateEnable"), mEnumeration::SimulateToText(enable));
-      control.Txt(172).SetText(mFunctions::FormatNumber(value, 3));
-      Select(control.Combo(u"cmbAIStatusSim"), mStatusProfibus::StatusToText(status));
-      Loaded(control.Combo(u"cmbSimulateEnable"));
+      const std::u16string record = reply.Value(u"AISimulate");
+      mFunctions::HexToSimulation(record, status, value, enable);
+      ShowChoice(control, control.Combo(u"cmbSimulateEnable"), mEnumeration::SimulateToText(enable),
+                 Digits(record, 10, 2));
+      control.Txt(172).SetText(mFunctions::FloatText(Digits(record, 2, 8)));
+      Keep(control, control.Txt(172), Digits(record, 2, 8));
+      ShowChoice(control, control.Combo(u"cmbAIStatusSim"), mStatusProfibus::StatusToText(status),
+                 Digits(record, 0, 2));
       Loaded(control.Txt(172));
-      Loaded(control.Combo(u"cmbAIStatusSim"));
       break;
     }
     case 4: {
-      ui::ComboBox& target = control.Combo(u"cmbAITargetMode");
-      Select(target, mEnumeration::TargetModeToText(reply.Number(u"AITarget")));
-      Loaded(target);
+      ShowChoice(control, control.Combo(u"cmbAITargetMode"),
+                 mEnumeration::TargetModeToText(reply.Number(u"AITarget")), reply.Value(u"AITarget"));
       ShowActualMode(reply, control.Combo(u"cmbAIActualMode"));
-      std::int32_t status = 0;
-      mFunctions::DisplayFloatStatus(reply.Value(u"AIOutput"), control.Txt(125), status);
-      Select(control.Combo(u"cmbStatusAIModeBlock"), mStatusProfibus::StatusToText(status));
-      Loaded(control.Txt(125));
-      Loaded(control.Combo(u"cmbStatusAIModeBlock"));
+      ShowFloatStatus(control, reply.Value(u"AIOutput"), control.Txt(125),
+                      control.Combo(u"cmbStatusAIModeBlock"));
       FillAlarmList(FirstWord(reply.Value(u"AIAlarm")), control.List(u"ListAICurrentStateAlarm"));
       break;
     }
@@ -213,38 +232,51 @@ void ShowAI(UserCntrl& control, int tab, const Reply& reply) {
 std::optional<WriteRequest> EncodeAI(UserCntrl& control, int block) {
   const std::u16string instance = com::FormatDecimal(block);
   const auto mode = [&control](const char16_t* list) {
-    return Required(mEnumeration::ModeToHex(control.Combo(list).Text()), list);
+    return Choice(control, control.Combo(list), mEnumeration::ModeToHex, u"Target Mode");
+  };
+  const auto status = [&control](const char16_t* list) {
+    return Choice(control, control.Combo(list), mStatusProfibus::StatusToHex, u"Status");
   };
   if (control.tabName == u"AI Basic Settings") {
-    const int input = control.aiChannelInput[block - 1];
-    const std::u16string channel = mFunctions::AIChannelToHex(control.Combo(u"cmbChannel").Text(),
-                                                              input ? com::FormatDecimal(input) : u"");
-    return Request(
-        2, {mode(u"cmbAITarget"), Required(channel, u"cmbChannel"), Number(control.Txt(29)),
-            ScaleRecord(control.Txt(129), control.Txt(130), control.Combo(u"cmbAIUnitOutScale")), instance});
+    // A channel the device reports disconnected connects to the block's own transducer input.
+    const int known = control.aiChannelInput[block - 1];
+    const std::u16string input = com::FormatDecimal(known ? known : block);
+    const auto channel = [&input](const std::u16string& text) {
+      return mFunctions::AIChannelToHex(text, input);
+    };
+    ui::ComboBox& channels = control.Combo(u"cmbChannel");
+    std::u16string channelHex = Kept(control, channels).value_or(u"");
+    if (channelHex.empty()) channelHex = Required(channel(channels.Text()), u"Channel");
+    return Request(2, {mode(u"cmbAITarget"), channelHex, Number(control, control.Txt(29), u"Damping"),
+                       ScaleRecord(control, control.Txt(129), control.Txt(130),
+                                   control.Combo(u"cmbAIUnitOutScale"), u"Output Scale"),
+                       instance});
   }
   if (control.tabName == u"AI Alarm/Warning") {
     WriteRequest request = Request(3, {});
-    for (std::size_t i = 0; i < 5; ++i) request.attributes[i] = Number(control.Txt(kLimitBoxes[i]));
+    for (std::size_t i = 0; i < 5; ++i)
+      request.attributes[i] = Number(control, control.Txt(kLimitBoxes[i]), kLimitLabels[i]);
     request.attributes[5] = instance;
     return request;
   }
   if (control.tabName == u"AI Fail Safe")
-    return Request(4, {Required(mFunctions::AIFailSafeTypeToHex(control.Combo(u"cmbAI1FailSafeType").Text()),
-                                u"cmbAI1FailSafeType"),
-                       Number(control.Txt(30)), instance});
+    return Request(4, {Choice(control, control.Combo(u"cmbAI1FailSafeType"), mFunctions::AIFailSafeTypeToHex,
+                              u"Fail Safe Type"),
+                       Number(control, control.Txt(30), u"Fail Safe Value"), instance});
   if (control.tabName == u"AI Simulate")
-    return Request(5, {Record({mStatusProfibus::StatusToHex(control.Combo(u"cmbAIStatusSim").Text()),
-                               Number(control.Txt(172)),
-                               mFunctions::SimulateToHex(control.Combo(u"cmbSimulateEnable").Text())}),
-                       instance});
+    return Request(5,
+                   {Record({status(u"cmbAIStatusSim"), Number(control, control.Txt(172), u"Simulation Value"),
+                            Choice(control, control.Combo(u"cmbSimulateEnable"), mFunctions::SimulateToHex,
+                                   u"Simulation")},
+                           u"Simulation"),
+                    instance});
   if (control.tabName == u"AI Mode Block") {
-    const std::u16string target = control.Combo(u"cmbAITargetMode").Text();
-    // In manual mode the output the user sets is a simulated value.
-    const std::u16string status =
-        target == u"Man" ? u"63"
-                         : mStatusProfibus::StatusToHex(control.Combo(u"cmbStatusAIModeBlock").Text());
-    return Request(6, {Record({Number(control.Txt(125)), status}), mode(u"cmbAITargetMode"), instance});
+    ui::Edit& output = control.Txt(125);
+    // In manual mode an output the user sets is a simulated value.
+    const bool manualValue = control.Combo(u"cmbAITargetMode").Text() == u"Man" && !Kept(control, output);
+    const std::u16string outputStatus = manualValue ? u"63" : status(u"cmbStatusAIModeBlock");
+    return Request(6, {Record({Number(control, output, u"Output"), outputStatus}, u"Output"),
+                       mode(u"cmbAITargetMode"), instance});
   }
   return std::nullopt;
 }

@@ -40,15 +40,9 @@ const ModeTab kModeTabs[] = {
      false},
 };
 
-std::u16string ShowFloat(const std::u16string& value) {
-  return mFunctions::FormatNumber(mFunctions::HexToFloat(value), 3);
-}
-
 void ShowScale(UserCntrl& control, const Reply& reply, const char16_t* tag, int upper, int lower,
                const char16_t* unitList) {
-  std::int32_t unit = 0;
-  mFunctions::DisplayScaling(reply.Value(tag), control.Txt(upper), control.Txt(lower), unit);
-  Select(control.Combo(unitList), mAllUnits::UnitToText(unit));
+  ShowScaleRecord(control, reply.Value(tag), control.Txt(upper), control.Txt(lower), control.Combo(unitList));
   Loaded(control.Txt(upper));
   Loaded(control.Txt(lower));
   Loaded(control.Combo(unitList));
@@ -56,6 +50,7 @@ void ShowScale(UserCntrl& control, const Reply& reply, const char16_t* tag, int 
 
 void ShowModeTab(UserCntrl& control, const ModeTab& tab, const Reply& reply) {
   Select(control.Combo(tab.target), mEnumeration::TargetModeToText(reply.Number(u"Target")));
+  Keep(control, control.Combo(tab.target), reply.Value(u"Target"));
   Loaded(control.Combo(tab.target));
   std::int32_t actual = 0, permitted = 0, normal = 0;
   mFunctions::HexToThreeBytes(reply.Value(u"Actual"), actual, permitted, normal);
@@ -63,8 +58,11 @@ void ShowModeTab(UserCntrl& control, const ModeTab& tab, const Reply& reply) {
   Loaded(control.Combo(tab.actual));
   for (const ModeTab::ValueRow& row : tab.values) {
     std::int32_t status = 0;
-    mFunctions::DisplayFloatStatus(reply.Value(row.tag), control.Txt(row.box), status);
+    const std::u16string record = reply.Value(row.tag);
+    mFunctions::DisplayFloatStatus(record, control.Txt(row.box), status);
+    Keep(control, control.Txt(row.box), Digits(record, 0, 8));
     Select(control.Combo(row.status), mStatusProfibus::StatusToText(status));
+    Keep(control, control.Combo(row.status), Digits(record, 8, 2));
     if (tab.resetsBox) Loaded(control.Txt(row.box));
     Loaded(control.Combo(row.status));
   }
@@ -111,7 +109,10 @@ void BuildAnalogOutputs(UserCntrl& control) {
 
 void PrepareAO(UserCntrl& control, int tab) {
   const auto empty = [&control](std::initializer_list<int> boxes) {
-    for (int box : boxes) control.Txt(box).SetText({});
+    for (int box : boxes) {
+      control.Txt(box).SetText({});
+      Forget(control, control.Txt(box));
+    }
   };
   switch (tab) {
     case 0:
@@ -161,9 +162,11 @@ void ShowAO(UserCntrl& control, int answer, const Reply& reply) {
     case 2: {
       ui::ComboBox& type = control.Combo(u"cmbFailSafeType");
       Select(type, mEnumeration::AOFailSafeTypeToText(reply.Number(u"FailSafeType")));
+      Keep(control, type, reply.Value(u"FailSafeType"));
       Loaded(type);
       for (const auto& [tag, box] : {std::pair{u"FailSafeValue", 23}, std::pair{u"FailSafeTime", 24}}) {
-        control.Txt(box).SetText(ShowFloat(reply.Value(tag)));
+        control.Txt(box).SetText(mFunctions::FloatText(reply.Value(tag)));
+        Keep(control, control.Txt(box), reply.Value(tag));
         Loaded(control.Txt(box));
       }
       break;
@@ -180,17 +183,21 @@ void ShowAO(UserCntrl& control, int answer, const Reply& reply) {
       Select(control.Combo(u"cmbStatusDiscreteValvePosition"), mStatusProfibus::StatusToText(valveStatus));
       Loaded(control.Combo(u"cmbPosition"));
       Loaded(control.Combo(u"cmbStatusDiscreteValvePosition"));
-      control.Txt(27).SetText(ShowFloat(reply.Value(u"SetpointDeviation")));
+      control.Txt(27).SetText(mFunctions::FloatText(reply.Value(u"SetpointDeviation")));
       Loaded(control.Txt(27));
       break;
     }
     case 4: {
       std::int32_t status = 0, enable = 0;
       double value = 0;
-      mFunctions::HexToSimulation(reply.Value(u"AOSimulate"), status, value, enable);
+      const std::u16string record = reply.Value(u"AOSimulate");
+      mFunctions::HexToSimulation(record, status, value, enable);
       Select(control.Combo(u"cmbSimulateEnableAO"), mEnumeration::SimulateToText(enable));
-      control.Txt(0).SetText(mFunctions::FormatNumber(value, 3));
+      Keep(control, control.Combo(u"cmbSimulateEnableAO"), Digits(record, 10, 2));
+      control.Txt(0).SetText(mFunctions::FloatText(Digits(record, 2, 8)));
+      Keep(control, control.Txt(0), Digits(record, 2, 8));
       Select(control.Combo(u"cmbAOStatusSim"), mStatusProfibus::StatusToText(status));
+      Keep(control, control.Combo(u"cmbAOStatusSim"), Digits(record, 0, 2));
       Loaded(control.Combo(u"cmbSimulateEnableAO"));
       Loaded(control.Combo(u"cmbAOStatusSim"));
       break;
@@ -201,31 +208,45 @@ void ShowAO(UserCntrl& control, int answer, const Reply& reply) {
 std::optional<WriteRequest> EncodeAO(UserCntrl& control, int output) {
   const std::u16string instance = com::FormatDecimal(10 + output);
   const auto mode = [&control](const char16_t* list) {
-    return Required(mEnumeration::ModeToHex(control.Combo(list).Text()), list);
+    return Choice(control, control.Combo(list), mEnumeration::ModeToHex, u"Target Mode");
+  };
+  const auto number = [&control](int box, const char16_t* label) {
+    return Number(control, control.Txt(box), label);
+  };
+  const auto choice = [&control](const char16_t* list, std::u16string (*toHex)(const std::u16string&),
+                                 const char16_t* label) {
+    return Choice(control, control.Combo(list), toHex, label);
   };
   const std::u16string& tab = control.tabName;
   if (tab == u"AO Basic Settings")
-    return Request(
-        8, {ScaleRecord(control.Txt(37), control.Txt(40), control.Combo(u"cmbUnitPVScale")),
-            ScaleRecord(control.Txt(18), control.Txt(17), control.Combo(u"cmbUnitOutScale")), instance});
-  // The manual output is written as a simulated value whatever status the page shows.
-  if (tab == u"AO Mode Block - Man")
-    return Request(9, {mode(u"cmbTarget"), Record({Number(control.Txt(20)), u"63"}), instance});
+    return Request(8, {ScaleRecord(control, control.Txt(37), control.Txt(40),
+                                   control.Combo(u"cmbUnitPVScale"), u"PV Scale"),
+                       ScaleRecord(control, control.Txt(18), control.Txt(17),
+                                   control.Combo(u"cmbUnitOutScale"), u"Out Scale"),
+                       instance});
+  // A manual output the user sets is written as a simulated value whatever status the page shows;
+  // an unchanged one goes back with the status the device answered.
+  if (tab == u"AO Mode Block - Man") {
+    const auto status = Kept(control, control.Txt(20)) ? Kept(control, control.Combo(u"cmbStatusOutputMan"))
+                                                       : std::optional<std::u16string>(u"63");
+    return Request(9, {mode(u"cmbTarget"), Record({number(20, u"Output"), status.value_or(u"63")}, u"Output"),
+                       instance});
+  }
   if (tab == u"AO Mode Block - SP")
-    return Request(
-        10, {mode(u"cmbTargetAOSP"),
-             Record({Number(control.Txt(19)),
-                     mStatusProfibus::StatusToHex(control.Combo(u"cmbStatusSetPointFromOperator").Text())}),
-             instance});
+    return Request(10, {mode(u"cmbTargetAOSP"),
+                        Record({number(19, u"Setpoint"), choice(u"cmbStatusSetPointFromOperator",
+                                                                mStatusProfibus::StatusToHex, u"Status")},
+                               u"Setpoint"),
+                        instance});
   if (tab == u"AO Mode Block - Remote") return Request(11, {mode(u"cmbTargetAORemote"), instance});
   if (tab == u"AO Fail Safe")
-    return Request(12, {Required(mEnumeration::AOFailSafeTypeToHex(control.Combo(u"cmbFailSafeType").Text()),
-                                 u"cmbFailSafeType"),
-                        Number(control.Txt(23)), Number(control.Txt(24)), instance});
+    return Request(12, {choice(u"cmbFailSafeType", mEnumeration::AOFailSafeTypeToHex, u"Fail Safe Type"),
+                        number(23, u"Fail Safe Value"), number(24, u"Fail Safe Time"), instance});
   if (tab == u"AO Simulate")
-    return Request(13, {Record({mStatusProfibus::StatusToHex(control.Combo(u"cmbAOStatusSim").Text()),
-                                Number(control.Txt(0)),
-                                mFunctions::SimulateToHex(control.Combo(u"cmbSimulateEnableAO").Text())}),
+    return Request(13, {Record({choice(u"cmbAOStatusSim", mStatusProfibus::StatusToHex, u"Status"),
+                                number(0, u"Simulation Value"),
+                                choice(u"cmbSimulateEnableAO", mFunctions::SimulateToHex, u"Simulation")},
+                               u"Simulation"),
                         instance});
   return std::nullopt;
 }

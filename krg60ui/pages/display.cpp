@@ -56,27 +56,33 @@ void ApplyNumberFieldRule(UserCntrl& control, int i) {
   control.Txt(kMonitors[i].numberBox).SetVisible(user);
 }
 
-// Up to 24 characters as 8-bit codes, padded with zero bytes to 16.
+// The mnemonic is 16 bytes: up to 16 characters as 8-bit codes, padded with zero bytes. A longer
+// one is refused rather than cut, so that the display shows what was typed.
+constexpr std::size_t kMnemonicLength = 16;
 std::u16string MnemonicToHex(const std::u16string& text) {
   if (text.empty()) return {};
-  std::u16string hex = mFunctions::VisibleStringToHex(text.substr(0, 24))
-                           .substr(0, 2 * std::min<std::size_t>(text.size(), 24));
-  while (hex.size() < 32) hex += u"00";
-  return hex;
+  if (text.size() > kMnemonicLength)
+    throw RefusedValue{u"Mnemonic",
+                       u"is longer than " + com::FormatDecimal(kMnemonicLength) + u" characters"};
+  return mFunctions::VisibleStringToHex(text).substr(0, 2 * kMnemonicLength);
 }
 
 std::u16string ElementToHex(const std::u16string& text) {
   if (text.size() > 2) return u"FF";
   const std::u16string element = text.size() == 1 ? u"0" + text : text;
   // Only a whole byte reaches the device.
-  if (element.empty() || !com::IsWellFormedHex(element)) throw RefusedValue{u"structure element"};
+  if (element.empty() || !com::IsWellFormedHex(element))
+    throw RefusedValue{u"Structure Element", u"is no element number (hex 00 to FE)"};
   return element;
 }
 
 std::u16string RelIndexHex(UserCntrl& control, int i) {
-  const std::u16string choice = control.Combo(Member(u"cmbRelativeIndexMonit", i)).Text();
+  ui::ComboBox& list = control.Combo(Member(u"cmbRelativeIndexMonit", i));
+  const std::u16string choice = list.Text();
+  const auto kept = Kept(control, list);
+  if (kept && (choice != kUserIndex || Kept(control, control.Txt(kMonitors[i].numberBox)))) return *kept;
   if (choice != kUserIndex)
-    return Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"relative index");
+    return Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"Relative Index");
   // The typed number; a relative index is two bytes, so one outside 0..65535 is refused.
   std::u16string typed = com::Trim(control.Txt(kMonitors[i].numberBox).Text());
   for (char16_t& c : typed)
@@ -85,7 +91,7 @@ std::u16string RelIndexHex(UserCntrl& control, int i) {
   const std::string narrow = com::ToUtf8(typed);
   const double number = std::strtod(narrow.c_str(), &end);
   if (narrow.empty() || *end != '\0' || !(number >= -0.5 && number < 65535.5))
-    throw RefusedValue{u"relative index number"};
+    throw RefusedValue{u"Number", u"\"" + typed + u"\" is no relative index (0 to 65535)"};
   return HexDigits(static_cast<std::uint32_t>(std::nearbyint(number)), 4);
 }
 
@@ -136,49 +142,67 @@ void ShowDisplay(UserCntrl& control, int tab, const Reply& reply) {
     if (value > 0xFFFF) throw RenderEnd{};
     return static_cast<std::int16_t>(value);
   };
+  const auto show = [&control, &reply](ui::ComboBox& list, const std::u16string& text, const char16_t* tag) {
+    Select(list, text);
+    Keep(control, list, reply.Value(tag));
+  };
   if (tab == 10)
-    return Select(control.Combo(u"cmbLCDSwitch"), mEnumeration::LCDSwitchToText(number16(u"LCDSwitch")));
+    return show(control.Combo(u"cmbLCDSwitch"), mEnumeration::LCDSwitchToText(number16(u"LCDSwitch")),
+                u"LCDSwitch");
   if (tab == 11)
-    return Select(control.Combo(u"cmbLCDBargraph"), mEnumeration::BargraphToText(number16(u"LCDBargraph")));
+    return show(control.Combo(u"cmbLCDBargraph"), mEnumeration::BargraphToText(number16(u"LCDBargraph")),
+                u"LCDBargraph");
   const Monitor& monitor = kMonitors[tab];
-  Select(control.Combo(Member(u"cmbFunctionBlockMonit", tab)),
-         mEnumeration::BlockToText(number16(u"LCDFunctionBlock")));
+  show(control.Combo(Member(u"cmbFunctionBlockMonit", tab)),
+       mEnumeration::BlockToText(number16(u"LCDFunctionBlock")), u"LCDFunctionBlock");
   std::int32_t index = 0;
   mFunctions::HexToWord(reply.Value(u"LCDRelIndex"), index);
-  Select(control.Combo(Member(u"cmbRelativeIndexMonit", tab)), mEnumeration::RelIndexToText(index, {}));
+  show(control.Combo(Member(u"cmbRelativeIndexMonit", tab)), mEnumeration::RelIndexToText(index, {}),
+       u"LCDRelIndex");
   control.Txt(monitor.numberBox).SetText(com::FormatDecimal(index));
+  Keep(control, control.Txt(monitor.numberBox), reply.Value(u"LCDRelIndex"));
   const std::u16string element = reply.Value(u"LCDElement");
   control.Txt(monitor.elementBox).SetText(element == u"FF" ? u"Whole Structure" : element);
+  Keep(control, control.Txt(monitor.elementBox), element);
   mFunctions::DisplayVisibleString(reply.Value(u"LCDMnemonic"), control.Txt(monitor.mnemonicBox));
+  Keep(control, control.Txt(monitor.mnemonicBox), reply.Value(u"LCDMnemonic"));
   const std::u16string point = reply.Value(u"LCDDecPoint");
-  static constexpr CodePair kPoints[] = {{1, u"01"}, {1, u"1"}, {2, u"02"}, {2, u"2"}, {3, u"03"}, {3, u"3"}};
+  static constexpr CodePair kPoints[] = {{1, u"01"}, {1, u"1"}, {2, u"02"}, {2, u"2"},
+                                         {3, u"03"}, {3, u"3"}, {4, u"04"}, {4, u"4"}};
   std::u16string shown;
   for (const CodePair& pair : kPoints)
     if (point == pair.text) shown = com::FormatDecimal(pair.code);
-  Select(control.Combo(Member(u"cmbDecimalPointMonit", tab)), shown);
-  Select(control.Combo(Member(u"cmbAlphaNumFieldMonit", tab)),
-         mEnumeration::AlphaNumToText(number16(u"LCDAlphaNum")));
+  show(control.Combo(Member(u"cmbDecimalPointMonit", tab)), shown, u"LCDDecPoint");
+  show(control.Combo(Member(u"cmbAlphaNumFieldMonit", tab)),
+       mEnumeration::AlphaNumToText(number16(u"LCDAlphaNum")), u"LCDAlphaNum");
 }
 
 std::optional<WriteRequest> EncodeDisplay(UserCntrl& control) {
   if (control.tabName == u"Switch")
     return Request(28,
-                   {Required(mFunctions::LCDSwitchToHex(control.Combo(u"cmbLCDSwitch").Text()), u"switch")});
+                   {Choice(control, control.Combo(u"cmbLCDSwitch"), mFunctions::LCDSwitchToHex, u"Switch")});
   if (control.tabName == u"Bargraph")
     return Request(
-        29, {Required(mFunctions::BargraphToHex(control.Combo(u"cmbLCDBargraph").Text()), u"bargraph")});
+        29, {Choice(control, control.Combo(u"cmbLCDBargraph"), mFunctions::BargraphToHex, u"Bargraph")});
   for (int i = 0; i < 10; ++i) {
     if (control.tabName != u"Monit" + com::FormatDecimal(i + 1)) continue;
     const Monitor& monitor = kMonitors[i];
-    const auto list = [&control, i](const char16_t* array) { return control.Combo(Member(array, i)).Text(); };
-    const std::u16string element = ElementToHex(control.Txt(monitor.elementBox).Text());
+    const auto list = [&control, i](const char16_t* array, std::u16string (*toHex)(const std::u16string&),
+                                    const char16_t* label) {
+      return Choice(control, control.Combo(Member(array, i)), toHex, label);
+    };
+    const auto box = [&control](int index, std::u16string (*toHex)(const std::u16string&)) {
+      const ui::Edit& field = control.Txt(index);
+      if (const auto kept = Kept(control, field)) return *kept;
+      return toHex(field.Text());
+    };
+    const std::u16string element = box(monitor.elementBox, ElementToHex);
     const std::u16string relIndex = RelIndexHex(control, i);
-    return Request(
-        monitor.writeCode,
-        {Required(mFunctions::BlockToHex(list(u"cmbFunctionBlockMonit")), u"function block"), relIndex,
-         element, Required(MnemonicToHex(control.Txt(monitor.mnemonicBox).Text()), u"mnemonic"),
-         Required(mFunctions::DecPointToHex(list(u"cmbDecimalPointMonit")), u"decimal point"),
-         Required(mFunctions::AlphaNumToHex(list(u"cmbAlphaNumFieldMonit")), u"alphanumeric field")});
+    return Request(monitor.writeCode,
+                   {list(u"cmbFunctionBlockMonit", mFunctions::BlockToHex, u"Function Block"), relIndex,
+                    element, Required(box(monitor.mnemonicBox, MnemonicToHex), u"Mnemonic"),
+                    list(u"cmbDecimalPointMonit", mFunctions::DecPointToHex, u"Decimal Point"),
+                    list(u"cmbAlphaNumFieldMonit", mFunctions::AlphaNumToHex, u"Alphanumeric Field")});
   }
   return std::nullopt;
 }

@@ -6,7 +6,7 @@
 namespace krg60ui::pages {
 namespace {
 
-struct Choice {
+struct FactoryChoice {
   const char16_t* tabName;
   int tab;
   const char16_t* list;
@@ -18,7 +18,7 @@ struct Choice {
 };
 
 // In the order the answer fills them.
-const Choice kChoices[] = {
+const FactoryChoice kChoices[] = {
     {u"Backup Restore",
      0,
      u"CmbBackupRestore",
@@ -49,7 +49,7 @@ const Choice kChoices[] = {
 
 void BuildFactory(UserCntrl& control) {
   ui::TabControl& tabs = control.Tabs(u"SSTabFactory");
-  for (const Choice& choice : kChoices) control.AddCombo(tabs.Page(choice.tab), choice.list, true);
+  for (const FactoryChoice& choice : kChoices) control.AddCombo(tabs.Page(choice.tab), choice.list, true);
 }
 
 void FillFactoryChoiceLists(UserCntrl& control) {
@@ -58,18 +58,19 @@ void FillFactoryChoiceLists(UserCntrl& control) {
 }
 
 void ShowFactory(UserCntrl& control, const Reply& reply) {
-  for (const Choice& choice : kChoices) {
+  for (const FactoryChoice& choice : kChoices) {
     ui::ComboBox& list = control.Combo(choice.list);
     Select(list, choice.toText(reply.Number(choice.tag)));
+    Keep(control, list, reply.Value(choice.tag));
     Loaded(list);
   }
 }
 
 std::optional<WriteRequest> EncodeFactory(UserCntrl& control) {
-  for (const Choice& choice : kChoices)
+  for (const FactoryChoice& choice : kChoices)
     if (control.tabName == choice.tabName)
       return Request(choice.writeCode,
-                     {Required(choice.toHex(control.Combo(choice.list).Text()), choice.list)});
+                     {Choice(control, control.Combo(choice.list), choice.toHex, choice.tabName)});
   return std::nullopt;
 }
 

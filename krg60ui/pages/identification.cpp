@@ -9,6 +9,7 @@ namespace krg60ui::pages {
 namespace {
 
 constexpr int kTagBox = 53;
+constexpr std::size_t kTagLength = 32;
 constexpr std::int32_t kKorlenManufacturerId = 0x4E3A;
 
 enum class Decoding { VisibleString, Manufacturer, SerialNumber, GSDSelector, WriteProtection };
@@ -81,13 +82,22 @@ void ShowIdentification(UserCntrl& control, const Reply& reply) {
         box.SetText(mEnumeration::WriteProtectionToText(reply.Number(row.tag)));
         break;
     }
-    if (row.box == kTagBox) Loaded(box);
+    if (row.box == kTagBox) {
+      Keep(control, box, reply.Value(row.tag));
+      Loaded(box);
+    }
   }
 }
 
 WriteRequest EncodeIdentification(UserCntrl& control) {
   ui::Edit& tag = control.Txt(kTagBox);
+  if (const auto kept = Kept(control, tag)) return Request(1, {*kept});
   tag.SetText(com::Trim(tag.Text()));
+  // The tag is 32 bytes; a longer one is refused rather than cut, so that no tag is stored other
+  // than the one typed.
+  if (tag.Text().size() > kTagLength)
+    throw RefusedValue{u"Physical Block Tag",
+                       u"is longer than " + com::FormatDecimal(kTagLength) + u" characters"};
   return Request(1, {mFunctions::VisibleStringToHex(tag.Text())});
 }
 

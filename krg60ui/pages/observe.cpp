@@ -48,7 +48,7 @@ int TabOf(int n) {
 
 // The status label shows the quality only.
 std::u16string Quality(std::int32_t status) {
-  return mStatusProfibus::StatusToText(status < 64 ? 0x20 : status < 128 ? 0x7F : 0x80);
+  return status < 64 ? u"Bad" : status < 128 ? u"Uncertain" : status < 192 ? u"Good (NC)" : u"Good (C)";
 }
 
 }  // namespace

@@ -48,29 +48,41 @@ ui::ComboBox& Sensor(UserCntrl& c, const char16_t* array, int index) {
   return c.Combo(Member(array, index));
 }
 
-// Selects a non-empty text; an empty one leaves the list as it was.
-void SelectIfAny(ui::ComboBox& list, const std::u16string& text) {
+// Selects a non-empty text and keeps the value's bytes; an empty one leaves the list as it was.
+void SelectIfAny(UserCntrl& control, ui::ComboBox& list, const std::u16string& text,
+                 const std::u16string& value) {
   if (text.empty()) return;
   Select(list, text);
+  Keep(control, list, value);
   Loaded(list);
 }
 
 void ShowScale(UserCntrl& control, const Reply& reply, int input, ui::ComboBox& unitList) {
   ui::Edit& upper = control.Txt(kScaleBoxes[input - 1][0]);
   ui::Edit& lower = control.Txt(kScaleBoxes[input - 1][1]);
-  std::int32_t unit = 0;
-  mFunctions::DisplayScaling(reply.Value(u"ScaleOutTrd" + com::FormatDecimal(input)), upper, lower, unit);
-  const std::u16string text = mAllUnits::UnitToText(unit);
+  std::int32_t unit = -1;
+  const std::u16string value = reply.Value(u"ScaleOutTrd" + com::FormatDecimal(input));
+  mFunctions::DisplayScaling(value, upper, lower, unit);
+  const std::u16string text = unit < 0 ? u"" : mAllUnits::UnitToText(unit);
   if (text.empty()) return;
-  Select(unitList, text);
+  ShowScaleRecord(control, value, upper, lower, unitList);
   Loaded(upper);
   Loaded(lower);
   Loaded(unitList);
 }
 
+// The data set holds whole values only: a record without values is refused too.
 std::u16string Scale(UserCntrl& control, int input, const ui::ComboBox& unitList) {
-  return ScaleRecord(control.Txt(kScaleBoxes[input - 1][0]), control.Txt(kScaleBoxes[input - 1][1]),
-                     unitList);
+  const std::u16string label = u"Trd " + com::FormatDecimal(input) + u" Output Scale";
+  const std::u16string record = ScaleRecord(control, control.Txt(kScaleBoxes[input - 1][0]),
+                                            control.Txt(kScaleBoxes[input - 1][1]), unitList, label);
+  if (record == u"None") throw RefusedValue{label, u"has no values"};
+  return record;
+}
+
+std::u16string Whole(const std::u16string& encoded, const std::u16string& label) {
+  if (encoded == u"None") throw RefusedValue{label, u"has no value"};
+  return Required(encoded, label);
 }
 
 }  // namespace
@@ -109,7 +121,8 @@ void FillOffLineLists(UserCntrl& control) {
 
 void FillOffLineSensorLists(UserCntrl& control) {
   for (int i = 0; i < 8; ++i) {
-    Fill(Sensor(control, u"cmbOffLineSensorConnection", i), {u"Two wires", u"Three wires"});
+    Fill(Sensor(control, u"cmbOffLineSensorConnection", i),
+         {u"Two wires dual", u"Two wires", u"Three wires", u"Four wires"});
     ui::ComboBox& types = Sensor(control, u"cmbOffLineSensorType", i);
     types.ResetContent();
     for (const CodePair& pair : kSensorTypes) types.AddString(pair.text);
@@ -119,17 +132,20 @@ void FillOffLineSensorLists(UserCntrl& control) {
 void ShowOffLineTrd(UserCntrl& control, const Reply& reply) {
   for (int k = 1; k <= 8; ++k) {
     const std::u16string n = com::FormatDecimal(k);
-    SelectIfAny(Sensor(control, u"cmbOffLineSensorType", k - 1),
-                CodeToText(kSensorTypes, reply.Number(u"SensorTypeTrd" + n)));
-    SelectIfAny(Sensor(control, u"cmbOffLineSensorConnection", k - 1),
-                mEnumeration::SensorConnectionToText(reply.Number(u"SensorConnectionTrd" + n)));
-    SelectIfAny(Sensor(control, u"cmbOffLineRJType", k - 1),
-                mEnumeration::RJTypeToText(reply.Number(u"RJTypeTrd" + n)));
+    SelectIfAny(control, Sensor(control, u"cmbOffLineSensorType", k - 1),
+                CodeToText(kSensorTypes, reply.Number(u"SensorTypeTrd" + n)),
+                reply.Value(u"SensorTypeTrd" + n));
+    SelectIfAny(control, Sensor(control, u"cmbOffLineSensorConnection", k - 1),
+                mEnumeration::SensorConnectionToText(reply.Number(u"SensorConnectionTrd" + n)),
+                reply.Value(u"SensorConnectionTrd" + n));
+    SelectIfAny(control, Sensor(control, u"cmbOffLineRJType", k - 1),
+                mEnumeration::RJTypeToText(reply.Number(u"RJTypeTrd" + n)), reply.Value(u"RJTypeTrd" + n));
     ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1));
   }
   for (int k = 9; k <= 10; ++k) {
-    SelectIfAny(Sensor(control, u"cmbOffLineMeasuredType", k - 9),
-                mEnumeration::MeasuredTypeToText(reply.Number(u"MeasuredTypeTrd" + com::FormatDecimal(k))));
+    const std::u16string tag = u"MeasuredTypeTrd" + com::FormatDecimal(k);
+    SelectIfAny(control, Sensor(control, u"cmbOffLineMeasuredType", k - 9),
+                mEnumeration::MeasuredTypeToText(reply.Number(tag)), reply.Value(tag));
     ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9));
   }
 }
@@ -137,20 +153,25 @@ void ShowOffLineTrd(UserCntrl& control, const Reply& reply) {
 Attributes EncodeOffLine(UserCntrl& control) {
   // Every value must be whole: the DTM stores the 36 values as its data set.
   Attributes attributes;
+  const auto choice = [&control](const char16_t* array, int index,
+                                 std::u16string (*toHex)(const std::u16string&),
+                                 const std::u16string& label) {
+    return Whole(Choice(control, Sensor(control, array, index), toHex, label), label);
+  };
+  const auto sensorTypeToHex = [](const std::u16string& text) { return TextToHex(kSensorTypes, text); };
   for (int k = 1; k <= 8; ++k) {
     const std::size_t first = static_cast<std::size_t>(4 * (k - 1));
-    const auto text = [&control, k](const char16_t* array) { return Sensor(control, array, k - 1).Text(); };
-    attributes[first] = Required(TextToHex(kSensorTypes, text(u"cmbOffLineSensorType")), u"sensor type");
-    attributes[first + 1] = Required(mEnumeration::SensorConnectionToHex(text(u"cmbOffLineSensorConnection")),
-                                     u"sensor connection");
-    attributes[first + 2] = Required(mFunctions::RJTypeToHex(text(u"cmbOffLineRJType")), u"RJ type");
+    const std::u16string trd = u"Trd " + com::FormatDecimal(k);
+    attributes[first] = choice(u"cmbOffLineSensorType", k - 1, sensorTypeToHex, trd + u" Sensor Type");
+    attributes[first + 1] = choice(u"cmbOffLineSensorConnection", k - 1, mEnumeration::SensorConnectionToHex,
+                                   trd + u" Sensor Connection");
+    attributes[first + 2] = choice(u"cmbOffLineRJType", k - 1, mFunctions::RJTypeToHex, trd + u" RJ Type");
     attributes[first + 3] = Scale(control, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1));
   }
   for (int k = 9; k <= 10; ++k) {
     const std::size_t first = static_cast<std::size_t>(32 + 2 * (k - 9));
-    attributes[first] =
-        Required(mEnumeration::MeasuredTypeToHex(Sensor(control, u"cmbOffLineMeasuredType", k - 9).Text()),
-                 u"measured type");
+    attributes[first] = choice(u"cmbOffLineMeasuredType", k - 9, mEnumeration::MeasuredTypeToHex,
+                               u"Trd " + com::FormatDecimal(k) + u" Measured Type");
     attributes[first + 1] = Scale(control, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9));
   }
   return attributes;

@@ -1,6 +1,7 @@
 #include "krg60ui/pages/page_support.h"
 
 #include "com/text.h"
+#include "krg60ui/codecs/fields.h"
 #include "krg60ui/codecs/float_ieee.h"
 #include "krg60ui/codecs/hex_text.h"
 #include "krg60ui/codecs/units.h"
@@ -40,28 +41,90 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
   for (const char16_t* entry : entries) list.AddString(entry);
 }
 
-std::u16string Number(const ui::Widget& box) {
+void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
+  control.readBack[&field] = {field.Text(), bytes};
+}
+
+void Forget(UserCntrl& control, const ui::Widget& field) {
+  control.readBack.erase(&field);
+}
+
+std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field) {
+  const auto found = control.readBack.find(&field);
+  if (found == control.readBack.end()) return std::nullopt;
+  return found->second.bytes;
+}
+
+std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field) {
+  const auto found = control.readBack.find(&field);
+  if (found == control.readBack.end() || found->second.shown != field.Text()) return std::nullopt;
+  return found->second.bytes.empty() ? u"None" : found->second.bytes;
+}
+
+std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count) {
+  return offset >= value.size() ? std::u16string() : value.substr(offset, count);
+}
+
+std::u16string Number(const UserCntrl& control, const ui::Widget& box, const std::u16string& label) {
+  if (const auto kept = Kept(control, box)) return *kept;
   const auto hex = ModFloatIeee::FloatToHex(box.Text());
-  if (!hex) throw RefusedValue{box.Name()};
+  if (!hex) throw RefusedValue{label, u"\"" + box.Text() + u"\" is no number (up to 3.4E38)"};
   return *hex;
 }
 
-std::u16string Record(std::initializer_list<std::u16string> parts) {
+std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
+                      std::u16string (*toHex)(const std::u16string&), const std::u16string& label) {
+  if (const auto kept = Kept(control, list)) return *kept;
+  return Required(toHex(list.Text()), label);
+}
+
+std::u16string Record(std::initializer_list<std::u16string> parts, const std::u16string& label) {
+  const auto missing = [](const std::u16string& part) { return part.empty() || part == u"None"; };
   std::u16string record;
+  std::size_t missed = 0;
   for (const std::u16string& part : parts) {
-    if (part.empty() || part == u"None") throw RefusedValue{u"record"};
-    record += part;
+    if (missing(part))
+      ++missed;
+    else
+      record += part;
   }
+  if (missed == parts.size()) return u"None";
+  if (missed > 0) throw RefusedValue{label, u"needs every one of its values"};
   return record;
 }
 
 std::u16string Required(const std::u16string& encoded, const std::u16string& field) {
-  if (encoded.empty()) throw RefusedValue{field};
+  if (encoded.empty()) throw RefusedValue{field, u"has nothing chosen"};
   return encoded;
 }
 
-std::u16string ScaleRecord(const ui::Widget& upper, const ui::Widget& lower, const ui::ComboBox& unit) {
-  return Record({Number(upper), Number(lower), mAllUnits::UnitToHex(unit.Text()), u"00"});
+std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
+                           const ui::ComboBox& unit, const std::u16string& label) {
+  std::u16string unitPart;
+  if (const auto kept = Kept(control, unit)) {
+    unitPart = *kept;
+  } else {
+    const std::u16string code = mAllUnits::UnitToHex(unit.Text());
+    if (code.empty()) throw RefusedValue{label + u" unit", u"has nothing chosen"};
+    const std::u16string point = Digits(KeptBytes(control, unit).value_or(u""), 4, 2);
+    unitPart = code + (point.size() == 2 ? point : u"00");
+  }
+  return Record(
+      {Number(control, upper, label + u" EU 100%"), Number(control, lower, label + u" EU 0%"), unitPart},
+      label);
+}
+
+void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget& upper, ui::Widget& lower,
+                     ui::ComboBox& unit, bool offerDeviceUnit) {
+  std::int32_t code = -1;
+  mFunctions::DisplayScaling(value, upper, lower, code);
+  Keep(control, upper, Digits(value, 0, 8));
+  Keep(control, lower, Digits(value, 8, 8));
+  const std::u16string text = code < 0 ? u"" : mAllUnits::UnitToText(code);
+  if (offerDeviceUnit && !text.empty() && unit.FindExact(text) == ui::ComboBox::kNone) unit.AddString(text);
+  Select(unit, text);
+  // The unit list keeps the unit and the decimal point.
+  Keep(control, unit, Digits(value, 16, 6));
 }
 
 WriteRequest Request(int code, std::initializer_list<std::u16string> values) {

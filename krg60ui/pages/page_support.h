@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,37 @@ void Select(ui::ComboBox& list, const std::u16string& text);
 void Loaded(ui::Widget& field);
 void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries);
 
-// Encodings of a write. A value the codec refuses, or a record left incomplete by an empty box or
-// an unselected list, throws RefusedValue so that nothing is sent.
-std::u16string Number(const ui::Widget& box);  // "None" for an empty box
-std::u16string Record(std::initializer_list<std::u16string> parts);
+// The device bytes behind a field. Keep remembers them with the text the field shows now (call it
+// after the renderer has set the field); Forget drops them when the field is emptied for another
+// block. Kept gives them while the field still shows that text; KeptBytes whatever it shows.
+void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes);
+void Forget(UserCntrl& control, const ui::Widget& field);
+std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field);
+std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field);
+// `count` digits of an answer value from `offset`; empty past its end.
+std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count);
+
+// Encodings of a write. Each gives the kept bytes of a field that still shows the device's value
+// ("None" for a value the DTM could not read) and encodes a changed one; `label` names the field
+// in a refusal.
+// A number box: "None" when the user emptied it; a text that is no number is refused.
+std::u16string Number(const UserCntrl& control, const ui::Widget& box, const std::u16string& label);
+// A choice list through its codec; a list with nothing chosen is refused.
+std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
+                      std::u16string (*toHex)(const std::u16string&), const std::u16string& label);
+// The parts of a record joined; "None" when none carries a value (nothing to write), refused when
+// only some do.
+std::u16string Record(std::initializer_list<std::u16string> parts, const std::u16string& label);
 std::u16string Required(const std::u16string& encoded, const std::u16string& field);
-// The scaling record of two number boxes and a unit list, decimal point 0.
-std::u16string ScaleRecord(const ui::Widget& upper, const ui::Widget& lower, const ui::ComboBox& unit);
+// The scale record of two number boxes and a unit list; a changed unit keeps the decimal point
+// the device answered (0 when none was read).
+std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
+                           const ui::ComboBox& unit, const std::u16string& label);
+// Shows a scale record in its three fields, selecting the unit's text (added to the list first
+// when `offerDeviceUnit` and the list lacks it), and keeps the record's bytes. Ends the renderer
+// (RenderEnd) when the unit is no entry of the list; the boxes are shown by then.
+void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget& upper, ui::Widget& lower,
+                     ui::ComboBox& unit, bool offerDeviceUnit = false);
 
 // A request with the given values first and "None" after them.
 WriteRequest Request(int code, std::initializer_list<std::u16string> values);

@@ -35,14 +35,17 @@ struct WriteRequest {
   int code = 0;
   Attributes attributes;
 };
-// The request of the page and tab shown; nullopt when no encoder serves them. Throws
-// RefusedValue when a field cannot be encoded, so that nothing is sent.
+// The request of the page and tab shown; nullopt when no encoder serves them. A field that still
+// shows what the device answered goes back as the bytes it answered; a changed one is encoded, and
+// one that cannot be throws RefusedValue, so that nothing is sent.
 std::optional<WriteRequest> EncodeWrite(UserCntrl& control);
 // The offline data set of the offline transducer page; throws RefusedValue likewise.
 Attributes EncodeOffLine(UserCntrl& control);
 
+// A value the write cannot send: the field as the page labels it, and why.
 struct RefusedValue {
   std::u16string field;
+  std::u16string reason;
 };
 
 }  // namespace krg60ui::pages

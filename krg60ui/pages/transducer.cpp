@@ -45,7 +45,8 @@ void BuildTransducers(UserCntrl& control) {
 void FillTrdLists(UserCntrl& control, int input) {
   if (input < 1 || input > 10 || control.trdListsFilled[input - 1]) return;
   if (input <= 8) {
-    Fill(control.Combo(UnitList(input)), {u"mA"});
+    // The units of the temperature, resistance and voltage sensors, and of a current input.
+    Fill(control.Combo(UnitList(input)), {u"°C", u"°F", u"°R", u"K", u"mV", u"Ohm", u"mA"});
   } else {
     Fill(control.Combo(MeasuredTypeList(input)), {u"Current", u"Voltage"});
     Fill(control.Combo(UnitList(input)), {u"mA", u"V"});
@@ -57,17 +58,17 @@ void ShowTrdConfig(UserCntrl& control, int input, const Reply& reply) {
   const TrdTab& tab = kTabs[input - 1];
   if (tab.sensorTypeBox)
     control.Txt(tab.sensorTypeBox).SetText(mEnumeration::SensorTypeToText(reply.Number(u"SensorType")));
-  std::int32_t unit = 0;
-  mFunctions::DisplayScaling(reply.Value(u"OutputScale"), control.Txt(tab.upperBox),
-                             control.Txt(tab.lowerBox), unit);
   ui::ComboBox& units = control.Combo(UnitList(input));
-  Select(units, mAllUnits::UnitToText(unit));
+  // A unit the list lacks is added, so that the tab shows the unit the device has.
+  ShowScaleRecord(control, reply.Value(u"OutputScale"), control.Txt(tab.upperBox), control.Txt(tab.lowerBox),
+                  units, true);
   Loaded(control.Txt(tab.upperBox));
   Loaded(control.Txt(tab.lowerBox));
   Loaded(units);
   if (tab.sensorTypeBox) return;
   ui::ComboBox& measured = control.Combo(MeasuredTypeList(input));
   Select(measured, mEnumeration::MeasuredTypeToText(reply.Number(u"MeasuredType")));
+  Keep(control, measured, reply.Value(u"MeasuredType"));
   Loaded(measured);
 }
 
@@ -75,12 +76,12 @@ std::optional<WriteRequest> EncodeTransducer(UserCntrl& control) {
   for (int input = 1; input <= 10; ++input) {
     if (control.tabName != u"Trd " + com::FormatDecimal(input)) continue;
     const TrdTab& tab = kTabs[input - 1];
-    const std::u16string scale =
-        ScaleRecord(control.Txt(tab.upperBox), control.Txt(tab.lowerBox), control.Combo(UnitList(input)));
+    const std::u16string scale = ScaleRecord(control, control.Txt(tab.upperBox), control.Txt(tab.lowerBox),
+                                             control.Combo(UnitList(input)), u"Output Scale");
     if (tab.sensorTypeBox) return Request(13 + input, {scale});
-    const std::u16string list = MeasuredTypeList(input);
-    return Request(13 + input,
-                   {Required(mEnumeration::MeasuredTypeToHex(control.Combo(list).Text()), list), scale});
+    return Request(13 + input, {Choice(control, control.Combo(MeasuredTypeList(input)),
+                                       mEnumeration::MeasuredTypeToHex, u"Measured Type"),
+                                scale});
   }
   return std::nullopt;
 }

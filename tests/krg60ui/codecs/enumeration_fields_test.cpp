@@ -125,11 +125,16 @@ TEST(Fields, RecordDecoders) {
   mFunctions::DisplayFloatStatus(u"42C80000", value, status);
   EXPECT_EQ(status, 128);
 
-  // "None" decodes its floats as zero and stops at the first byte field.
+  // A value the DTM could not read shows empty boxes, never a number.
   unit = 5;
-  mFunctions::DisplayScaling(u"None", upper, lower, unit);
-  EXPECT_EQ(upper.Text(), u"0.00");
-  EXPECT_EQ(unit, 5);
+  for (const char16_t* unread : {u"None", u"", u"42C8"}) {
+    mFunctions::DisplayScaling(unread, upper, lower, unit);
+    EXPECT_EQ(upper.Text(), u"") << Narrow(unread);
+    EXPECT_EQ(lower.Text(), u"") << Narrow(unread);
+    EXPECT_EQ(unit, 5);
+    mFunctions::DisplayFloatStatus(unread, value, status);
+    EXPECT_EQ(value.Text(), u"") << Narrow(unread);
+  }
 
   std::int32_t simStatus = -1, enable = -1;
   double simulated = 0;

@@ -30,7 +30,12 @@ TEST_F(ControlTest, RegistersAfterTheLockAndUnregistersOnRelease) {
   EXPECT_EQ(dtm->registered, static_cast<fdt::IDtmActiveXControl*>(control.get()));
   VARIANT_BOOL released = VARIANT_FALSE;
   control->PrepareToRelease(&released);
-  EXPECT_EQ(dtm->log.back(), u"Unregister");
+  // The data-set lock goes back with the link.
+  EXPECT_EQ(dtm->log,
+            (std::vector<std::u16string>{u"LockDataSet", u"Register PrjMainLX624DTM.MainLX624DTM invoke-1 0",
+                                         u"Unregister", u"UnlockDataSet"}));
+  control->PrepareToRelease(&released);
+  EXPECT_EQ(dtm->log.size(), 4u);
 }
 
 TEST(DocXML, AllAttributesInOrderAndEscaped) {

@@ -30,7 +30,11 @@ TEST_F(ControlTest, AnalogOutputAnswersAndWrites) {
   EXPECT_EQ(control->Combo(u"cmbStatusOutputMan").Text(), u"Good (NC)");
   control->WriteButton().Click();
   EXPECT_EQ(LastRequest().code, u"9");
-  EXPECT_EQ(Attribute(LastRequest(), 2), u"4248000063");
+  EXPECT_EQ(Attribute(LastRequest(), 1), u"10");
+  EXPECT_EQ(Attribute(LastRequest(), 2), u"4248000080");  // unchanged: the status the device answered
+  control->Txt(20).Type(u"50.5");
+  control->WriteButton().Click();
+  EXPECT_EQ(Attribute(LastRequest(), 2), u"424A000063");  // a manual value is written as simulated
 
   SelectTab(u"SSTabAOModeBlock", 2);
   ASSERT_TRUE(control->Combo(u"cmbTargetAORemote").SelectText(u"Rcas"));
@@ -82,7 +86,7 @@ TEST_F(ControlTest, ObserveLabelsShowValuesQualityAndScales) {
   EXPECT_EQ(control->Caption(u"lbOutStatusTrd9").Text(), u"Uncertain");  // no status digits: the PV's
   EXPECT_EQ(control->Caption(u"lbArray(105)").Text(), u"4.00");
   EXPECT_EQ(control->Caption(u"lbOutEUUnitTrd9").Text(), u"mA");
-  EXPECT_EQ(control->Caption(u"ReadbackstatusTrd9").Text(), u"Good (NC)");
+  EXPECT_EQ(control->Caption(u"ReadbackstatusTrd9").Text(), u"Good (C)");
 
   Answer(4300, Reply({{u"PV", u"000000003F"}}));  // "AI10": stops at the missing scale
   EXPECT_EQ(control->Caption(u"lbPVValueTrd(1)").Text(), u"0.000");
@@ -115,8 +119,8 @@ TEST_F(ControlTest, DisplayMonitorFollowsBlockAndRelativeIndex) {
   control->Txt(112).Type(u"300");
   control->WriteButton().Click();
   EXPECT_EQ(LastRequest().code, u"25");
-  const std::vector<std::u16string> want = {u"01", u"012C", u"FF", u"54454D50" + std::u16string(24, u'0'),
-                                            u"02", u"01"};
+  // The fields left as shown go back as the device answered them.
+  const std::vector<std::u16string> want = {u"01", u"012C", u"FF", u"54454D5000", u"2", u"01"};
   for (int n = 1; n <= 6; ++n)
     EXPECT_EQ(Attribute(LastRequest(), n), want[static_cast<std::size_t>(n - 1)]) << n;
 
@@ -125,6 +129,18 @@ TEST_F(ControlTest, DisplayMonitorFollowsBlockAndRelativeIndex) {
   const std::size_t sent = dtm->requests.size();
   control->WriteButton().Click();
   EXPECT_EQ(dtm->requests.size(), sent);
+  EXPECT_EQ(control->StatusBar().PanelText(4),
+            u"Not written: Number \"70000\" is no relative index (0 to 65535)");
+  // A changed mnemonic is 16 bytes; a longer one is refused.
+  control->Txt(112).Type(u"300");
+  control->Txt(127).Type(u"TEMPERATURE");
+  control->WriteButton().Click();
+  EXPECT_EQ(Attribute(LastRequest(), 4), u"54454D5045524154555245" + std::u16string(10, u'0'));
+  control->Txt(127).Type(u"TEMPERATURE INPUT");
+  const std::size_t written = dtm->requests.size();
+  control->WriteButton().Click();
+  EXPECT_EQ(dtm->requests.size(), written);
+  EXPECT_EQ(control->StatusBar().PanelText(4), u"Not written: Mnemonic is longer than 16 characters");
 
   // A block the list does not hold ends the renderer at once.
   Answer(3600, Reply({{u"LCDFunctionBlock", u"02"}, {u"LCDRelIndex", u"0005"}}));

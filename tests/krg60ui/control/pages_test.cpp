@@ -65,7 +65,7 @@ TEST_F(ControlTest, AnalogInputBasicSettingsAnswer) {
 
   // A target mode the list does not hold ends the renderer before anything else changes.
   ClickNode(u"Analog Input 3");
-  Answer(300, Reply({{u"AITarget", u"02"}, {u"AIActual", u"08"}, {u"AIChannel", u"0000"}}));
+  Answer(300, Reply({{u"AITarget", u"04"}, {u"AIActual", u"08"}, {u"AIChannel", u"0000"}}));
   EXPECT_EQ(control->Combo(u"cmbAITarget").CurSel(), ui::ComboBox::kNone);
   EXPECT_EQ(control->Combo(u"cmbChannel").CurSel(), ui::ComboBox::kNone);
 }
@@ -267,10 +267,12 @@ TEST_F(ControlTest, ChannelIsWrittenForTheInputTheDeviceReported) {
     control->Txt(130).Type(u"0");
     control->Combo(u"cmbAIUnitOutScale").SelectText(u"°C");
   };
-  // No channel reported yet: "PV" names no input and is not written.
+  // No channel reported yet: the block connects to its own transducer input.
   fillTab(u"PV");
   control->WriteButton().Click();
-  EXPECT_EQ(LastRequest().kind, u"read");
+  EXPECT_EQ(LastRequest().code, u"2");
+  EXPECT_EQ(Attribute(LastRequest(), 2), u"0208");
+  ClickNode(u"Analog Input 2");
   Answer(300, Reply({{u"AITarget", u"08"},
                      {u"AIActual", u"08"},
                      {u"AIChannel", u"030A"},
