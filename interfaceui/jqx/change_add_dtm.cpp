@@ -11,6 +11,8 @@ constexpr char16_t kChannelName[] = u"Profibus Channel";
 const std::u16string kColumns[] = {u"Tag" + std::u16string(35, u' '), u"Name" + std::u16string(34, u' '),
                                    u"Address" + std::u16string(10, u' ')};
 constexpr std::uint32_t kFullRowSelectRegional = 0x220;
+// PROFIBUS station addresses of slaves: 0 to 125.
+constexpr int kHighestStationAddress = 125;
 }  // namespace
 
 std::u16string CJQXChangeAddDTM::ReadBusAddress(const std::u16string& busInformation) {
@@ -105,19 +107,36 @@ void CJQXChangeAddDTM::OnRefresh() {
 
 void CJQXChangeAddDTM::OnChangeDtmAddress() {
   SetItemText(kStatusEdit, u"Writing...");
-  const std::u16string address = ItemText(kNewDtmAddressEdit);
+  const std::u16string address = com::Trim(ItemText(kNewDtmAddressEdit));
+  const auto number = com::ParseDecimalStrict(address, 0, kHighestStationAddress);
+  if (!number || address != com::FormatDecimal(*number)) {
+    SetItemText(kStatusEdit, u"Address must be 0 to 125!");
+    return;
+  }
   const int row = list_->Selected();
-  if (row < 0 || !linked_) return;
+  if (row < 0 || !linked_) {
+    SetItemText(kStatusEdit, u"Select a DTM first!");
+    return;
+  }
   std::u16string busInformation;
-  if (FAILED(linked_->GetBusInformation(row, &busInformation))) return;
+  if (FAILED(linked_->GetBusInformation(row, &busInformation))) {
+    SetItemText(kStatusEdit, u"Fail to read!");
+    return;
+  }
   if (FAILED(linked_->SetBusInformation(row, WriteBusAddress(busInformation, address)))) {
     SetItemText(kStatusEdit, u"Fail to write!");
     return;
   }
   busInformation.clear();
-  linked_->GetBusInformation(row, &busInformation);
-  list_->SetItemText(row, 2, ReadBusAddress(busInformation));
-  SetItemText(kStatusEdit, u"Success!");
+  const bool readBack = SUCCEEDED(linked_->GetBusInformation(row, &busInformation));
+  const std::u16string reported = readBack ? ReadBusAddress(busInformation) : u"";
+  if (reported.empty()) {
+    SetItemText(kStatusEdit, u"Written, but the address could not be read back!");
+    return;
+  }
+  list_->SetItemText(row, 2, reported);
+  SetItemText(kStatusEdit,
+              reported == address ? u"Success!" : u"Written, but the DTM reports address " + reported + u"!");
 }
 
 void CJQXChangeAddDTM::OnItemChanged() {

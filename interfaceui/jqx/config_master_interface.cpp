@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "com/text.h"
 #include "interfaceui/common/item_text.h"
 #include "interfaceui/jqx/views.h"
@@ -10,27 +12,40 @@ struct NamedItem {
   const char16_t* name;
   int control;
   bool combo;
+  const char16_t* label;
 };
-constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, true},
-                                {u"INTERFACE", kModeCombo, true},
-                                {u"JQXADDRESS", kAddressEdit, false},
-                                {u"SLOTTIME", kSlotTimeEdit, false},
-                                {u"CONNECTTIME", kConnectTimeEdit, false}};
+constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, true, u"Serial port"},
+                                {u"INTERFACE", kModeCombo, true, u"Interface"},
+                                {u"JQXADDRESS", kAddressEdit, false, u"JQX address"},
+                                {u"SLOTTIME", kSlotTimeEdit, false, u"Slot time"},
+                                {u"CONNECTTIME", kConnectTimeEdit, false, u"Connect time"}};
+
+// A whole number of zero or more; false for anything else.
+bool IsCount(const std::u16string& text) {
+  try {
+    return !text.empty() && text == com::Trim(text) && interfaceui::StrictDecimal(text) >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 }  // namespace
 
 void CJQXConfigMasterInterface::OnServices() {
-  try {
-    std::u16string texts[std::size(kItems)];
-    for (std::size_t i = 0; i < std::size(kItems); ++i)
-      texts[i] = interfaceui::VariantText(interfaceui::GetItemValue(*services_, kItems[i].name));
-    // A text that is no whole number ends the filling where it stands.
-    for (std::size_t i = 0; i < std::size(kItems); ++i) {
-      if (kItems[i].combo)
-        Item<ui::ComboBox>(kItems[i].control)->SetCurSel(interfaceui::StrictDecimal(texts[i]));
-      else
-        SetItemText(kItems[i].control, texts[i]);
+  // Each item is filled on its own: one the DTM cannot give leaves only its own control empty.
+  for (std::size_t i = 0; i < std::size(kItems); ++i) {
+    try {
+      const std::u16string text =
+          interfaceui::VariantText(interfaceui::GetItemValue(*services_, kItems[i].name));
+      if (kItems[i].combo) {
+        ui::ComboBox* combo = Item<ui::ComboBox>(kItems[i].control);
+        const int index = interfaceui::StrictDecimal(text);
+        if (index >= 0 && index < combo->Count()) combo->SetCurSel(index);
+      } else {
+        SetItemText(kItems[i].control, text);
+        shown_[i] = text;
+      }
+    } catch (...) {
     }
-  } catch (...) {
   }
 }
 
@@ -40,13 +55,26 @@ void CJQXConfigMasterInterface::OnButton(int controlId) {
 
 void CJQXConfigMasterInterface::OnConfigure() {
   try {
-    std::u16string texts[std::size(kItems)];
-    for (std::size_t i = 0; i < std::size(kItems); ++i)
-      texts[i] = kItems[i].combo ? com::FormatDecimal(Item<ui::ComboBox>(kItems[i].control)->CurSel())
-                                 : ItemText(kItems[i].control);
+    // Only items that hold a value go to the DTM: a list with nothing chosen and an empty edit
+    // leave the DTM's value as it is. A changed edit must hold a whole number.
+    std::vector<std::pair<const char16_t*, std::u16string>> sends;
+    for (std::size_t i = 0; i < std::size(kItems); ++i) {
+      if (kItems[i].combo) {
+        const int index = Item<ui::ComboBox>(kItems[i].control)->CurSel();
+        if (index >= 0) sends.emplace_back(kItems[i].name, com::FormatDecimal(index));
+        continue;
+      }
+      const std::u16string text = ItemText(kItems[i].control);
+      if (text.empty()) continue;
+      if (text != shown_[i] && !IsCount(text)) {
+        Env().messageBoxes.Show(std::u16string(kItems[i].label) + u": \"" + text + u"\" is no whole number.",
+                                u"Master Configuration", ui::MB_OK | ui::MB_ICONWARNING);
+        return;
+      }
+      sends.emplace_back(kItems[i].name, text);
+    }
     if (!services_) return;
-    for (std::size_t i = 0; i < std::size(kItems); ++i)
-      interfaceui::SetItemText(*services_, kItems[i].name, texts[i]);
+    for (const auto& [name, text] : sends) interfaceui::SetItemText(*services_, name, text);
   } catch (...) {
   }
 }

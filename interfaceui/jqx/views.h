@@ -24,6 +24,8 @@ class CJQXConfigMasterInterface
 
  private:
   void OnConfigure();
+  // The text each edit item showed when it was filled from the DTM.
+  std::u16string shown_[5];
 };
 
 // A slave's new station address, with the ident number of its device model.

@@ -144,17 +144,13 @@ TEST_F(JqxControlTest, ConfigurationViewShowsTheItems) {
   EXPECT_EQ(view.ItemText(jqxgui::kConnectTimeEdit), u"30000");
 }
 
-TEST_F(JqxControlTest, ABadNumberStopsTheFillingWhereItStands) {
+TEST_F(JqxControlTest, AnItemTheDtmCannotGiveLeavesOnlyItsOwnControlEmpty) {
   struct Case {
     std::u16string port, mode;
     int portSel, modeSel;
-    std::u16string address;
   };
-  const Case cases[] = {{u"100", u"0", -1, 0, u"2"},
-                        {u"-1", u"0", -1, 0, u"2"},
-                        {u"", u"0", -1, -1, u""},
-                        {u"3x", u"0", -1, -1, u""},
-                        {u"4", u"N", 4, -1, u""}};
+  const Case cases[] = {{u"100", u"0", -1, 0}, {u"-1", u"0", -1, 0}, {u"", u"0", -1, 0},
+                        {u"3x", u"0", -1, 0},  {u"4", u"N", 4, -1},  {u"4", u"2", 4, -1}};
   for (const Case& k : cases) {
     SetUp();
     dtm->items[u"SERIAL_PORT"] = k.port;
@@ -163,25 +159,42 @@ TEST_F(JqxControlTest, ABadNumberStopsTheFillingWhereItStands) {
     auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
     EXPECT_EQ(Combo(view, jqxgui::kSerialPortCombo).CurSel(), k.portSel) << Narrow(k.port);
     EXPECT_EQ(Combo(view, jqxgui::kModeCombo).CurSel(), k.modeSel) << Narrow(k.port);
-    EXPECT_EQ(view.ItemText(jqxgui::kAddressEdit), k.address) << Narrow(k.port);
+    EXPECT_EQ(view.ItemText(jqxgui::kAddressEdit), u"2") << Narrow(k.port);
+    EXPECT_EQ(view.ItemText(jqxgui::kConnectTimeEdit), u"30000") << Narrow(k.port);
+    // "Configure" unchanged sends what was shown and nothing for the empty list.
+    view.SendCommand(0, jqxgui::kConfigureButton);
+    Log expected;
+    if (k.portSel >= 0) expected.push_back(u"SetItem SERIAL_PORT=" + com::FormatDecimal(k.portSel));
+    if (k.modeSel >= 0) expected.push_back(u"SetItem INTERFACE=" + com::FormatDecimal(k.modeSel));
+    expected.insert(expected.end(),
+                    {u"SetItem JQXADDRESS=2", u"SetItem SLOTTIME=3000", u"SetItem CONNECTTIME=30000"});
+    EXPECT_EQ(dtm->log, expected) << Narrow(k.port);
   }
 }
 
-TEST_F(JqxControlTest, ConfigureSendsAllFiveItemsAsShown) {
+TEST_F(JqxControlTest, ConfigureSendsOnlyItemsThatHoldAValue) {
   dtm->items.clear();
   Open();
   auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
   view.SendCommand(0, jqxgui::kConfigureButton);
-  EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=-1", u"SetItem INTERFACE=-1", u"SetItem JQXADDRESS=",
-                           u"SetItem SLOTTIME=", u"SetItem CONNECTTIME="}));
-  dtm->log.clear();
+  EXPECT_TRUE(dtm->log.empty());
   control->Controller().GetNavigationArea().Tree().ClickNode(u"Master Configuration");
   Combo(view, jqxgui::kSerialPortCombo).SelectText(u"COM2");
   Combo(view, jqxgui::kModeCombo).SelectText(u"LOCAL");
-  view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(u"abc");
+  view.Item<ui::Edit>(jqxgui::kSlotTimeEdit)->Type(u"2500");
   view.Item(jqxgui::kConfigureButton)->Click();
-  EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=1", u"SetItem INTERFACE=0", u"SetItem JQXADDRESS=abc",
-                           u"SetItem SLOTTIME=", u"SetItem CONNECTTIME="}));
+  EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=1", u"SetItem INTERFACE=0", u"SetItem SLOTTIME=2500"}));
+
+  // A typed value that is no whole number sends nothing and says which item.
+  for (const char16_t* typed : {u"abc", u"-3", u"1.5", u" 7"}) {
+    dtm->log.clear();
+    view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(typed);
+    view.Item(jqxgui::kConfigureButton)->Click();
+    EXPECT_TRUE(dtm->log.empty()) << Narrow(typed);
+    ASSERT_FALSE(control->Window().Env().messageBoxes.Shown().empty());
+    EXPECT_EQ(control->Window().Env().messageBoxes.Shown().back().text,
+              u"JQX address: \"" + std::u16string(typed) + u"\" is no whole number.");
+  }
 }
 
 TEST_F(JqxControlTest, SlaveAddressSendsTheModelsIdentNumber) {
@@ -213,12 +226,43 @@ TEST_F(JqxControlTest, SlaveAddressSendsTheModelsIdentNumber) {
   }
 }
 
-TEST_F(JqxControlTest, SlaveAddressWithoutSelectionsSendsTheEditsAndMinusOne) {
+TEST_F(JqxControlTest, SlaveAddressIsCheckedBeforeAnythingIsSent) {
   Open();
   auto& view = ViewOf<jqxgui::CJQXChangeAddDevice>(4);
+  control->Controller().ActivateView(4);
+  const auto messages = [this] { return control->Window().Env().messageBoxes.Shown(); };
+  struct Case {
+    const char16_t* high;
+    const char16_t* low;
+    int actual, wanted;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {u"", u"", -1, -1, u"The ident number needs two hex digits in each box (for example 0C and 63)."},
+      {u"ZZZ", u"63", 5, 20, u"The ident number needs two hex digits in each box (for example 0C and 63)."},
+      {u"0C", u"6", 5, 20, u"The ident number needs two hex digits in each box (for example 0C and 63)."},
+      {u"0C", u"63", -1, 20, u"Choose the actual and the new address."},
+      {u"0C", u"63", 5, -1, u"Choose the actual and the new address."},
+      {u"0C", u"63", 5, 5, u"The new address is the actual address."},
+  };
+  for (const Case& c : cases) {
+    dtm->log.clear();
+    view.Item<ui::Edit>(jqxgui::kIdentHighEdit)->Type(c.high);
+    view.Item<ui::Edit>(jqxgui::kIdentLowEdit)->Type(c.low);
+    Combo(view, jqxgui::kActualAddressCombo).SetCurSel(c.actual);
+    Combo(view, jqxgui::kNewAddressCombo).SetCurSel(c.wanted);
+    view.SendCommand(0, jqxgui::kChangeAddressButton);
+    EXPECT_TRUE(dtm->log.empty()) << Narrow(c.high);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().text, c.message) << Narrow(c.high);
+  }
+  // Typed ident bytes are trimmed and sent in upper case.
+  dtm->log.clear();
+  view.Item<ui::Edit>(jqxgui::kIdentHighEdit)->Type(u" 0c ");
+  Combo(view, jqxgui::kActualAddressCombo).SetCurSel(126);
   view.SendCommand(0, jqxgui::kChangeAddressButton);
-  EXPECT_EQ(dtm->log, (Log{u"SetItem HIIDENTNUMBER=", u"SetItem LOIDENTNUMBER=", u"SetItem CHANGEADDRESS=-1",
-                           u"SetItem ACTUALADDRESS=-1"}));
+  EXPECT_EQ(dtm->log, (Log{u"SetItem HIIDENTNUMBER=0C", u"SetItem LOIDENTNUMBER=63",
+                           u"SetItem CHANGEADDRESS=5", u"SetItem ACTUALADDRESS=126"}));
 }
 
 class JqxDtmAddressTest : public JqxControlTest {
@@ -259,17 +303,39 @@ TEST_F(JqxDtmAddressTest, ChangeWritesTheBusInformationAndShowsTheAnswer) {
   control->Controller().ActivateView(3);
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"9");
   View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
-  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Writing...");
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Select a DTM first!");
   EXPECT_TRUE(dtm->log.empty());
 
   List().ClickRow(0);
+  for (const char16_t* typed : {u"126", u"-1", u"abc", u"", u"9a", u"09"}) {
+    View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(typed);
+    View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+    EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Address must be 0 to 125!") << Narrow(typed);
+    EXPECT_TRUE(dtm->log.empty()) << Narrow(typed);
+  }
+
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"9");
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+  EXPECT_EQ(List().ItemText(0, 2), u"9");
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Success!");
+
+  dtm->log.clear();
+  View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"125");
   dtm->reportedAddress = u"10";
   View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
   ASSERT_EQ(dtm->log.size(), 1u);
-  EXPECT_NE(dtm->log[0].find(u"busAddress=\"9\""), std::u16string::npos) << Narrow(dtm->log[0]);
+  EXPECT_NE(dtm->log[0].find(u"busAddress=\"125\""), std::u16string::npos) << Narrow(dtm->log[0]);
   EXPECT_EQ(List().ItemText(0, 2), u"10");
-  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Success!");
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Written, but the DTM reports address 10!");
+
+  dtm->losesBusInformation = true;
+  View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"12");
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Fail to read!");
+  dtm->busInformationWritten = false;
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Written, but the address could not be read back!");
+  dtm->losesBusInformation = false;
 
   dtm->refusesBusInformation = true;
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"11");

@@ -89,6 +89,7 @@ HRESULT StandInDtm::GetName(long index, std::u16string* name) {
 
 HRESULT StandInDtm::GetBusInformation(long index, std::u16string* busInformation) {
   if (!Valid(index)) return E_INVALIDARG;
+  if (losesBusInformation && busInformationWritten) return E_FAIL;
   *busInformation = linked[static_cast<std::size_t>(index)].busInformation;
   return S_OK;
 }
@@ -96,6 +97,7 @@ HRESULT StandInDtm::GetBusInformation(long index, std::u16string* busInformation
 HRESULT StandInDtm::SetBusInformation(long index, const std::u16string& busInformation) {
   log.push_back(u"SetBusInformation " + com::FormatDecimal(index) + u" " + busInformation);
   if (!Valid(index) || refusesBusInformation) return E_FAIL;
+  busInformationWritten = true;
   linked[static_cast<std::size_t>(index)].busInformation =
       reportedAddress.empty() ? busInformation : BusInformation(reportedAddress);
   return S_OK;

@@ -51,6 +51,9 @@ class StandInDtm : public StubDtm<IDTMBaseServices, fdt::IDtmChannel, ILinkedDTM
   bool refusesBusInformation = false;
   // Set by SetBusInformation: the address the DTM then reports instead of the one written.
   std::u16string reportedAddress;
+  // After a SetBusInformation, GetBusInformation fails.
+  bool losesBusInformation = false;
+  bool busInformationWritten = false;
 
   // IDTMBaseServices
   HRESULT GetItem(const std::u16string& name, com::Variant* value) override;
