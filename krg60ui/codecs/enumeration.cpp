@@ -14,7 +14,7 @@ constexpr CodePair kSensorTypes[] = {{1, u"Current"}};
 constexpr CodePair kMeasuredTypes[] = {{1, u"Current"}, {2, u"Voltage"}};
 constexpr CodePair kSensorConnections[] = {
     {1, u"Two wires dual"}, {2, u"Two wires"}, {3, u"Three wires"}, {4, u"Four wires"}};
-constexpr CodePair kDecPoints[] = {{1, u"1"}, {2, u"2"}, {3, u"3"}};
+constexpr CodePair kDecPoints[] = {{1, u"1"}, {2, u"2"}, {3, u"3"}, {4, u"4"}};
 constexpr CodePair kBackupRestore[] = {
     {0, u"Initial Value"}, {1, u"Restore Factory Calibration"}, {3, u"Restore Trd Blk Default Data"}};
 // Physical-block commands: 0x09CA warm start-up, 0x0A98 reset of the bus address.

@@ -33,7 +33,7 @@ TEST(Enumeration, NumbersToTexts) {
       {mEnumeration::RelIndexToText(49, u""), u"Primary Value 9"},
       {mEnumeration::RelIndexToText(52, u""), u"Primary Value 10"},
       {mEnumeration::RelIndexToText(37, u""), u"Output."},
-      {mEnumeration::DecPointToText(4), u""},
+      {mEnumeration::DecPointToText(4), u"4"},
       {mEnumeration::LCDSwitchToText(10), u"10"},
       {mEnumeration::LCDSwitchToText(11), u""},
       {mEnumeration::SensorTypeToText(0x66), u""},
