@@ -14,7 +14,7 @@ std::map<std::u16string, std::u16string> AttributesOf(const std::u16string& docu
   return attributes;
 }
 
-std::u16string Reply(std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
+std::u16string Reply(const TagValues& values) {
   xml::Document doc;
   xml::Node root = doc.CreateRoot(u"ViewData");
   for (const auto& [tag, value] : values) {

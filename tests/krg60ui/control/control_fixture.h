@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "krg60ui/control/user_cntrl.h"
 #include "recording_dtm.h"
@@ -18,7 +19,13 @@ inline constexpr char16_t kOffline[] = u"<DTMInfo state='OffLine' />";
 // The attributes of a request document, by name.
 std::map<std::u16string, std::u16string> AttributesOf(const std::u16string& document);
 // A ViewData reply of (tag, value) pairs.
-std::u16string Reply(std::initializer_list<std::pair<const char16_t*, const char16_t*>> values);
+using TagValues = std::vector<std::pair<std::u16string, std::u16string>>;
+std::u16string Reply(const TagValues& values);
+inline std::u16string Reply(std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
+  TagValues pairs;
+  for (const auto& [tag, value] : values) pairs.emplace_back(tag, value);
+  return Reply(pairs);
+}
 
 class ControlTest : public ::testing::Test {
  protected:

@@ -5,12 +5,11 @@
 // DTM could not read (empty).
 #include "com/text.h"
 #include "control_fixture.h"
-#include "xml/dom.h"
 
 namespace krg60ui_test {
 namespace {
 
-using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+using Pairs = TagValues;
 
 struct TabCase {
   std::string name;
@@ -42,17 +41,6 @@ std::u16string Shown(krg60ui::UserCntrl& control, const std::u16string& field) {
   if (field.rfind(u"txt ", 0) == 0)
     return control.Txt(static_cast<int>(com::ParseDecimalLenient(field.substr(4)))).Text();
   return control.Combo(field).Text();
-}
-
-std::u16string ReplyOf(const Pairs& pairs) {
-  xml::Document doc;
-  xml::Node root = doc.CreateRoot(u"ViewData");
-  for (const auto& [tag, value] : pairs) {
-    xml::Node element = root.AppendElement(u"ControlData");
-    element.SetAttribute(u"tag", tag);
-    element.SetAttribute(u"value", value);
-  }
-  return doc.Xml();
 }
 
 std::vector<TabCase> Cases() {
@@ -302,7 +290,7 @@ class TabRoundTrip : public ControlTest, public ::testing::WithParamInterface<Ta
     GoOnline();
     ClickNode(c.node);
     for (const auto& [tabs, tab] : c.tabs) SelectTab(tabs, tab);
-    Answer(c.answer, ReplyOf(c.reply));
+    Answer(c.answer, Reply(c.reply));
   }
 };
 
