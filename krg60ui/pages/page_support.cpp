@@ -120,6 +120,12 @@ void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget
   mFunctions::DisplayScaling(value, upper, lower, code);
   Keep(control, upper, Digits(value, 0, 8));
   Keep(control, lower, Digits(value, 8, 8));
+  // A record the DTM could not read leaves the unit unchosen; it is written as nothing.
+  if (value.empty()) {
+    unit.SetCurSel(ui::ComboBox::kNone);
+    Keep(control, unit, value);
+    return;
+  }
   const std::u16string text = code < 0 ? u"" : mAllUnits::UnitToText(code);
   if (offerDeviceUnit && !text.empty() && unit.FindExact(text) == ui::ComboBox::kNone) unit.AddString(text);
   Select(unit, text);

@@ -24,6 +24,30 @@ TEST(Link, RefusedLockRegistersNothing) {
   EXPECT_EQ(control->pageName, u"Identification");
 }
 
+TEST(Link, InitAfterTheStartUpTimerStillSendsTheStartUpReadsOnce) {
+  com::ComPtr<RecordingDtm> dtm(new RecordingDtm());
+  com::ComPtr<krg60ui::UserCntrl> control(new krg60ui::UserCntrl());
+  ui::Environment& env = control->Window().Env();
+  env.clock.Advance(5000);
+  VARIANT_BOOL linked = VARIANT_FALSE;
+  control->Init(u"id", dtm.get(), &linked);
+  ASSERT_EQ(linked, VARIANT_TRUE);
+  ASSERT_EQ(dtm->requests.size(), 2u);
+  EXPECT_EQ(dtm->requests[0].code, u"90");
+  EXPECT_EQ(dtm->requests[1].code, u"1");
+  env.clock.Advance(10000);
+  EXPECT_EQ(dtm->requests.size(), 2u);
+  // The state answer then lets a write go out.
+  control->UpdateUI(0, u"<DTMInfo state='Online' />");
+  env.queue.Pump();
+  ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
+  ASSERT_TRUE(control->Combo(u"CmbBackupRestore").SelectText(u"Initial Value"));
+  control->WriteButton().Click();
+  EXPECT_EQ(dtm->requests.back().kind, u"write");
+  VARIANT_BOOL released = VARIANT_FALSE;
+  control->PrepareToRelease(&released);
+}
+
 TEST_F(ControlTest, RegistersAfterTheLockAndUnregistersOnRelease) {
   EXPECT_EQ(dtm->log, (std::vector<std::u16string>{u"LockDataSet",
                                                    u"Register PrjMainLX624DTM.MainLX624DTM invoke-1 0"}));
