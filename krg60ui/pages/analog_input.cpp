@@ -137,6 +137,7 @@ void PrepareAI(UserCntrl& control, int tab) {
     case 0:
       for (const char16_t* list : {u"cmbAITarget", u"cmbAIActual"}) Fill(control.Combo(list), kModes);
       Fill(control.Combo(u"cmbAIUnitOutScale"), kUnits);
+      Forget(control, control.Combo(u"cmbAIUnitOutScale"));
       Fill(control.Combo(u"cmbChannel"), kChannels);
       for (int box : {29, 129, 130}) Empty(control, control.Txt(box));
       break;

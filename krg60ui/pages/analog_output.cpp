@@ -118,6 +118,8 @@ void PrepareAO(UserCntrl& control, int tab) {
     case 0:
       Fill(control.Combo(u"cmbUnitPVScale"), {u"%", u"°", u"mm", u"r"});
       Fill(control.Combo(u"cmbUnitOutScale"), {u"%", u"mA"});
+      for (const char16_t* list : {u"cmbUnitPVScale", u"cmbUnitOutScale"})
+        Forget(control, control.Combo(list));
       empty({37, 40, 18, 17});
       break;
     case 1:

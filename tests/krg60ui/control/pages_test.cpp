@@ -249,11 +249,17 @@ TEST_F(ControlTest, WriteNeedsTheConnectionAndCompleteValues) {
   control->Txt(1).Type(u"20");  // "EU 0%" empty and no unit: no complete scale record
   control->WriteButton().Click();
   EXPECT_EQ(LastRequest().kind, u"read");
-  control->Txt(2).Type(u"4");
+  EXPECT_EQ(control->StatusBar().PanelText(4), u"Not written: Output Scale unit has nothing chosen");
   control->Combo(u"cmbUnitOutputTRD1").SelectText(u"mA");
+  control->WriteButton().Click();
+  EXPECT_EQ(LastRequest().kind, u"read");
+  EXPECT_EQ(control->StatusBar().PanelText(4), u"Not written: Output Scale needs every one of its values");
+  control->Txt(2).Type(u"4");
   control->Txt(1).Type(u"12.5x");  // refused by the number codec
   control->WriteButton().Click();
   EXPECT_EQ(LastRequest().kind, u"read");
+  EXPECT_EQ(control->StatusBar().PanelText(4),
+            u"Not written: Output Scale EU 100% \"12.5x\" is no number (up to 3.4E38)");
   EXPECT_FALSE(control->TimerNamed(u"TimerReadAfterWrite").Armed());
 }
 
