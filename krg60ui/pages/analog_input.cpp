@@ -242,12 +242,10 @@ std::optional<WriteRequest> EncodeAI(UserCntrl& control, int block) {
     // A channel the device reports disconnected connects to the block's own transducer input.
     const int known = control.aiChannelInput[block - 1];
     const std::u16string input = com::FormatDecimal(known ? known : block);
-    const auto channel = [&input](const std::u16string& text) {
-      return mFunctions::AIChannelToHex(text, input);
-    };
     ui::ComboBox& channels = control.Combo(u"cmbChannel");
-    std::u16string channelHex = Kept(control, channels).value_or(u"");
-    if (channelHex.empty()) channelHex = Required(channel(channels.Text()), u"Channel");
+    const auto kept = Kept(control, channels);
+    const std::u16string channelHex =
+        kept ? *kept : Required(mFunctions::AIChannelToHex(channels.Text(), input), u"Channel");
     return Request(2, {mode(u"cmbAITarget"), channelHex, Number(control, control.Txt(29), u"Damping"),
                        ScaleRecord(control, control.Txt(129), control.Txt(130),
                                    control.Combo(u"cmbAIUnitOutScale"), u"Output Scale"),
