@@ -1,8 +1,10 @@
 #include "krg60ui/codecs/float_ieee.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "com/text.h"
@@ -117,97 +119,25 @@ char16_t HexDigit(int value) {
   return u"0123456789ABCDEF"[value & 0xF];
 }
 
-char16_t NibbleToHex(const std::u16string& fourBits) {
-  int value = 0;
-  for (std::size_t i = 0; i < 4 && i < fourBits.size(); ++i) value = value * 2 + (fourBits[i] == u'1');
-  return HexDigit(value);
-}
-
-std::u16string IntegerToBinary(const std::u16string& digits) {
-  // Repeated halving of the decimal digits; each remainder is the next bit from the right.
-  std::vector<int> decimal;
-  for (char16_t c : digits) decimal.push_back(c - u'0');
-  std::u16string bits;
-  while (!decimal.empty()) {
-    int remainder = 0;
-    std::vector<int> half;
-    for (int d : decimal) {
-      const int current = remainder * 10 + d;
-      if (!half.empty() || current / 2 != 0) half.push_back(current / 2);
-      remainder = current % 2;
-    }
-    bits.insert(bits.begin(), remainder ? u'1' : u'0');
-    decimal = std::move(half);
-  }
-  return bits.empty() ? u"0" : bits;
-}
-
-std::optional<std::u16string> FractionToBinary(const std::u16string& digits) {
-  std::size_t end = digits.size();
-  while (end > 0 && digits[end - 1] == u' ') --end;
-  std::vector<int> decimal;
-  for (std::size_t i = 0; i < end; ++i) {
-    if (!IsDigit(digits[i])) return std::nullopt;
-    decimal.push_back(digits[i] - u'0');
-  }
-  // Exact decimal doubling: each doubling carries the next binary place out of the fraction.
-  std::u16string bits;
-  const auto isZero = [&decimal] {
-    for (int d : decimal)
-      if (d != 0) return false;
-    return true;
-  };
-  while (!isZero() && bits.size() < 23) {
-    int carry = 0;
-    for (auto d = decimal.rbegin(); d != decimal.rend(); ++d) {
-      const int doubled = *d * 2 + carry;
-      *d = doubled % 10;
-      carry = doubled / 10;
-    }
-    bits += carry ? u'1' : u'0';
-  }
-  return bits;
-}
-
-std::optional<Normalized> NormalizeBinary(const std::u16string& integerBits,
-                                          const std::u16string& fractionBits) {
-  const auto mantissaOf = [](std::u16string bits) {
-    bits.resize(23, u'0');
-    return bits;
-  };
-  const std::size_t leading = integerBits.find(u'1');
-  int exponent = 0;
-  std::u16string mantissa;
-  if (leading != std::u16string::npos) {
-    const std::u16string significant = integerBits.substr(leading);
-    exponent = 126 + static_cast<int>(significant.size());
-    mantissa = mantissaOf(significant.substr(1) + fractionBits);
-  } else {
-    const std::size_t first = fractionBits.find(u'1');
-    if (first == std::u16string::npos) return std::nullopt;
-    exponent = 127 - static_cast<int>(first + 1);
-    mantissa = mantissaOf(fractionBits.substr(first + 1));
-  }
-  std::u16string exponentBits(8, u'0');
-  for (int i = 7; i >= 0; --i, exponent /= 2)
-    exponentBits[static_cast<std::size_t>(i)] = exponent % 2 ? u'1' : u'0';
-  return Normalized{exponentBits, mantissa};
-}
-
 std::optional<std::u16string> FloatToHex(const std::u16string& text) {
   if (com::Trim(text).empty()) return u"None";
   const auto number = ParseDecimal(text);
   if (!number) return std::nullopt;
-  const std::u16string integerBits = IntegerToBinary(number->integer);
-  // 2^128 and beyond have no single-precision value.
-  if (integerBits.size() > 128) return std::nullopt;
-  const auto fractionBits = FractionToBinary(number->fraction);
-  if (!fractionBits) return std::nullopt;
-  const auto normalized = NormalizeBinary(integerBits, *fractionBits);
-  if (!normalized) return u"00000000";
-  const std::u16string bits = (number->negative ? u"1" : u"0") + normalized->exponent + normalized->mantissa;
+  if (number->integer.empty() && number->fraction.find_first_not_of(u'0') == std::u16string::npos)
+    return u"00000000";  // zero, whatever its sign
+  // The nearest single to the typed decimal (ties to even): what the user typed, not a cut value.
+  std::string ascii = number->negative ? "-" : "";
+  ascii += com::ToUtf8(number->integer.empty() ? u"0" : number->integer);
+  if (!number->fraction.empty()) ascii += "." + com::ToUtf8(number->fraction);
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  // Beyond the single range, or so small that only zero or a denormal is left: refused.
+  if (error != std::errc{} || end != ascii.data() + ascii.size() || !std::isnormal(value))
+    return std::nullopt;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
   std::u16string hex;
-  for (std::size_t i = 0; i < 32; i += 4) hex += NibbleToHex(bits.substr(i, 4));
+  for (int shift = 28; shift >= 0; shift -= 4) hex += HexDigit(static_cast<int>(bits >> shift));
   return hex;
 }
 

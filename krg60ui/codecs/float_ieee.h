@@ -1,5 +1,5 @@
 // IEEE-754 single precision as the device carries it, eight hex digits most significant byte
-// first. The encoder cuts the mantissa as the device family's conversion does.
+// first.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,12 @@ namespace krg60ui::ModFloatIeee {
 
 // A typed decimal as eight upper-case hex digits; "None" for an empty (or blank) text. Blanks
 // around the number are ignored; the number is an optional sign, digits with "." or "," as the
-// decimal separator, and an optional exponent ("3.4E38"). Anything else, and a magnitude of 2^128
-// or more, gives nullopt. The mantissa is cut after 23 bits, as the device family converts.
+// decimal separator, and an optional exponent ("3.4E38"). Anything else, and a magnitude beyond the
+// largest single, gives nullopt. The result is the nearest single (ties to even); a value too small
+// for a normal single (other than zero) gives nullopt rather than a silent zero.
 std::optional<std::u16string> FloatToHex(const std::u16string& text);
 
-// The steps of FloatToHex.
+// The typed number, read as FloatToHex reads it.
 struct Decimal {
   bool negative = false;
   std::u16string integer;   // digits before the point, without leading zeros
@@ -33,18 +34,6 @@ struct Decimal {
 };
 // nullopt when the text is no number as FloatToHex describes.
 std::optional<Decimal> ParseDecimal(const std::u16string& text);
-// Decimal digits as bit characters ("0" for none).
-std::u16string IntegerToBinary(const std::u16string& digits);
-// nullopt when the fraction digits are not all decimal digits.
-std::optional<std::u16string> FractionToBinary(const std::u16string& digits);
-struct Normalized {
-  std::u16string exponent;  // eight bit characters
-  std::u16string mantissa;  // 23 bit characters
-};
-// nullopt when no bit is 1 (the value encodes as zero).
-std::optional<Normalized> NormalizeBinary(const std::u16string& integerBits,
-                                          const std::u16string& fractionBits);
-char16_t NibbleToHex(const std::u16string& fourBits);
 char16_t HexDigit(int value);
 
 }  // namespace krg60ui::ModFloatIeee

@@ -35,16 +35,17 @@ TEST(FloatToHex, TypedTexts) {
       {u"-200", u"C3480000"},
       {u"100", u"42C80000"},
       {u"1000000", u"49742400"},
+      // The nearest single, ties to even: what was typed, not a cut mantissa.
       {u"3.3", u"40533333"},
       {u"4.7", u"40966666"},
-      {u"1.1", u"3F8CCCCC"},
+      {u"1.1", u"3F8CCCCD"},
       {u"65535.99", u"477FFFFD"},
-      {u"123456789", u"4CEB79A2"},
-      {u"0.1", u"3DCCCCC0"},
-      {u"0.001", u"3A831000"},
-      {u"0.000001", u"35800000"},
-      {u"0.0000001", u"00000000"},
-      {u"1234567890.5", u"4E932C05"},
+      {u"123456789", u"4CEB79A3"},
+      {u"0.1", u"3DCCCCCD"},
+      {u"0.001", u"3A83126F"},
+      {u"0.000001", u"358637BD"},
+      {u"0.0000001", u"33D6BF95"},
+      {u"1234567890.5", u"4E932C06"},
       // Blanks around the number are trimmed; the sign stays.
       {u" -12.5", u"C1480000"},
       {u"12.5  ", u"41480000"},
@@ -54,6 +55,7 @@ TEST(FloatToHex, TypedTexts) {
       {u"3000000000", u"4F32D05E"},
       {u"12345678901", u"5037F707"},
       {u"3.4E38", u"7F7FC99E"},
+      {u"3.4028235e38", u"7F7FFFFF"},
       {u"-3.4e+38", u"FF7FC99E"},
       {u"340000000000000000000000000000000000000.000", u"7F7FC99E"},
       {u"1.5e3", u"44BB8000"},
@@ -67,14 +69,15 @@ TEST(FloatToHex, TypedTexts) {
 }
 
 TEST(FloatToHex, AnythingButANumberIsRefused) {
-  for (const char16_t* typed : {u"12a.5", u"--5.5", u"abc", u".", u"-", u"12.5x", u"1.-5", u"1,234.5", u"1 2",
-                                u"+-1", u"1e", u"1e999", u"4E38", u"1e39", u"0x10"})
+  for (const char16_t* typed :
+       {u"12a.5", u"--5.5", u"abc", u".", u"-", u"12.5x", u"1.-5", u"1,234.5", u"1 2", u"+-1", u"1e",
+        u"1e999", u"4E38", u"1e39", u"0x10", u"3.40282357e38", u"1e-40", u"-1e-45"})
     EXPECT_FALSE(ModFloatIeee::FloatToHex(typed).has_value()) << Narrow(typed);
 }
 
 TEST(FloatToHex, ConversionsAreIndependent) {
   ASSERT_EQ(ModFloatIeee::FloatToHex(u"8"), u"41000000");
-  EXPECT_EQ(ModFloatIeee::FloatToHex(u"0.0000001"), u"00000000");
+  EXPECT_EQ(ModFloatIeee::FloatToHex(u"0.0000001"), u"33D6BF95");
 }
 
 std::string Fifteen(double value) {

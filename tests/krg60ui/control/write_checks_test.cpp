@@ -31,8 +31,8 @@ TEST_F(TransducerWriteTest, TypedNumbersAreEncodedExactlyOrRefusedWithTheirField
       {u" -12.5", u"C1480000C348000003E903"},
       {u"12.5 ", u"41480000C348000003E903"},
       {u"3.4E38", u"7F7FC99EC348000003E903"},
-      // The largest value a box shows is written too (its mantissa cut after 23 bits).
-      {u"339999995214435971560550058313423781888.000", u"7F7FC99DC348000003E903"},
+      // The largest value a box shows is written too, as the nearest single.
+      {u"339999995214435971560550058313423781888.000", u"7F7FC99EC348000003E903"},
       {u"12a.5", u"Not written: Output Scale EU 100% \"12a.5\" is no number (up to 3.4E38)"},
       {u"--5.5", u"Not written: Output Scale EU 100% \"--5.5\" is no number (up to 3.4E38)"},
       {u"abc", u"Not written: Output Scale EU 100% \"abc\" is no number (up to 3.4E38)"},
