@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/text.h"
+#include "dtmbase/logger.h"
 #include "frame/app/commands.h"
 #include "frame/app/demo/demo.h"
 #include "frame/host/dtm_log.h"
@@ -49,7 +50,11 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
                  "Button every user dialog is answered with (default: its default button)");
   app.add_flag("--quiet", a.quiet,
                "No progress bars and no notes such as 'asks to save' (on standard error)");
-  app.add_option("--log", a.logFile, "File the DTMs log into (default: " + DefaultLogFile() + ")");
+  app.add_option("--log", a.logFile,
+                 "File the DTMs log into (default: " + DefaultLogFile() + ", kept under " +
+                     std::to_string(CLogger::kDefaultSizeLimit / (1024 * 1024)) +
+                     " MiB with one older file '.1')")
+      ->type_name("FILE");
 
   auto* reg =
       app.add_subcommand("register", "Register every module of the module folder into the class registry");
