@@ -29,16 +29,16 @@ std::uintmax_t SizeOf(const std::string& path) {
   return error ? 0 : size;
 }
 
-// "2026-01-02 10:00:00.000 [ERROR] DTM1: Device type not supported (detail) at file.cpp(12) Fn" gives
-// "Device type not supported"; empty for a line below warning level.
+// "2026-01-02 10:00:00.000 [ERROR] DTM1: text (detail) at file.cpp(12) Fn" gives "text (detail)", and a
+// base-library error "...: ErrorCode=575 ..." the text of its code; empty for a line below warning level.
 std::string ProblemOf(const std::string& line) {
   std::size_t at = line.find(" [ERROR] ");
   if (at == std::string::npos) at = line.find(" [WARNING] ");
   if (at == std::string::npos) return {};
   const std::size_t textStart = line.find(": ", at);
-  std::size_t textEnd = line.rfind(" at ");
+  const std::size_t textEnd = line.rfind(" at ");
   if (textStart == std::string::npos || textEnd == std::string::npos || textEnd < textStart) return {};
-  std::string text = line.substr(textStart + 2, textEnd - textStart - 2);
+  const std::string text = line.substr(textStart + 2, textEnd - textStart - 2);
   // A base-library error names its code: its text is what the user reads ("Device type not supported").
   if (const std::size_t code = text.find(kErrorCode); code != std::string::npos) {
     const auto number = com::ParseDecimalStrict(
@@ -46,10 +46,6 @@ std::string ProblemOf(const std::string& line) {
         0, 65535);
     const std::u16string known = number ? BaseErrorText(static_cast<std::uint16_t>(*number)) : u"";
     if (!known.empty() && known != u"Unknown error") return Narrow(known);
-  }
-  if (!text.empty() && text.back() == ')') {
-    const std::size_t detail = text.rfind(" (");
-    if (detail != std::string::npos) text.erase(detail);
   }
   return text;
 }
@@ -59,11 +55,6 @@ std::string ProblemOf(const std::string& line) {
 std::string DefaultLogFile() {
   const std::string chosen = ChosenLogFile();
   return chosen.empty() ? JoinPath(ModuleDirectory(), "log.txt") : chosen;
-}
-
-std::string LogFileOfModule(const std::string& modulePath) {
-  const std::string chosen = ChosenLogFile();
-  return chosen.empty() ? JoinPath(fs::path(modulePath).parent_path().string(), "log.txt") : chosen;
 }
 
 void UseLogFile(const std::string& path) {

@@ -10,8 +10,6 @@ namespace frame {
 
 // The log of the modules in the module folder: the chosen file, else "log.txt" there.
 std::string DefaultLogFile();
-// The log the library of the module at `modulePath` writes.
-std::string LogFileOfModule(const std::string& modulePath);
 // Makes every DTM library loaded from now on log into `path`.
 void UseLogFile(const std::string& path);
 
@@ -19,8 +17,8 @@ void UseLogFile(const std::string& path);
 class DtmLogWatch {
  public:
   explicit DtmLogWatch(std::string path);
-  // The text of each warning and error added since, without time, tag and source place:
-  // "Device type not supported".
+  // The text of each warning and error added since, without time, tag and source place ("C++
+  // Exception (bad value)"); a base-library error by the text of its code ("Device type not supported").
   std::vector<std::string> Problems() const;
 
  private:

@@ -186,8 +186,7 @@ DtmInstance& CFrameHost::CreateStored(const ProjectEntry& entry) {
     throw FrameError("the system tag " + Narrow(entry.systemTag) + " is open already");
   return Start(entry, false, [&](DtmInstance& self) {
     auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(entry.dataSet));
-    const auto registered = com::Registry().FindByProgId(entry.progId);
-    const DtmLogWatch log(registered ? LogFileOfModule(registered->modulePath) : DefaultLogFile());
+    const DtmLogWatch log(DefaultLogFile());
     const HRESULT loadHr = self.persist->Load(stream.get());
     if (FAILED(loadHr)) {
       // The DTM's own reason is in its log; the code alone tells the user nothing.
