@@ -28,7 +28,7 @@ const std::u16string& InformationTemplate() {
 
 ksm::KsmDevice Build() {
   ksm::KsmDevice device = ksm::MakeKsmDevice(kModel, &DataSet, &InformationTemplate, &DeviceAccessLock);
-  // The upload reads the input scale before its unit, and falls back to 10 % once all is read.
+  // The upload reads the input scale before its unit.
   ksm::SetTransferCourses(device, DataSet(),
                           {{u"TargetAI", 0},
                            {u"OutScaleAI"},
@@ -42,7 +42,7 @@ ksm::KsmDevice Build() {
                            {u"OutScaleTRD"},
                            {u"PrimaryValueTypeTRD", 90},
                            {u"LinearizationTypeTRD"},
-                           {u"TempUnitTRD", kNoReport, 10}},
+                           {u"TempUnitTRD"}},
                           {{u"TargetAI", 0},
                            {u"OutScaleAI"},
                            {u"ChannelAI", 10},

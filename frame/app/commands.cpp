@@ -1,5 +1,6 @@
 #include "frame/app/commands.h"
 
+#include <filesystem>
 #include <map>
 
 #include "com/guid.h"
@@ -114,7 +115,14 @@ int RunInfo(CommandContext& context, const std::string& progId) {
   return kExitSuccess;
 }
 
-int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds) {
+int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds,
+                  bool force) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error) && !force) {
+    context.console.Error("dtmframe: project file '" + path + "' exists; --force replaces it");
+    return kExitFailure;
+  }
+  CheckProjectWritable(path);
   PrepareRegistry(context);
   auto host = MakeHost(context);
   for (const std::string& progId : progIds) {

@@ -25,7 +25,9 @@ struct CommandContext {
 int RunRegister(CommandContext& context);
 int RunList(CommandContext& context);
 int RunInfo(CommandContext& context, const std::string& progId);
-int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds);
+// Refuses to replace an existing file unless `force`.
+int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds,
+                  bool force);
 int RunProjectShow(CommandContext& context, const std::string& path);
 int RunTransfer(CommandContext& context, const std::string& progId, bool upload);
 int RunRequest(CommandContext& context, const std::string& progId, bool write, const std::string& code,

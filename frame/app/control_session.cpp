@@ -12,7 +12,6 @@ ControlSession::ControlSession(CFrameHost& host, DtmInstance& instance, bool ech
       control_(CConsoleControl::Create(host.GetConsole())) {
   if (!services_ || !ui_) throw FrameError(instance.Label() + " offers no user-interface services");
   control_->SetEcho(echo);
-  control_->SetBeforeReply([&host] { host.FlushTrace(); });
   services_->LockDataSet(&locked_);
   VARIANT_BOOL registered = VARIANT_FALSE;
   if (FAILED(services_->RegisterActiveXControl(u"dtmframe", u"request", control_.get(), 0, &registered)) ||

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "com/text.h"
+#include "dtmbase/logger.h"
 #include "frame/app/commands.h"
 #include "frame/app/demo/demo.h"
+#include "frame/host/dtm_log.h"
 
 namespace frame {
 namespace {
@@ -21,7 +23,8 @@ const CLI::Validator kDecimalCode(
     "CODE");
 
 struct Arguments {
-  bool trace = false, verbose = false;
+  bool trace = false, verbose = false, quiet = false, force = false;
+  std::string logFile;
   int timeoutMs = 30000;
   int busAddress = 5;
   std::string answer;
@@ -45,6 +48,13 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
       ->check(CLI::Range(1, 600000));
   app.add_option("--answer", a.answer,
                  "Button every user dialog is answered with (default: its default button)");
+  app.add_flag("--quiet", a.quiet,
+               "No progress bars and no notes such as 'asks to save' (on standard error)");
+  app.add_option("--log", a.logFile,
+                 "File the DTMs log into (default: " + DefaultLogFile() + ", kept under " +
+                     std::to_string(CLogger::kDefaultSizeLimit / (1024 * 1024)) +
+                     " MiB with one older file '.1')")
+      ->type_name("FILE");
 
   auto* reg =
       app.add_subcommand("register", "Register every module of the module folder into the class registry");
@@ -64,6 +74,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   auto* projectNew = project->add_subcommand("new", "A project of new instances of the given DTMs");
   projectNew->add_option("file", a.path, "Project file to write")->required();
   projectNew->add_option("progids", a.progIds, "ProgIDs of the DTMs, in project order")->required();
+  projectNew->add_flag("--force", a.force, "Replace a project file that exists");
   auto* projectShow = project->add_subcommand("show", "Topology, tag, state and stored size of each DTM");
   projectShow->add_option("file", a.path, "Project file to read")->required();
   auto* upload =
@@ -94,6 +105,8 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
 
   Console console(out, err, interactive);
+  console.SetQuiet(a.quiet);
+  if (!a.logFile.empty()) UseLogFile(a.logFile);
   CommandContext context{console, FrameOptions{std::chrono::milliseconds(a.timeoutMs), a.trace},
                          com::FromUtf8(a.answer), a.verbose, a.busAddress};
   try {
@@ -101,7 +114,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (*list) return RunList(context);
     if (*info) return RunInfo(context, a.progId);
     if (*demo) return RunDemo(context, a.demoProject);
-    if (*projectNew) return RunProjectNew(context, a.path, a.progIds);
+    if (*projectNew) return RunProjectNew(context, a.path, a.progIds, a.force);
     if (*projectShow) return RunProjectShow(context, a.path);
     if (*upload || *download) return RunTransfer(context, a.progId, static_cast<bool>(*upload));
     if (*request) return RunRequest(context, a.progId, a.mode == "write", a.code, a.attributes);

@@ -22,14 +22,8 @@ HRESULT CConsoleControl::PrepareToRelease(VARIANT_BOOL* result) {
   return S_OK;
 }
 
-void CConsoleControl::SetBeforeReply(std::function<void()> beforeReply) {
-  std::lock_guard lock(mutex_);
-  beforeReply_ = std::move(beforeReply);
-}
-
 HRESULT CConsoleControl::UpdateUI(long code, const std::u16string& text) {
   std::lock_guard lock(mutex_);
-  if (beforeReply_) beforeReply_();
   replies_.push_back({code, text});
   if (echo_) console_.Line("reply " + std::to_string(code) + ": " + Narrow(text));
   changed_.notify_all();

@@ -34,8 +34,6 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   // --- IUpdateUI
   HRESULT UpdateUI(long code, const std::u16string& text) override;
 
-  // Runs before each reply is printed (the frame prints the bus trace that led to it).
-  void SetBeforeReply(std::function<void()> beforeReply);
   // Whether each reply is printed as it comes (on by default); a caller that shows the values
   // itself turns it off.
   void SetEcho(bool echo);
@@ -57,7 +55,6 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<UiReply> replies_;
-  std::function<void()> beforeReply_;
   bool echo_ = true;
 };
 

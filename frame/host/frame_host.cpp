@@ -8,6 +8,7 @@
 #include "dtmbase/apartment.h"
 #include "fdt/channel.h"
 #include "fdt/channel_services.h"
+#include "frame/host/dtm_log.h"
 #include "frame/host/frame_error.h"
 #include "simulator/driverserver/driver_server_host.h"
 #include "xml/dom.h"
@@ -69,6 +70,12 @@ std::string DtmInstance::Label() const {
 com::ComPtr<fdt::IDtm> CreateDtm(const std::u16string& progId) {
   HRESULT hr = S_OK;
   auto dtm = com::CreateInstance<fdt::IDtm>(progId, &hr);
+  if (!dtm && hr == E_NOINTERFACE) {
+    // A registered class that is no DTM: say what it is rather than the interface it lacks.
+    const bool control = static_cast<bool>(com::CreateInstance<fdt::IDtmActiveXControl>(progId));
+    throw FrameError(Narrow(progId) + " is " + (control ? "a user-interface control" : "a helper class") +
+                     ", not a DTM; run 'dtmframe list' to see the registered DTMs");
+  }
   if (!dtm) {
     const std::string reason = com::LastModuleError();
     throw FrameError("cannot create " + Narrow(progId) + ": " + HResultText(hr) +
@@ -92,8 +99,8 @@ CFrameHost::CFrameHost(Console& console, FrameOptions options)
     : console_(console),
       options_(options),
       site_(CFrameSite::Create(console)),
-      noChannel_(new CNoCommunication()),
-      tracer_(bus_, console) {
+      noChannel_(new CNoCommunication()) {
+  if (options_.trace) TraceAccesses(bus_, console_);
   site_->SetResolver([this](const std::u16string& systemTag) {
     DtmInstance* instance = Find(systemTag);
     return instance ? instance->dtm : com::ComPtr<fdt::IDtm>();
@@ -179,10 +186,15 @@ DtmInstance& CFrameHost::CreateStored(const ProjectEntry& entry) {
     throw FrameError("the system tag " + Narrow(entry.systemTag) + " is open already");
   return Start(entry, false, [&](DtmInstance& self) {
     auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(entry.dataSet));
+    const DtmLogWatch log(DefaultLogFile());
     const HRESULT loadHr = self.persist->Load(stream.get());
-    if (FAILED(loadHr))
-      throw FrameError(self.Label() + ": the DTM refused its stored data set (IPersistStreamInit Load: " +
-                       HResultText(loadHr) + ")");
+    if (FAILED(loadHr)) {
+      // The DTM's own reason is in its log; the code alone tells the user nothing.
+      const std::vector<std::string> problems = log.Problems();
+      throw FrameError(
+          self.Label() + ": the DTM refused its stored data set: " +
+          (problems.empty() ? "IPersistStreamInit Load answered " + HResultText(loadHr) : problems.back()));
+    }
     Environment(self);
   });
 }
@@ -379,7 +391,6 @@ bool CFrameHost::PumpUntil(const std::function<bool()>& done, std::chrono::milli
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     PumpApartment();
-    FlushTrace();
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     site_->WaitForChange(kPumpSlice);
@@ -417,11 +428,6 @@ void CFrameHost::ReleaseAll() {
     instances_.pop_back();
   }
   PumpApartment();
-  FlushTrace();
-}
-
-void CFrameHost::FlushTrace() {
-  if (options_.trace) tracer_.Flush();
 }
 
 }  // namespace frame

@@ -83,12 +83,9 @@ class CFrameHost {
   // PrepareToRelease, each waited for with the apartment pumped, then the last reference.
   void ReleaseAll();
 
-  // Pumps the apartment (and prints the trace) until `done` or the timeout; answers `done()`.
+  // Pumps the apartment until `done` or the timeout; answers `done()`.
   bool PumpUntil(const std::function<bool()>& done);
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-
-  // Prints the bus accesses not yet printed when tracing; any thread.
-  void FlushTrace();
 
   // The data set a DTM writes now, without changing its dirty state.
   com::Bytes CurrentDataSet(DtmInstance& instance);
@@ -122,9 +119,8 @@ class CFrameHost {
   FrameOptions options_;
   com::ComPtr<CFrameSite> site_;
   sim::CSimulatedBus bus_;
-  com::ComPtr<sim::CSimulatedChannel> channel_;    // made on first use; after bus_ so it goes first
-  com::ComPtr<fdt::IFdtCommunication> noChannel_;  // what a communication DTM at the top gets
-  BusTracer tracer_;
+  com::ComPtr<sim::CSimulatedChannel> channel_;          // made on first use; after bus_ so it goes first
+  com::ComPtr<fdt::IFdtCommunication> noChannel_;        // what a communication DTM at the top gets
   std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
   int nextSystemTag_ = 1;
   int nextInvokeId_ = 1;

@@ -205,7 +205,7 @@ HRESULT CFrameSite::SaveRequest(const std::u16string& systemTag, VARIANT_BOOL* a
   if (!accepted) return E_POINTER;
   std::lock_guard lock(mutex_);
   saveRequests_.push_back(systemTag);
-  console_.Line(Label(systemTag) + ": asks to save its data set");
+  console_.Note(Label(systemTag) + ": asks to save its data set");
   *accepted = VARIANT_TRUE;
   Changed();
   return S_OK;

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "frame/host/base64.h"
 #include "xml/dom.h"
@@ -77,6 +78,14 @@ class Reader {
     if (parentSystemTag) {
       entry.parentSystemTag = *parentSystemTag;
       entry.parentChannel = Required(element, u"parentChannel", where);
+      // The channel would put both devices on one address of its bus.
+      const auto [other, added] = addresses_.try_emplace(
+          {entry.parentSystemTag, entry.parentChannel, entry.busAddress}, entry.systemTag);
+      if (!added)
+        Fail(where + " ('" + Narrow(entry.systemTag) + "') has bus address " +
+             std::to_string(entry.busAddress) + ", which '" + Narrow(other->second) +
+             "' has already under the same channel '" + Narrow(entry.parentChannel) + "' of '" +
+             Narrow(entry.parentSystemTag) + "'");
     } else if (element.GetAttribute(u"parentChannel")) {
       Fail(where + " names a parent channel but has no parent");
     }
@@ -105,10 +114,30 @@ class Reader {
  private:
   std::string fileName_;
   std::set<std::u16string> systemTags_;
+  // (parent, channel, bus address) of every device below a channel, and the one that has it.
+  std::map<std::tuple<std::u16string, std::u16string, int>, std::u16string> addresses_;
 };
 
 std::string ErrnoText() {
   return std::strerror(errno);
+}
+
+// The file a path names once its symbolic links are followed (the file itself need not exist yet).
+std::filesystem::path FollowLinks(const std::string& path) {
+  namespace fs = std::filesystem;
+  constexpr int kMostLinks = 40;  // as the system allows; a loop ends here
+  fs::path target(path);
+  std::error_code error;
+  for (int hop = 0; hop < kMostLinks && fs::is_symlink(target, error); ++hop) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
 }  // namespace
@@ -152,10 +181,20 @@ Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
   return project;
 }
 
+void CheckProjectWritable(const std::string& path) {
+  const std::filesystem::path target = FollowLinks(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(target, error))
+    throw ProjectFileError("cannot write project file '" + path + "': it is a directory");
+  const std::string folder = FolderOf(target).string();
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    throw ProjectFileError("cannot write project file '" + path + "': folder '" + folder +
+                           "': " + ErrnoText());
+}
+
 void WriteFileAtomically(const std::string& path, const std::string& content) {
-  const std::filesystem::path target(path);
-  std::string temp = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-                     ("." + target.filename().string() + ".XXXXXX");
+  const std::filesystem::path target = FollowLinks(path);
+  std::string temp = FolderOf(target) / ("." + target.filename().string() + ".XXXXXX");
   const int fd = mkstemp(temp.data());
   if (fd < 0) throw ProjectFileError("cannot write project file '" + path + "': " + ErrnoText());
   std::size_t done = 0;
@@ -170,7 +209,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   if (done != content.size()) failure = errno ? ErrnoText() : "short write";
   if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, 0644) != 0)) failure = ErrnoText();
   if (close(fd) != 0 && failure.empty()) failure = ErrnoText();
-  if (failure.empty() && rename(temp.c_str(), path.c_str()) != 0) failure = ErrnoText();
+  if (failure.empty() && rename(temp.c_str(), target.c_str()) != 0) failure = ErrnoText();
   if (!failure.empty()) {
     unlink(temp.c_str());
     throw ProjectFileError("cannot write project file '" + path + "': " + failure +
@@ -183,6 +222,9 @@ void WriteProjectFile(const std::string& path, const Project& project) {
 }
 
 Project ReadProjectFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    throw ProjectFileError("project file '" + path + "' is a directory, not a project file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ProjectFileError("cannot open project file '" + path + "': " + ErrnoText());
   std::ostringstream content;

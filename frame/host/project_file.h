@@ -47,11 +47,17 @@ std::string ProjectToXml(const Project& project);  // UTF-8
 Project ProjectFromXml(const std::string& utf8, const std::string& fileName);
 
 // Writes the file atomically: a temporary file beside it is written and synced, then renamed over the
-// target, so the previous project stays whole when anything fails. Throws ProjectFileError.
+// target, so the previous project stays whole when anything fails. A symbolic link is followed: the
+// file it points to is replaced and the link stays. Throws ProjectFileError.
 void WriteProjectFile(const std::string& path, const Project& project);
 Project ReadProjectFile(const std::string& path);
 
-// The bytes of `content` into `path` by temporary file and rename; throws ProjectFileError.
+// The bytes of `content` into `path` (or the file its links point to) by temporary file and rename;
+// throws ProjectFileError.
 void WriteFileAtomically(const std::string& path, const std::string& content);
+
+// Throws ProjectFileError naming the cause when a project could not be written to `path`: it is a
+// directory, or its folder is missing or not writable. Checked before work whose result would be lost.
+void CheckProjectWritable(const std::string& path);
 
 }  // namespace frame

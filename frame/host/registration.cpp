@@ -1,7 +1,11 @@
 #include "frame/host/registration.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -35,8 +39,19 @@ std::vector<std::string> ModuleFiles(const std::string& directory) {
 
 namespace {
 
+// Registration writes the registry file by temporary file, rename and a lock file beside it: its
+// folder must take new files. One message naming the file instead of a failure per module.
+void CheckRegistryWritable() {
+  const std::string path = com::Registry().path();
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    throw FrameError("cannot write the class registry '" + path + "': folder '" + folder.string() +
+                     "': " + std::strerror(errno) + " (KRN_REGISTRY names the registry file)");
+}
+
 RegistrationResult Register(const std::vector<std::string>& modules) {
   RegistrationResult result;
+  if (!modules.empty()) CheckRegistryWritable();
   for (const std::string& module : modules) {
     const HRESULT hr = com::RegisterModule(module);
     if (SUCCEEDED(hr)) {

@@ -91,13 +91,9 @@ std::string TraceLine(const sim::AccessRecord& record) {
          StatusText(record.status);
 }
 
-void BusTracer::Flush() {
-  std::lock_guard lock(mutex_);
-  for (std::uint8_t address = 0; address <= sim::CSimulatedBus::kHighestAddress; ++address) {
-    const std::vector<sim::AccessRecord> log = bus_.AccessLog(address);
-    std::size_t& printed = printed_[address];
-    for (; printed < log.size(); ++printed) console_.Line("trace: " + TraceLine(log[printed]));
-  }
+void TraceAccesses(sim::CSimulatedBus& bus, Console& console) {
+  bus.SetAccessObserver(
+      [&console](const sim::AccessRecord& record) { console.Line("trace: " + TraceLine(record)); });
 }
 
 }  // namespace frame

@@ -28,18 +28,7 @@ std::vector<std::u16string> SimulatedLibraries();
 // "read  address 3 slot 1 index 16: 0A1B" (and the bus status when it is not Ok).
 std::string TraceLine(const sim::AccessRecord& record);
 
-// Prints each access the bus logged since the last flush, one line each, in the order of each address.
-// Any thread may flush (the frame's pump, a control before it prints a reply).
-class BusTracer {
- public:
-  BusTracer(sim::CSimulatedBus& bus, Console& console) : bus_(bus), console_(console) {}
-  void Flush();
-
- private:
-  std::mutex mutex_;
-  sim::CSimulatedBus& bus_;
-  Console& console_;
-  std::map<std::uint8_t, std::size_t> printed_;  // per address: the records already printed
-};
+// Prints every access of the bus as "trace: ..." on the console the moment it happens.
+void TraceAccesses(sim::CSimulatedBus& bus, Console& console);
 
 }  // namespace frame

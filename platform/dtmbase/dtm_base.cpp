@@ -254,7 +254,7 @@ HRESULT CDTMBase::_PrepareToRelease(VARIANT_BOOL* result) {
     if (!Callback_PrepareToRelease()) return S_OK;
     GetUIManager().CloseAll();
     SetState(DtmState::Zombie, true, {});
-    Log(LOG_LEVEL_INFO, u"DTM is in zombie state");
+    Log(LOG_LEVEL_TRACE, u"DTM is in zombie state");  // every release: below INFO
     SetResult(result, true);
     // Decoupled from the frame's call: runs when the apartment pumps its posts.
     std::weak_ptr<CDTMBaseImpl> part = Impl();

@@ -1,6 +1,12 @@
 #include "dtmbase/logger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -49,7 +55,7 @@ CLogger& CLogger::Instance() {
 
 bool CLogger::Configure(const std::u16string& configuration) {
   std::lock_guard lock(mutex_);
-  if (file_.is_open()) return false;
+  if (fd_ >= 0) return false;
   xml::Document document;
   if (!document.LoadXml(configuration)) return false;
   const xml::Node root = document.DocumentElement();
@@ -62,18 +68,44 @@ bool CLogger::Configure(const std::u16string& configuration) {
       if (*levelText == row.name) level = row.level;
   }
   const auto truncate = root.GetAttribute(u"truncate");
-  const bool truncating = truncate && (*truncate == u"1" || *truncate == u"true");
-  const std::string path = com::ToUtf8(*outFile);
-  file_.open(path, truncating ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
-  if (!file_.is_open()) return false;
-  outFile_ = path;
+  const char* chosen = std::getenv("KRN_LOG_FILE");
+  outFile_ = chosen && *chosen ? chosen : com::ToUtf8(*outFile);
+  if (!OpenLocked(truncate && (*truncate == u"1" || *truncate == u"true"))) {
+    outFile_.clear();
+    return false;
+  }
   level_ = level;
   return true;
 }
 
+bool CLogger::OpenLocked(bool truncate) {
+  fd_ = open(outFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0644);
+  return fd_ >= 0;
+}
+
+void CLogger::CloseLocked() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void CLogger::KeepSmallLocked() {
+  struct stat mine {};
+  struct stat named {};
+  if (fstat(fd_, &mine) != 0) return;
+  const bool renamed =
+      stat(outFile_.c_str(), &named) != 0 || named.st_ino != mine.st_ino || named.st_dev != mine.st_dev;
+  if (!renamed) {
+    if (static_cast<std::uintmax_t>(mine.st_size) < sizeLimit_) return;
+    // A failed rename keeps writing on: a log too long beats no log.
+    if (std::rename(outFile_.c_str(), (outFile_ + ".1").c_str()) != 0) return;
+  }
+  CloseLocked();
+  OpenLocked(false);
+}
+
 bool CLogger::IsConfigured() const {
   std::lock_guard lock(mutex_);
-  return file_.is_open();
+  return fd_ >= 0;
 }
 
 std::string CLogger::OutFile() const {
@@ -81,21 +113,35 @@ std::string CLogger::OutFile() const {
   return outFile_;
 }
 
+void CLogger::SetSizeLimit(std::uintmax_t bytes) {
+  std::lock_guard lock(mutex_);
+  sizeLimit_ = bytes;
+}
+
 void CLogger::Log(LogLevel level, const std::u16string& tag, const SourceLocation& where,
                   const std::u16string& text, const std::u16string& detail) {
   std::lock_guard lock(mutex_);
   entries_.push_back(LogEntry{level, tag, where, text, detail});
   if (entries_.size() > kKeptEntries) entries_.pop_front();
-  if (!file_.is_open() || level > level_) return;
+  if (fd_ < 0 || level > level_) return;
   std::u16string levelWord = LogLevelName(level);
   levelWord.erase(0, std::u16string_view(u"LOG_LEVEL_").size());
-  file_ << Timestamp() << " [" << com::ToUtf8(levelWord) << "] " << com::ToUtf8(tag) << ": "
-        << com::ToUtf8(text);
-  if (!detail.empty()) file_ << " (" << com::ToUtf8(detail) << ')';
-  file_ << " at " << where.file << '(' << where.line << ')';
-  if (!where.function.empty()) file_ << ' ' << where.function;
-  file_ << '\n';
-  file_.flush();
+  std::ostringstream line;
+  line << Timestamp() << " [" << com::ToUtf8(levelWord) << "] " << com::ToUtf8(tag) << ": "
+       << com::ToUtf8(text);
+  if (!detail.empty()) line << " (" << com::ToUtf8(detail) << ')';
+  line << " at " << where.file << '(' << where.line << ')';
+  if (!where.function.empty()) line << ' ' << where.function;
+  line << '\n';
+  KeepSmallLocked();
+  if (fd_ < 0) return;
+  // One write per line: the lines of several writers never mix within a line.
+  const std::string bytes = line.str();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 std::vector<LogEntry> CLogger::Entries() const {
@@ -110,10 +156,10 @@ void CLogger::ClearEntries() {
 
 void CLogger::ResetForTests() {
   std::lock_guard lock(mutex_);
-  if (file_.is_open()) file_.close();
-  file_.clear();
+  CloseLocked();
   outFile_.clear();
   level_ = LOG_LEVEL_LIBRARY_TRACE;
+  sizeLimit_ = kDefaultSizeLimit;
 }
 
 std::string JoinPath(const std::string& directory, const std::string& file) {

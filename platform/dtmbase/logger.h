@@ -1,11 +1,16 @@
 // The base library's logger, one per library in the process. The first configuration that opens its
 // file holds; a file that cannot be opened means no log, never a failure. Every entry is also kept
 // in memory (the latest ones) so that tests can read entries back.
+//
+// The file stays small: once it holds the size limit, it is renamed to the same name with ".1"
+// (replacing the older one) and a new file begins. Several libraries and processes write the same
+// file; a logger whose file another one renamed goes on in the new file. The environment variable
+// KRN_LOG_FILE, when set, names the file every configuration writes instead of its own.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,6 +46,9 @@ class CLogger {
   bool Configure(const std::u16string& configuration);
   bool IsConfigured() const;
   std::string OutFile() const;
+  // The size at which the file is renamed to "<file>.1" and begun anew.
+  void SetSizeLimit(std::uintmax_t bytes);
+  static constexpr std::uintmax_t kDefaultSizeLimit = 1024 * 1024;
 
   // Writes an entry at or above the configured level (most detailed: LIBRARY_TRACE) to the file.
   void Log(LogLevel level, const std::u16string& tag, const SourceLocation& where, const std::u16string& text,
@@ -55,9 +63,14 @@ class CLogger {
  private:
   CLogger() = default;
   static constexpr std::size_t kKeptEntries = 4096;
+  bool OpenLocked(bool truncate);
+  void CloseLocked();
+  // Before a write: follows a rename another logger made, and renames a full file.
+  void KeepSmallLocked();
   mutable std::mutex mutex_;
-  std::ofstream file_;
+  int fd_ = -1;
   std::string outFile_;
+  std::uintmax_t sizeLimit_ = kDefaultSizeLimit;
   LogLevel level_ = LOG_LEVEL_LIBRARY_TRACE;
   std::deque<LogEntry> entries_;
 };

@@ -63,6 +63,12 @@ BusStatus CSimulatedBus::Pass(std::unique_lock<std::mutex>& lock, std::uint8_t a
 
 void CSimulatedBus::Record(Slot& slot, AccessRecord record) {
   slot.log.push_back(std::move(record));
+  if (observer_) observer_(slot.log.back());
+}
+
+void CSimulatedBus::SetAccessObserver(std::function<void(const AccessRecord&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 BusReply CSimulatedBus::Connect(std::uint8_t address, std::stop_token stop) {

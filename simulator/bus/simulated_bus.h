@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,9 @@ class CSimulatedBus {
   std::optional<com::Bytes> Value(std::uint8_t address, std::uint8_t slot, std::uint8_t index) const;
   std::vector<AccessRecord> AccessLog(std::uint8_t address) const;
   void ClearAccessLogs();
+  // Called with every access as it is logged, on the accessing thread and under the bus's lock (so in
+  // the order the slaves saw them); it must not call the bus. Empty: none.
+  void SetAccessObserver(std::function<void(const AccessRecord&)> observer);
 
   // Injection per address, in force until cleared.
   void FailAccesses(std::uint8_t address, bool fail = true);
@@ -125,6 +129,7 @@ class CSimulatedBus {
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
   std::map<std::uint8_t, Slot> slots_;
+  std::function<void(const AccessRecord&)> observer_;
   std::size_t hung_ = 0;
   std::optional<SegmentTiming> timing_;
   std::chrono::nanoseconds segmentTime_{0};

@@ -76,7 +76,7 @@ TEST(DtmframeCli, ASaveThatFailsMidwayKeepsThePreviousProject) {
   const std::string before = ReadText(file);
   // Files may grow to 8 KiB only: the new project (tens of KiB) breaks off while it is written.
   const ProgramRun run =
-      RunDtmframe("project new " + file + " KRN40DTM.DTMCore.1", "trap '' XFSZ; ulimit -f 8; exec");
+      RunDtmframe("project new --force " + file + " KRN40DTM.DTMCore.1", "trap '' XFSZ; ulimit -f 8; exec");
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(Has(run.out, "the previous file is unchanged")) << run.out;
   EXPECT_EQ(ReadText(file), before);

@@ -65,10 +65,9 @@ struct ProgramRun {
   std::string out;  // standard output and error together
 };
 
-// Runs `shellPrefix dtmframe arguments` through the shell, with both streams captured.
-inline ProgramRun RunDtmframe(const std::string& arguments, const std::string& shellPrefix = "") {
+// Runs a shell command, with its standard output captured.
+inline ProgramRun RunShell(const std::string& command) {
   ProgramRun run;
-  const std::string command = shellPrefix + " '" DTMFRAME_PROGRAM "' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -76,6 +75,11 @@ inline ProgramRun RunDtmframe(const std::string& arguments, const std::string& s
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Runs `shellPrefix dtmframe arguments` through the shell, with both streams captured.
+inline ProgramRun RunDtmframe(const std::string& arguments, const std::string& shellPrefix = "") {
+  return RunShell(shellPrefix + " '" DTMFRAME_PROGRAM "' " + arguments + " 2>&1");
 }
 
 }  // namespace frame

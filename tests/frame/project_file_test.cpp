@@ -77,6 +77,25 @@ std::string WithOneDtm(const std::string& attributes,
 
 constexpr char kGood[] = "systemTag='DTM1' progId='A.DTMCore.1' tag='A' busAddress='3'";
 
+// A communication DTM with two devices below it, on the channels and at the addresses given.
+std::string TwoChildren(const std::string& channel1, const std::string& address1, const std::string& channel2,
+                        const std::string& address2) {
+  auto child = [](const std::string& tag, const std::string& channel, const std::string& address) {
+    return "<Dtm systemTag='" + tag + "' parentChannel=" + channel + " progId='K' tag='K' busAddress='" +
+           address + "'><DataSet size='0'/></Dtm>";
+  };
+  return "<DtmFrameProject version='1'><Dtm systemTag='DTM1' progId='Q' tag='Q' busAddress='0'>"
+         "<DataSet size='0'/>" +
+         child("DTM2", channel1, address1) + child("DTM3", channel2, address2) + "</Dtm></DtmFrameProject>";
+}
+
+TEST(ProjectFile, DevicesBelowAChannelEachHaveTheirOwnAddress) {
+  // Another address, or the same address on another channel, is sound; devices at the top share 0.
+  EXPECT_EQ(ProjectFromXml(TwoChildren("'A'", "7", "'A'", "8"), "p.xml").entries.size(), 3u);
+  EXPECT_EQ(ProjectFromXml(TwoChildren("'A'", "7", "'B'", "7"), "p.xml").entries.size(), 3u);
+  EXPECT_EQ(ProjectFromXml(ProjectToXml(SampleProject()), "p.xml").entries.size(), 3u);
+}
+
 TEST(ProjectFile, MalformedProjectsAreRefusedNamingTheFault) {
   const BadProject cases[] = {
       {"not xml", "this is no project", "malformed or truncated XML"},
@@ -96,6 +115,8 @@ TEST(ProjectFile, MalformedProjectsAreRefusedNamingTheFault) {
        "<DtmFrameProject version='1'><Dtm " + std::string(kGood) + "><DataSet size='0'/></Dtm><Dtm " + kGood +
            "><DataSet size='0'/></Dtm></DtmFrameProject>",
        "repeats the system tag 'DTM1'"},
+      {"two devices at one address of a channel", TwoChildren("'Channel A'", "7", "'Channel A'", "7"),
+       "('DTM3') has bus address 7, which 'DTM2' has already under the same channel 'Channel A' of 'DTM1'"},
   };
   for (const BadProject& c : cases) {
     try {
@@ -159,6 +180,40 @@ TEST_F(ProjectFileOnDisk, AnUnwritableTargetFailsAndKeepsWhatIsThere) {
   EXPECT_EQ(ReadText(path_ + "/keep.txt"), "kept");
   EXPECT_THROW(WriteProjectFile(dir_.File("missing/project.xml"), SampleProject()), ProjectFileError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+}
+
+// Saving through a symbolic link (even a chain, relative to the link's own folder) replaces the file it
+// points to and keeps the link, also while that file does not exist yet.
+TEST_F(ProjectFileOnDisk, AWriteThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.File("real"));
+  fs::create_directories(dir_.File("links"));
+  fs::create_symlink("../real/plant.xml", dir_.File("links/inner.xml"));
+  fs::create_symlink("links/inner.xml", dir_.File("outer.xml"));
+  for (int round = 0; round < 2; ++round) {  // first the file is created, then replaced
+    Project project = SampleProject();
+    project.entries[0].tag = round ? u"second" : u"first";
+    WriteProjectFile(dir_.File("outer.xml"), project);
+    EXPECT_TRUE(fs::is_symlink(dir_.File("outer.xml")));
+    EXPECT_TRUE(fs::is_symlink(dir_.File("links/inner.xml")));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(dir_.File("real/plant.xml"))));
+    ExpectSame(ReadProjectFile(dir_.File("real/plant.xml")), project);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.File("real")), {}), 1);  // no temporary left
+  }
+}
+
+TEST_F(ProjectFileOnDisk, AnUnwritablePlaceIsFoundBeforeAnyWork) {
+  EXPECT_NO_THROW(CheckProjectWritable(path_));
+  std::filesystem::create_directory(path_);
+  for (const auto& [place, cause] : {std::pair{path_, std::string("it is a directory")},
+                                     std::pair{dir_.File("missing/p.xml"), std::string("No such file")}}) {
+    try {
+      CheckProjectWritable(place);
+      ADD_FAILURE() << place << " accepted";
+    } catch (const ProjectFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(cause), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

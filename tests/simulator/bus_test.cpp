@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/profiles/test_profile.h"
@@ -33,6 +34,21 @@ TEST_F(SimulatedBus, AReadAnswersTheSlavesBytesInUpperCaseAndIsLoggedAtThatSlave
   EXPECT_EQ(bus.AccessLog(5),
             (std::vector<AccessRecord>{{AccessKind::Read, 5, 3, 9, {0x42, 0xC8, 0, 0}, BusStatus::Ok}}));
   EXPECT_EQ(bus.AccessLog(6).size(), 1u);
+}
+
+TEST_F(SimulatedBus, TheObserverSeesEveryLoggedAccessInOrder) {
+  std::vector<AccessRecord> seen;
+  bus.SetAccessObserver([&](const AccessRecord& record) { seen.push_back(record); });
+  bus.Read(6, 3, 9);
+  bus.Read(7, 1, 1);  // no slave: nothing logged, nothing seen
+  bus.Read(5, 3, 9);
+  std::vector<AccessRecord> logged = bus.AccessLog(6);
+  const auto five = bus.AccessLog(5);
+  logged.insert(logged.end(), five.begin(), five.end());
+  EXPECT_EQ(seen, logged);
+  bus.SetAccessObserver({});
+  bus.Read(6, 3, 9);
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST_F(SimulatedBus, AWriteChangesOnlyAWritableParameterWithWholeBytes) {

@@ -18,7 +18,6 @@ constexpr Report kUploadBefore[] = {{1, 0},   {3, 10},  {5, 20},  {7, 30},  {9, 
                                     {11, 50}, {13, 60}, {15, 70}, {17, 80}, {21, 90}};
 constexpr Report kDownloadBefore[] = {{1, 10},  {3, 20},  {5, 30},  {7, 40},  {9, 50},
                                       {11, 60}, {13, 70}, {15, 80}, {17, 80}, {21, 90}};
-constexpr std::int8_t kUploadAfterReads = 10;
 constexpr std::int8_t kDownloadAfterWrites = 100;
 
 std::int8_t At(std::span<const Report> reports, std::size_t row) {
@@ -37,7 +36,7 @@ std::vector<krn40::TransferRow> BuildRows() {
                     .index = table[row].address->index,
                     .uploadProgressBefore = At(kUploadBefore, row),
                     .downloadProgressAfter = last ? kDownloadAfterWrites : kNoReport,
-                    .uploadProgressAfter = last ? kUploadAfterReads : kNoReport,
+                    .uploadProgressAfter = kNoReport,
                     .downloadProgressBefore = At(kDownloadBefore, row)});
   }
   return rows;

@@ -3,9 +3,8 @@
 // progress each transfer reports. Row k is data-set row k + 1 (PVTypeTRD, which no transfer touches,
 // is not counted).
 //
-// Both transfers report before the first access of most input groups; the upload falls back to 10
-// once the reads are done and reports 100 after storing, the download reports 80 twice and 100
-// after its last write.
+// Both transfers report before the first access of most input groups; the upload reports 100 after
+// storing, the download reports 80 twice and 100 after its last write.
 #pragma once
 
 #include <span>

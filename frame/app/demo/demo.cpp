@@ -38,6 +38,21 @@ std::string DefaultDemoProject() {
       .string();
 }
 
+// Removes the demo's own project file when the demo ends, however it ends.
+class TemporaryProject {
+ public:
+  explicit TemporaryProject(std::string path) : path_(std::move(path)) {}
+  ~TemporaryProject() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove(path_, ignored);
+  }
+  TemporaryProject(const TemporaryProject&) = delete;
+  TemporaryProject& operator=(const TemporaryProject&) = delete;
+
+ private:
+  std::string path_;
+};
+
 int Failed(DemoRun& run, std::size_t step, const std::string& what) {
   run.console().Error("demo FAILED at step " + std::to_string(step + 1) + " (" + kSteps[step].title +
                       "): " + what);
@@ -49,8 +64,12 @@ int Failed(DemoRun& run, std::size_t step, const std::string& what) {
 
 int RunDemo(CommandContext& context, const std::string& projectPath, const DemoHooks& hooks) {
   Console& console = context.console;
+  // The project is written at step 11: a path that cannot take it fails before the bus work.
+  if (!projectPath.empty()) CheckProjectWritable(projectPath);
   PrepareRegistry(context);
   DemoRun run(context, projectPath.empty() ? DefaultDemoProject() : projectPath);
+  // A project the user did not ask to keep goes with the demo.
+  const TemporaryProject temporary(projectPath.empty() ? run.projectPath : std::string());
   const std::size_t count = std::size(kSteps);
   for (std::size_t k = 0; k < count; ++k) {
     const DemoStep& step = kSteps[k];

@@ -80,7 +80,6 @@ TEST_F(TransferTest, UploadReadsTheSettingsStoresThemAnswersTheControlsAndAsksTo
                                                      {70, 14},
                                                      {80, 16},
                                                      {90, 20},
-                                                     {10, 36},
                                                      {100, 36}}));
   const auto replies = Replies();
   ASSERT_EQ(replies.size(), 1u);

@@ -13,9 +13,9 @@ using ksm::test::TagValue;
 
 // Data-set rows 1..13 in the order the upload reads them: the input scale before its unit.
 const std::vector<std::size_t> kUploadOrder = {1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13};
-// Percent and the accesses made before each report: the upload falls back to 10 once all is read.
+// Percent and the accesses made before each report: the upload never runs backwards.
 const std::vector<ProgressReport> kUploadProgress = {{0, 0},  {10, 2},  {20, 4},  {70, 6},
-                                                     {80, 8}, {90, 10}, {10, 13}, {100, 13}};
+                                                     {80, 8}, {90, 10}, {100, 13}};
 const std::vector<ProgressReport> kDownloadProgress = {{0, 0},  {10, 2},  {20, 4},  {70, 7},
                                                        {80, 9}, {90, 12}, {100, 13}};
 

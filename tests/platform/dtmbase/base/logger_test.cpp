@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,7 +63,7 @@ TEST_F(LoggerTest, ADtmWritesItsLogBesideTheGivenDirectoryWithTagLevelAndPlace) 
   const std::string text = ReadFile(directory_ / "log.txt");
   EXPECT_NE(text.find("TestTag"), std::string::npos);
   EXPECT_NE(text.find("DTM is in zombie state"), std::string::npos);
-  EXPECT_NE(text.find("[INFO]"), std::string::npos);
+  EXPECT_NE(text.find("[TRACE] TestTag: DTM is in zombie state"), std::string::npos);
   EXPECT_NE(text.find("dtm_base.cpp("), std::string::npos);
 }
 
@@ -101,6 +103,54 @@ TEST_F(LoggerTest, EntriesBelowTheConfiguredLevelStayOutOfTheFile) {
   const std::string text = ReadFile(directory_ / "log.txt");
   EXPECT_EQ(text.find("detail line"), std::string::npos);
   EXPECT_NE(text.find("warning line"), std::string::npos);
+}
+
+std::size_t LinesIn(const fs::path& path) {
+  const std::string text = ReadFile(path);
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(LoggerTest, AFullFileBecomesTheOneOlderFileAndANewOneBegins) {
+  const fs::path file = directory_ / "log.txt";
+  ASSERT_TRUE(CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string())));
+  CLogger::Instance().SetSizeLimit(1000);
+  for (int k = 0; k < 200; ++k)
+    CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"entry " + com::FormatDecimal(k));
+  // Every file stays below the limit plus one line; only one older file is kept.
+  EXPECT_LT(fs::file_size(file), 1200u);
+  EXPECT_GE(fs::file_size(directory_ / "log.txt.1"), 1000u);
+  EXPECT_LT(fs::file_size(directory_ / "log.txt.1"), 1200u);
+  EXPECT_FALSE(fs::exists(directory_ / "log.txt.2"));
+  // The newest entries are in the file, the ones just before them in the older file, none lost between.
+  const std::string current = ReadFile(file);
+  EXPECT_NE(current.find("entry 199 at "), std::string::npos);
+  const std::size_t older = LinesIn(directory_ / "log.txt.1");
+  const std::size_t firstCurrent = 200 - LinesIn(file);
+  EXPECT_NE(current.find("entry " + std::to_string(firstCurrent) + " at "), std::string::npos);
+  EXPECT_NE(ReadFile(directory_ / "log.txt.1").find("entry " + std::to_string(firstCurrent - older) + " at "),
+            std::string::npos);
+}
+
+TEST_F(LoggerTest, AFileRenamedByAnotherWriterIsFollowedToTheNewFile) {
+  const fs::path file = directory_ / "log.txt";
+  ASSERT_TRUE(CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string())));
+  CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"before");
+  fs::rename(file, directory_ / "log.txt.1");  // as another library's logger does when the file is full
+  CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"after");
+  EXPECT_NE(ReadFile(file).find("after"), std::string::npos);
+  EXPECT_EQ(ReadFile(directory_ / "log.txt.1").find("after"), std::string::npos);
+}
+
+TEST_F(LoggerTest, TheFileTheUserChoseTakesThePlaceOfEveryConfiguredOne) {
+  const fs::path chosen = directory_ / "chosen.log";
+  setenv("KRN_LOG_FILE", chosen.c_str(), 1);
+  const bool configured = CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string()));
+  unsetenv("KRN_LOG_FILE");
+  ASSERT_TRUE(configured);
+  EXPECT_EQ(CLogger::Instance().OutFile(), chosen.string());
+  CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"entry");
+  EXPECT_NE(ReadFile(chosen).find("entry"), std::string::npos);
+  EXPECT_FALSE(fs::exists(directory_ / "log.txt"));
 }
 
 TEST_F(LoggerTest, NotAConfigurationIsIgnored) {

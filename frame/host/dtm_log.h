@@ -1,0 +1,29 @@
+// Where the DTMs log, and what they logged while the frame did one thing. Every DTM library writes
+// "log.txt" beside its module unless the user chose one file for all (KRN_LOG_FILE, dtmframe --log).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frame {
+
+// The log of the modules in the module folder: the chosen file, else "log.txt" there.
+std::string DefaultLogFile();
+// Makes every DTM library loaded from now on log into `path`.
+void UseLogFile(const std::string& path);
+
+// Remembers how far a log file reached; answers what was added since at warning level or worse.
+class DtmLogWatch {
+ public:
+  explicit DtmLogWatch(std::string path);
+  // The text of each warning and error added since, without time, tag and source place ("C++
+  // Exception (bad value)"); a base-library error by the text of its code ("Device type not supported").
+  std::vector<std::string> Problems() const;
+
+ private:
+  std::string path_;
+  std::uintmax_t start_ = 0;
+};
+
+}  // namespace frame
