@@ -119,8 +119,9 @@ class CSimulatedBus {
   // Takes the lock held by `lock` and gives it back.
   BusStatus Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address, std::stop_token stop);
   void Record(Slot& slot, AccessRecord record);
-  // Gives back the lock held by `lock` and holds the segment for `time`.
-  void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds time);
+  // Gives back the lock held by `lock` and holds the segment for a request and its response telegram.
+  void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds request,
+              std::chrono::nanoseconds response);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
