@@ -1,24 +1,12 @@
 #include "quillondtm/driver/quillon_communication.h"
 
-#include <condition_variable>
 #include <memory>
-#include <thread>
 
 #include "com/registry.h"
 #include "com/text.h"
+#include "timing/clock.h"
 
 namespace quillon {
-
-namespace {
-
-// What the caller and the thread of one server call share; the caller may stop waiting first.
-struct PendingCall {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-};
-
-}  // namespace
 
 com::ComPtr<CQuillonCommunication> CQuillonCommunication::Create() {
   return com::ComPtr<CQuillonCommunication>(new CQuillonCommunication());
@@ -32,30 +20,23 @@ std::chrono::milliseconds CQuillonCommunication::TimeLimit(const ConnectionTexts
 bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server, const ServerCall& call,
                                  CallResult& result) {
   if (!server) return false;
-  auto pending = std::make_shared<PendingCall>();
-  auto shared = std::make_shared<CallResult>();
   std::chrono::milliseconds limit;
   {
     std::lock_guard lock(mutex_);
     limit = TimeLimit(texts_);
   }
-  try {
-    std::thread([pending, shared, held = com::ComPtr<IQuillonDriverServer>(server), call]() mutable {
-      try {
-        call(*held, *shared);
-      } catch (...) {
-        shared->flag = VARIANT_FALSE;
-      }
-      held.reset();  // before the caller hears of the end: it may count on the object being gone
-      std::lock_guard lock(pending->mutex);
-      pending->finished = true;
-      pending->done.notify_all();
-    }).detach();
-  } catch (...) {
-    return false;  // no thread for the call: the server is not called
-  }
-  std::unique_lock lock(pending->mutex);
-  if (!pending->done.wait_for(lock, limit, [&] { return pending->finished; })) {
+  // Shared with the call: an abandoned call still writes its answer.
+  auto shared = std::make_shared<CallResult>();
+  const bool ended = thread_.Run(
+      [shared, held = com::ComPtr<IQuillonDriverServer>(server), call] {
+        try {
+          call(*held, *shared);
+        } catch (...) {
+          shared->flag = VARIANT_FALSE;
+        }
+      },
+      timing::Now() + limit);
+  if (!ended) {
     // The server does not answer: the call keeps its own reference; this link lets the object go.
     std::lock_guard own(mutex_);
     if (server_ == server) {

@@ -1,10 +1,11 @@
 // CQuillonCommunication: one link to the driver server, holding one server object (created by its
 // Connect or LiveList) and turning each operation into exactly one server call.
 //
-// A server that does not answer within the connection's time (the connect-time setting, in
-// milliseconds) fails the operation instead of blocking the job thread: the call goes on alone
-// holding its own reference on the server object, the link drops that object, and its next
-// operation first connects a fresh one with the same texts.
+// Every call runs on the link's one long-lived call thread. A server that does not answer within the
+// connection's time (the connect-time setting, in milliseconds) fails the operation instead of
+// blocking the job thread: the call goes on alone on its abandoned thread, holding its own reference
+// on the server object, the link drops that object, and its next operation first connects a fresh
+// one with the same texts on a new thread.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "com/object.h"
+#include "quillondtm/driver/call_thread.h"
 #include "quillondtm/driver/quillon_driver_server.h"
 
 namespace quillon {
@@ -75,6 +77,7 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   ConnectionTexts texts_;
   bool connected_ = false;  // the link's connect succeeded and no disconnect followed
   bool lost_ = false;       // a timeout dropped the server object of a connected link
+  CCallThread thread_;
 };
 
 }  // namespace quillon

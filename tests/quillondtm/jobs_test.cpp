@@ -4,7 +4,9 @@
 
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "quillon_fixture.h"
+#include "quillondtm/driver/call_thread.h"
 #include "quillondtm/jobs/pending_transactions.h"
+#include "timing/clock.h"
 
 namespace quillon_test {
 namespace {
@@ -260,14 +262,17 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   ImportSetting(*quillon, u"ConnectTime", u"300");
   auto requester = RequesterOn(*quillon);
   const std::u16string reference = requester->Connect(5);
+  timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  clock.Advance(299ms);
+  EXPECT_FALSE(requester->Answer(u"hung", 20ms)) << "failed before its time";
+  clock.Advance(1ms);
   const auto error = ErrorAnswer(*requester, u"hung", 5s);
-  const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(error);
   EXPECT_EQ(error->communicationError, u"unknownError");
-  EXPECT_GE(waited, 300ms);
+  EXPECT_EQ(quillon::CCallThread::Abandoned(), 1);
   EXPECT_EQ(CPendingTransaction::Current(), 0);
 
   host.ReleaseMethod(DriverMethod::Read);
