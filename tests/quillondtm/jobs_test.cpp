@@ -1,5 +1,7 @@
 // QuillonDTM's connect, disconnect and transaction jobs against the driver-server stand-in.
 #include <atomic>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "fdt/dpv1/dpv1_xml_builder.h"
@@ -12,6 +14,7 @@ namespace quillon_test {
 namespace {
 
 using namespace fdt::dpv1;
+using quillon::CCallThread;
 using quillon::CPendingTransaction;
 using sim::DriverMethod;
 
@@ -262,6 +265,7 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   ImportSetting(*quillon, u"ConnectTime", u"300");
   auto requester = RequesterOn(*quillon);
   const std::u16string reference = requester->Connect(5);
+  const int abandonedBefore = CCallThread::Abandoned();
   timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
   ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
@@ -272,7 +276,7 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   const auto error = ErrorAnswer(*requester, u"hung", 5s);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->communicationError, u"unknownError");
-  EXPECT_EQ(quillon::CCallThread::Abandoned(), 1);
+  EXPECT_EQ(CCallThread::Abandoned(), abandonedBefore + 1) << "the hung call keeps its thread";
   EXPECT_EQ(CPendingTransaction::Current(), 0);
 
   host.ReleaseMethod(DriverMethod::Read);
@@ -282,6 +286,60 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   EXPECT_EQ(host.LiveObjects(), 1);
   requester->Disconnect(reference);
   EXPECT_EQ(host.LiveObjects(), 0);
+}
+
+TEST_F(QuillonJobsTest, EveryCallOfAConnectionRunsOnTheOneThreadOfItsLink) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string first = requester->Connect(5);
+  const std::u16string second = requester->Connect(7);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(requester->Read(first, 3, 9), com::BytesToHex(kValue5));
+    EXPECT_EQ(requester->Read(second, 3, 9), com::BytesToHex(kValue7));
+    EXPECT_TRUE(requester->Write(first, 1, 21, u"55"));
+  }
+  std::map<int, std::set<std::thread::id>> threads;  // by server object
+  for (const auto& call : host.Calls()) threads[call.objectId].insert(call.thread);
+  ASSERT_EQ(threads.size(), 2u);
+  std::set<std::thread::id> all;
+  for (const auto& [object, ids] : threads) {
+    EXPECT_EQ(ids.size(), 1u) << "server object " << object << " was called on a thread per call";
+    all.insert(ids.begin(), ids.end());
+  }
+  EXPECT_EQ(all.size(), 2u) << "two connections share a thread";
+  EXPECT_FALSE(all.contains(std::this_thread::get_id()));
+}
+
+TEST_F(QuillonJobsTest, AbandonedCallsAreBoundedAndAtTheBoundACallFailsAtOnceWithoutReachingTheServer) {
+  auto quillon = NewQuillon();
+  ImportSetting(*quillon, u"ConnectTime", u"300");
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  const int before = CCallThread::Abandoned();
+  timing::ManualClock clock;
+  host.HangMethod(DriverMethod::Read);
+  for (int k = before; k < CCallThread::kMaxAbandoned; ++k) {
+    const std::u16string id = u"hung" + com::FormatDecimal(k);
+    ASSERT_TRUE(requester->SendRead(id, reference, 3, 9));
+    ASSERT_TRUE(host.WaitForHungCalls(static_cast<std::size_t>(k - before + 1), 5s));
+    clock.Advance(300ms);
+    ASSERT_TRUE(ErrorAnswer(*requester, id, 5s)) << "hung call " << k;
+  }
+  EXPECT_EQ(CCallThread::Abandoned(), CCallThread::kMaxAbandoned);
+  const auto callsBefore = host.Calls().size();
+  const int createdBefore = host.CreatedObjects();
+  ASSERT_TRUE(requester->SendRead(u"refused", reference, 3, 9));
+  const auto refused = ErrorAnswer(*requester, u"refused", 5s);
+  ASSERT_TRUE(refused) << "no answer at the bound";
+  EXPECT_EQ(refused->communicationError, u"unknownError");
+  EXPECT_EQ(host.Calls().size(), callsBefore) << "the server was called at the bound";
+  EXPECT_EQ(host.CreatedObjects(), createdBefore);
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+
+  host.ReleaseMethod(DriverMethod::Read);
+  for (int i = 0; i < 500 && CCallThread::Abandoned() != before; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(CCallThread::Abandoned(), before) << "an abandoned thread did not end with its call";
+  EXPECT_EQ(requester->Read(reference, 3, 9), com::BytesToHex(kValue5));
 }
 
 TEST_F(QuillonJobsTest, AServerThatCannotBeCreatedRefusesTheConnect) {
