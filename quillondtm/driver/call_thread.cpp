@@ -82,14 +82,16 @@ void CCallThread::Post(Operation operation) {
   std::function<void()> refused;
   {
     std::lock_guard lock(state_->mutex);
-    if (!state_->worker && !StartWorker(state_)) {
+    if (!state_->worker && !StartWorker(state_))
       refused = std::move(operation.timedOut);
-    } else {
+    else
       state_->queue.push_back(std::move(operation));
-      state_->work.notify_one();
-    }
   }
-  if (refused) refused();
+  // Told after the lock is given back, so the thread does not wake only to wait for it.
+  if (refused)
+    refused();
+  else
+    state_->work.notify_one();
 }
 
 void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> self) {
