@@ -188,10 +188,10 @@ void CSimulatedBus::Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nano
   segmentTime_ += request + response;
   lock.unlock();
   std::lock_guard medium(segment_);
-  // Each telegram ends at an absolute deadline, the response's counted from the request's, so a late
-  // wake-up after one telegram does not stretch the next.
+  // Each telegram ends at an absolute deadline, the response's counted from the request's; the slave
+  // answers at once, so only the last is waited for: one wake-up an exchange, and a late one does not
+  // stretch the telegrams it ends.
   const auto requestEnd = timing::Now() + request;
-  timing::SleepUntil(requestEnd);
   timing::SleepUntil(requestEnd + response);
 }
 
