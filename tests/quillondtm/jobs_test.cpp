@@ -34,6 +34,14 @@ class QuillonJobsTest : public QuillonTest {
     if (!message || !std::holds_alternative<CommunicationError>(*message)) return std::nullopt;
     return std::get<CommunicationError>(*message);
   }
+  // A requester connected to the slave at 5 through a QuillonDTM whose server calls end after 300 ms.
+  com::ComPtr<Requester> ConnectedWithCallLimit(std::u16string& reference) {
+    auto quillon = NewQuillon();
+    ImportSetting(*quillon, u"ConnectTime", u"300");
+    auto requester = RequesterOn(*quillon);
+    reference = requester->Connect(5);
+    return requester;
+  }
 };
 
 TEST_F(QuillonJobsTest, ConnectReadWriteAndDisconnectReachTheSlaveWithTheArgumentsInOrder) {
@@ -261,10 +269,8 @@ TEST_F(QuillonJobsTest, AFailingDriverEndsTheTransactionAsUnknownErrorAndTheNext
 }
 
 TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeAndTheNextOneWorks) {
-  auto quillon = NewQuillon();
-  ImportSetting(*quillon, u"ConnectTime", u"300");
-  auto requester = RequesterOn(*quillon);
-  const std::u16string reference = requester->Connect(5);
+  std::u16string reference;
+  auto requester = ConnectedWithCallLimit(reference);
   const int abandonedBefore = CCallThread::Abandoned();
   timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
@@ -311,10 +317,8 @@ TEST_F(QuillonJobsTest, EveryCallOfAConnectionRunsOnTheOneThreadOfItsLink) {
 }
 
 TEST_F(QuillonJobsTest, AbandonedCallsAreBoundedAndAtTheBoundACallFailsAtOnceWithoutReachingTheServer) {
-  auto quillon = NewQuillon();
-  ImportSetting(*quillon, u"ConnectTime", u"300");
-  auto requester = RequesterOn(*quillon);
-  const std::u16string reference = requester->Connect(5);
+  std::u16string reference;
+  auto requester = ConnectedWithCallLimit(reference);
   const int before = CCallThread::Abandoned();
   timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
