@@ -188,11 +188,15 @@ void CSimulatedBus::Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nano
   segmentTime_ += request + response;
   lock.unlock();
   std::lock_guard medium(segment_);
-  // Each telegram ends at an absolute deadline, the response's counted from the request's; the slave
-  // answers at once, so only the last is waited for: one wake-up an exchange, and a late one does not
-  // stretch the telegrams it ends.
-  const auto requestEnd = timing::Now() + request;
-  timing::SleepUntil(requestEnd + response);
+  // Each telegram ends at an absolute deadline on the segment's own time line. The slave answers at
+  // once, so only the response's end is waited for. A wake-up later than the deadline is the
+  // simulation's, not the requester's: the next exchange starts as long after the last deadline as
+  // the requester took since that wake-up, so that late wake-ups add nothing to the time measured.
+  const auto now = timing::Now();
+  const auto start = medium_ ? medium_->end + (now - medium_->woken) : now;
+  const auto end = start + request + response;
+  timing::SleepUntil(end);
+  medium_ = Medium{end, timing::Now()};
 }
 
 bool CSimulatedBus::WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const {

@@ -130,6 +130,11 @@ class CSimulatedBus {
   std::optional<SegmentTiming> timing_;
   std::chrono::nanoseconds segmentTime_{0};
   std::mutex segment_;  // the medium: one telegram exchange at a time
+  struct Medium {
+    std::chrono::steady_clock::time_point end;    // the last exchange's response telegram ended
+    std::chrono::steady_clock::time_point woken;  // its exchange woke from waiting for that
+  };
+  std::optional<Medium> medium_;  // under segment_
 };
 
 }  // namespace sim
