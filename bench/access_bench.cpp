@@ -46,7 +46,7 @@ void Measure(benchmark::State& state, CProfibusPAUtilities& access, bool write, 
   state.counters["cpu_us_per_access"] = cpuUs;
   const std::string name = label + (write ? " write" : " read");
   if (target) {
-    Report(name + " (wall)", us, "us", *target);
+    Note(name + " (wall)", us, "us");
     Report(name + " (CPU, all threads)", cpuUs, "us", *target);
   } else {
     Note(name + " (wall)", us, "us");

@@ -85,6 +85,7 @@ void ThousandInstanceProject(benchmark::State& state) {
     const double created = Seconds(start);
     const long rssCreated = StatusKiB("VmRSS");
 
+    double cpu = ProcessCpuSeconds();
     start = std::chrono::steady_clock::now();
     frame::Project project;
     for (int k = 0; k < kInstances; ++k) {
@@ -111,6 +112,7 @@ void ThousandInstanceProject(benchmark::State& state) {
       instances.back()->Configure();
     }
     const double reloaded = Seconds(start);
+    cpu = ProcessCpuSeconds() - cpu;
     const long rssLoaded = StatusKiB("VmRSS");
     const long peak = StatusKiB("VmHWM");
     const auto fileBytes = std::filesystem::file_size(path);
@@ -118,15 +120,17 @@ void ThousandInstanceProject(benchmark::State& state) {
     std::remove(path.c_str());
 
     Note("(d) create 1000 new KRN40DTM instances", created * 1e3, "ms");
-    Report("(d) save the 1000-instance project", saved * 1e3, "ms", 2000);
-    Report("(d) load it into 1000 new instances", reloaded * 1e3, "ms", 2000);
-    Report("(d) save + load", (saved + reloaded) * 1e3, "ms", 2000);
+    Note("(d) save the 1000-instance project", saved * 1e3, "ms");
+    Note("(d) load it into 1000 new instances", reloaded * 1e3, "ms");
+    Report("(d) save + load", (saved + reloaded) * 1e3, "ms", 1000);
+    Note("    save + load, CPU of all threads", cpu * 1e3, "ms");
     Note("    project file size", static_cast<double>(fileBytes) / 1024, "KiB");
     Note("    resident memory per new instance", static_cast<double>(rssCreated - rssBefore) / kInstances,
          "KiB");
     Note("    resident memory per loaded instance", static_cast<double>(rssLoaded - rssBefore) / kInstances,
          "KiB");
     Report("(d) peak memory per instance", static_cast<double>(peak - rssBefore) / kInstances, "KiB", 200);
+    Note("    peak resident memory of the process", static_cast<double>(peak) / 1024, "MiB");
   }
 }
 

@@ -79,6 +79,22 @@ bool CDTMCoreImpl::Write(const std::u16string& connection, std::uint8_t index, s
   return link && link->Write(index, slot, data);
 }
 
+bool CDTMCoreImpl::ReadAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                             Done done) {
+  const auto link = FindLink(connection);
+  if (!link) return false;
+  link->ReadAsync(index, slot, std::move(done));
+  return true;
+}
+
+bool CDTMCoreImpl::WriteAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                              const std::u16string& data, Done done) {
+  const auto link = FindLink(connection);
+  if (!link) return false;
+  link->WriteAsync(index, slot, data, std::move(done));
+  return true;
+}
+
 bool CDTMCoreImpl::LiveList(const std::u16string& address, std::u16string& list) {
   list.clear();
   try {

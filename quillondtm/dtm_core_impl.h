@@ -74,6 +74,9 @@ class CDTMCoreImpl : public CDTMBase,
   bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
              const std::u16string& data) override;
   bool LiveList(const std::u16string& address, std::u16string& list) override;
+  bool ReadAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot, Done done) override;
+  bool WriteAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                  const std::u16string& data, Done done) override;
 
   // --- Settings (repository entries; any thread)
   std::u16string ReadSetting(std::size_t row) const;

@@ -1,5 +1,7 @@
 #include "frame/app/commands.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -22,6 +24,12 @@ constexpr char16_t kCommunicationDtm[] = u"QuillonDTM.DTMCore.1";
 
 std::u16string Wide(const std::string& text) {
   return com::FromUtf8(text);
+}
+
+std::string FormatMilliseconds(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", ms);
+  return text;
 }
 
 // The parameter document's fdt:dataSetState and fdt:storageState of an instance.
@@ -155,9 +163,17 @@ int RunTransfer(CommandContext& context, const std::string& progId, bool upload)
   PrepareRegistry(context);
   auto host = MakeHost(context);
   DtmInstance& instance = PlaceOnline(*host, progId, context.busAddress);
+  const auto busBefore = host->Bus().SegmentTime();
+  const auto start = std::chrono::steady_clock::now();
   const bool ok = upload ? host->Upload(instance) : host->Download(instance);
+  const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - start;
   context.console.Line(std::string(upload ? "upload" : "download") + " of " + instance.Label() +
                        (ok ? " succeeded" : " failed"));
+  if (context.options.paSegment) {
+    const std::chrono::duration<double, std::milli> bus = host->Bus().SegmentTime() - busBefore;
+    context.console.Line("PA segment: bus time " + FormatMilliseconds(bus.count()) + " ms, total time " +
+                         FormatMilliseconds(total.count()) + " ms");
+  }
   host->ReleaseAll();
   return ok ? kExitSuccess : kExitFailure;
 }

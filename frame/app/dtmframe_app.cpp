@@ -31,6 +31,7 @@ struct Arguments {
   std::string progId, path, mode, code;
   std::vector<std::string> progIds, attributes;
   std::string demoProject;
+  std::string segment;
 };
 
 }  // namespace
@@ -86,6 +87,12 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   for (CLI::App* online : {upload, download})
     online->add_option("--address", a.busAddress, "Bus address of the device under the communication DTM")
         ->check(CLI::Range(1, 125));
+  for (CLI::App* transfer : {upload, download})
+    transfer
+        ->add_option("--segment", a.segment,
+                     "pa: the bus takes as long as a 31.25 kbit/s PA segment; the bus time is printed beside "
+                     "the total time")
+        ->check(CLI::IsMember({"pa"}));
   auto* request = app.add_subcommand(
       "request", "Send a user-interface request to a new instance on the simulated bus, as its control does");
   request->add_option("progid", a.progId, "ProgID of the DTM")->required();
@@ -107,7 +114,8 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   Console console(out, err, interactive);
   console.SetQuiet(a.quiet);
   if (!a.logFile.empty()) UseLogFile(a.logFile);
-  CommandContext context{console, FrameOptions{std::chrono::milliseconds(a.timeoutMs), a.trace},
+  CommandContext context{console,
+                         FrameOptions{std::chrono::milliseconds(a.timeoutMs), a.trace, a.segment == "pa"},
                          com::FromUtf8(a.answer), a.verbose, a.busAddress};
   try {
     if (*reg) return RunRegister(context);

@@ -1,5 +1,6 @@
 #include "frame/host/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -23,26 +24,23 @@ bool IsBlank(char c) {
 }  // namespace
 
 std::string EncodeBase64(const com::Bytes& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  for (std::size_t i = 0, at = 0; i < bytes.size(); i += 3, at += 4) {
     const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
     std::uint32_t group = std::uint32_t{bytes[i]} << 16;
     if (n > 1) group |= std::uint32_t{bytes[i + 1]} << 8;
     if (n > 2) group |= bytes[i + 2];
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    for (std::size_t k = 0; k <= n; ++k) out[at + k] = kAlphabet[(group >> (18 - 6 * k)) & 0x3F];
   }
   return out;
 }
 
 std::optional<com::Bytes> DecodeBase64(std::string_view text) {
-  std::string compact;
-  compact.reserve(text.size());
-  for (char c : text)
-    if (!IsBlank(c)) compact += c;
+  std::string compact(text.size(), '\0');
+  compact.erase(std::remove_copy_if(text.begin(), text.end(), compact.begin(), IsBlank), compact.end());
   if (compact.size() % 4 != 0) return std::nullopt;
-  com::Bytes out;
-  out.reserve(compact.size() / 4 * 3);
+  com::Bytes out(compact.size() / 4 * 3);
+  std::size_t size = 0;
   for (std::size_t i = 0; i < compact.size(); i += 4) {
     const bool last = i + 4 == compact.size();
     std::size_t padding = 0;
@@ -62,10 +60,11 @@ std::optional<com::Bytes> DecodeBase64(std::string_view text) {
     }
     // Bits below the data that padding leaves must be zero, so one text has one meaning.
     if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0)) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(group >> 16));
-    if (padding < 2) out.push_back(static_cast<std::uint8_t>(group >> 8));
-    if (padding < 1) out.push_back(static_cast<std::uint8_t>(group));
+    out[size++] = static_cast<std::uint8_t>(group >> 16);
+    if (padding < 2) out[size++] = static_cast<std::uint8_t>(group >> 8);
+    if (padding < 1) out[size++] = static_cast<std::uint8_t>(group);
   }
+  out.resize(size);
   return out;
 }
 

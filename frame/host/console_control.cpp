@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "com/text.h"
+#include "timing/clock.h"
 #include "xml/dom.h"
 
 namespace frame {
@@ -38,13 +39,13 @@ void CConsoleControl::SetEcho(bool echo) {
 std::optional<UiReply> CConsoleControl::WaitForReply(const std::function<bool(const UiReply&)>& wanted,
                                                      std::size_t from, std::chrono::milliseconds timeout,
                                                      const std::function<void()>& pump) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = timing::Now() + timeout;
   for (;;) {
     pump();
     std::unique_lock lock(mutex_);
     for (std::size_t k = from; k < replies_.size(); ++k)
       if (wanted(replies_[k])) return replies_[k];
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    if (timing::Now() >= deadline) return std::nullopt;
     changed_.wait_for(lock, std::chrono::milliseconds(10));
   }
 }
@@ -61,21 +62,20 @@ std::size_t CConsoleControl::ReplyCount() const {
 
 bool CConsoleControl::WaitForAnswer(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout,
                                     const std::function<void()>& pump) const {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + timeout;
-  auto lastChange = Clock::now();
+  const auto deadline = timing::Now() + timeout;
+  auto lastChange = timing::Now();
   std::size_t seen = ReplyCount();
   for (;;) {
     pump();
     std::unique_lock lock(mutex_);
     if (replies_.size() != seen) {
       seen = replies_.size();
-      lastChange = Clock::now();
+      lastChange = timing::Now();
     }
     const bool answered =
         std::any_of(replies_.begin(), replies_.end(), [](const UiReply& r) { return r.code != 1; });
-    if (answered && Clock::now() - lastChange >= quiet) return true;
-    if (Clock::now() >= deadline) return answered;
+    if (answered && timing::Now() - lastChange >= quiet) return true;
+    if (timing::Now() >= deadline) return answered;
     changed_.wait_for(lock, std::chrono::milliseconds(10));
   }
 }

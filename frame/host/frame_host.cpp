@@ -11,6 +11,7 @@
 #include "frame/host/dtm_log.h"
 #include "frame/host/frame_error.h"
 #include "simulator/driverserver/driver_server_host.h"
+#include "timing/clock.h"
 #include "xml/dom.h"
 
 namespace frame {
@@ -107,6 +108,7 @@ CFrameHost::CFrameHost(Console& console, FrameOptions options)
   });
   // The driver-server stand-in drives this frame's bus for a communication DTM.
   sim::CDriverServerHost::Instance().SetBus(&bus_);
+  if (options_.paSegment) bus_.SetSegmentTiming(sim::SegmentTiming{});
 }
 
 CFrameHost::~CFrameHost() {
@@ -388,11 +390,11 @@ bool CFrameHost::PumpUntil(const std::function<bool()>& done) {
 }
 
 bool CFrameHost::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = timing::Now() + timeout;
   for (;;) {
     PumpApartment();
     if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (timing::Now() >= deadline) return false;
     site_->WaitForChange(kPumpSlice);
   }
 }

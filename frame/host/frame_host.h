@@ -30,7 +30,8 @@ namespace frame {
 struct FrameOptions {
   // The longest wait for an answer a DTM gives later; the frame goes on (or fails) after it.
   std::chrono::milliseconds timeout{30000};
-  bool trace = false;  // print every access the simulated bus sees
+  bool trace = false;      // print every access the simulated bus sees
+  bool paSegment = false;  // the bus takes as long as a 31.25 kbit/s PROFIBUS PA segment
 };
 
 // One DTM instance of the project. `entry` keeps its place in the topology; its data set is filled

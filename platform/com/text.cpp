@@ -1,9 +1,9 @@
 // Text helpers: UTF-8 conversion, decimal and hex parsing in the forms the device code needs.
 #include "com/text.h"
 
-#include <utf8.h>
-
 #include <limits>
+
+#include "xml/utf.h"
 
 namespace com {
 
@@ -27,39 +27,15 @@ std::u16string_view TrimView(std::u16string_view text) {
   return text.substr(begin, end - begin);
 }
 
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 }  // namespace
 
+// One conversion for the whole system: the XML layer's, which takes runs of ASCII at once.
 std::u16string FromUtf8(std::string_view utf8) {
-  // Repair first so that the conversion itself can never throw.
-  const std::string valid =
-      utf8::is_valid(utf8.begin(), utf8.end()) ? std::string(utf8) : utf8::replace_invalid(utf8);
-  return utf8::utf8to16(valid);
+  return xml::detail::FromU8(utf8);
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  // utfcpp throws on unpaired surrogates; walk the units so that those become U+FFFD instead.
-  std::string out;
-  out.reserve(text.size());
-  auto sink = std::back_inserter(out);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    std::uint32_t cp = c;
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      cp = 0x10000 + ((static_cast<std::uint32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      cp = 0xFFFD;
-    }
-    sink = utf8::append(static_cast<char32_t>(cp), sink);
-  }
-  return out;
+  return xml::detail::ToU8(text);
 }
 
 std::int32_t ParseDecimalLenient(std::u16string_view text) {

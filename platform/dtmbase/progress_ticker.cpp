@@ -1,6 +1,7 @@
 #include "dtmbase/progress_ticker.h"
 
 #include "dtmbase/notification.h"
+#include "timing/clock.h"
 
 CProgressTicker::~CProgressTicker() {
   Stop();
@@ -30,7 +31,7 @@ void CProgressTicker::Run(std::chrono::milliseconds interval, short step, std::u
   short percent = 0;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (wake_.wait_for(lock, interval, [this] { return stopping_; })) return;
+    if (timing::WaitFor(wake_, lock, interval, [this] { return stopping_; })) return;
     percent = static_cast<short>(percent + step);
     if (percent > 100) percent = step;
     lock.unlock();

@@ -33,12 +33,14 @@ const char* Reference(char c, bool inAttribute) {
 }
 
 void WriteEscaped(std::string& out, std::string_view text, bool inAttribute) {
-  for (char c : text) {
-    if (const char* reference = Reference(c, inAttribute))
-      out += reference;
-    else
-      out += c;
+  std::size_t plain = 0;  // where the run of characters written as they are starts
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const char* reference = Reference(text[i], inAttribute)) {
+      out.append(text.substr(plain, i - plain)).append(reference);
+      plain = i + 1;
+    }
   }
+  out.append(text.substr(plain));
 }
 
 void WriteCData(std::string& out, std::string_view text) {

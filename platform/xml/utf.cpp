@@ -2,6 +2,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace xml::detail {
@@ -21,6 +22,16 @@ std::string ToU8(std::u16string_view text) {
   out.reserve(text.size());
   auto sink = std::back_inserter(out);
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run of ASCII, most of every document, is one byte a unit, without the encoder.
+    std::size_t end = i;
+    while (end < text.size() && text[end] < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (end - i));
+      for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+      i = end - 1;
+      continue;
+    }
     char32_t cp = text[i];
     if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
       cp = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
@@ -34,6 +45,9 @@ std::string ToU8(std::u16string_view text) {
 }
 
 std::u16string FromU8(std::string_view text) {
+  // Plain ASCII, most of every document, is copied unit by unit without the decoder.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::u16string(text.begin(), text.end());
   std::u16string out;
   out.reserve(text.size());
   if (utf8::is_valid(text.begin(), text.end())) {

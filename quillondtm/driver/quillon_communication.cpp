@@ -2,23 +2,13 @@
 
 #include <condition_variable>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "com/registry.h"
 #include "com/text.h"
+#include "timing/clock.h"
 
 namespace quillon {
-
-namespace {
-
-// What the caller and the thread of one server call share; the caller may stop waiting first.
-struct PendingCall {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-};
-
-}  // namespace
 
 com::ComPtr<CQuillonCommunication> CQuillonCommunication::Create() {
   return com::ComPtr<CQuillonCommunication>(new CQuillonCommunication());
@@ -32,40 +22,89 @@ std::chrono::milliseconds CQuillonCommunication::TimeLimit(const ConnectionTexts
 bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server, const ServerCall& call,
                                  CallResult& result) {
   if (!server) return false;
-  auto pending = std::make_shared<PendingCall>();
-  auto shared = std::make_shared<CallResult>();
   std::chrono::milliseconds limit;
   {
     std::lock_guard lock(mutex_);
     limit = TimeLimit(texts_);
   }
-  try {
-    std::thread([pending, shared, held = com::ComPtr<IQuillonDriverServer>(server), call]() mutable {
-      try {
-        call(*held, *shared);
-      } catch (...) {
-        shared->flag = VARIANT_FALSE;
-      }
-      held.reset();  // before the caller hears of the end: it may count on the object being gone
-      std::lock_guard lock(pending->mutex);
-      pending->finished = true;
-      pending->done.notify_all();
-    }).detach();
-  } catch (...) {
-    return false;  // no thread for the call: the server is not called
-  }
-  std::unique_lock lock(pending->mutex);
-  if (!pending->done.wait_for(lock, limit, [&] { return pending->finished; })) {
-    // The server does not answer: the call keeps its own reference; this link lets the object go.
-    std::lock_guard own(mutex_);
-    if (server_ == server) {
-      server_.reset();
-      lost_ = connected_;
-    }
-    return false;
-  }
-  result = std::move(*shared);
+  CCallThread::Call(
+      [&] {
+        try {
+          call(*server, result);
+        } catch (...) {
+          result.flag = VARIANT_FALSE;
+        }
+      },
+      timing::Now() + limit);
   return result.flag == VARIANT_TRUE;
+}
+
+void CQuillonCommunication::Dropped() {
+  std::lock_guard lock(mutex_);
+  server_.reset();
+  lost_ = connected_;
+}
+
+namespace {
+
+// Hands an outcome on once: from the operation or from its timeout, on whichever thread ends it, so
+// that what the continuation holds never stays with an abandoned thread.
+class Once {
+ public:
+  explicit Once(CQuillonCommunication::Done done) : done_(std::move(done)) {}
+  void operator()(bool ok, const std::u16string& data) {
+    CQuillonCommunication::Done done;
+    {
+      std::lock_guard lock(mutex_);
+      done.swap(done_);
+    }
+    if (done) done(ok, data);
+  }
+
+ private:
+  std::mutex mutex_;
+  CQuillonCommunication::Done done_;
+};
+
+}  // namespace
+
+void CQuillonCommunication::Submit(std::function<bool(std::u16string& data)> body, Done done) {
+  auto once = std::make_shared<Once>(std::move(done));
+  thread_.Post({[body = std::move(body), once] {
+                  std::u16string data;
+                  bool ok = false;
+                  try {
+                    ok = body(data);
+                  } catch (const CCallThread::CallAbandoned&) {
+                    throw;
+                  } catch (...) {
+                    ok = false;
+                  }
+                  (*once)(ok, data);
+                },
+                [this, once] {
+                  Dropped();
+                  (*once)(false, {});
+                }});
+}
+
+bool CQuillonCommunication::Await(std::function<bool()> body) {
+  struct Outcome {
+    std::mutex mutex;
+    std::condition_variable settled;
+    std::optional<bool> ok;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  Submit([body = std::move(body)](std::u16string&) { return body(); },
+         [outcome](bool ok, const std::u16string&) {
+           std::lock_guard lock(outcome->mutex);
+           outcome->ok = ok;
+           outcome->settled.notify_all();
+         });
+  std::unique_lock lock(outcome->mutex);
+  // No time limit here: the watch ends every call of the operation within its own.
+  outcome->settled.wait(lock, [&] { return outcome->ok.has_value(); });
+  return *outcome->ok;
 }
 
 bool CQuillonCommunication::Start(const ConnectionTexts& texts, const ServerCall& first, CallResult& result) {
@@ -99,20 +138,23 @@ bool CQuillonCommunication::Open(const ConnectionTexts& texts) {
 }
 
 bool CQuillonCommunication::Connect(const ConnectionTexts& texts) {
-  return Open(texts);
+  return Await([this, &texts] { return Open(texts); });
 }
 
 bool CQuillonCommunication::LiveList(const ConnectionTexts& texts, std::u16string& list) {
-  CallResult result;
-  const bool ok = Start(
-      texts,
-      [t = texts](IQuillonDriverServer& s, CallResult& r) {
-        s.liveList(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
-                   &r.text, &r.flag);
-      },
-      result);
-  list = std::move(result.text);
-  return ok;
+  list.clear();
+  return Await([this, &texts, &list] {
+    CallResult result;
+    const bool ok = Start(
+        texts,
+        [t = texts](IQuillonDriverServer& s, CallResult& r) {
+          s.liveList(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
+                     &r.text, &r.flag);
+        },
+        result);
+    list = std::move(result.text);
+    return ok;
+  });
 }
 
 com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
@@ -129,17 +171,18 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
 }
 
 bool CQuillonCommunication::Disconnect() {
-  const auto server = Current();
-  if (!server) return false;
-  CallResult result;
-  const bool ok = Call(
-      server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+  const bool ok = Await([this] {
+    const auto server = Current();
+    if (!server) return false;
+    CallResult result;
+    return Call(
+        server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+  });
   ReleaseServer();
   return ok;
 }
 
-bool CQuillonCommunication::Read(std::uint8_t index, std::uint8_t slot, std::u16string& data) {
-  data.clear();
+bool CQuillonCommunication::ReadHere(std::uint8_t index, std::uint8_t slot, std::u16string& data) {
   const auto server = Current();
   CallResult result;
   const bool ok = Call(
@@ -152,15 +195,36 @@ bool CQuillonCommunication::Read(std::uint8_t index, std::uint8_t slot, std::u16
   return ok;
 }
 
-bool CQuillonCommunication::Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data) {
+bool CQuillonCommunication::WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data) {
   const auto server = Current();
   CallResult result;
   return Call(
       server,
+      // The data goes with the call: an abandoned call may outlive whoever asked for the write.
       [index, slot, data](IQuillonDriverServer& s, CallResult& r) {
         s.write(std::uint16_t{index}, std::uint16_t{slot}, data, &r.flag);
       },
       result);
+}
+
+bool CQuillonCommunication::Read(std::uint8_t index, std::uint8_t slot, std::u16string& data) {
+  data.clear();
+  return Await([this, index, slot, &data] { return ReadHere(index, slot, data); });
+}
+
+bool CQuillonCommunication::Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data) {
+  return Await([this, index, slot, &data] { return WriteHere(index, slot, data); });
+}
+
+void CQuillonCommunication::ReadAsync(std::uint8_t index, std::uint8_t slot, Done done) {
+  Submit([this, index, slot](std::u16string& data) { return ReadHere(index, slot, data); }, std::move(done));
+}
+
+void CQuillonCommunication::WriteAsync(std::uint8_t index, std::uint8_t slot, std::u16string data,
+                                       Done done) {
+  Submit(
+      [this, index, slot, data = std::move(data)](std::u16string&) { return WriteHere(index, slot, data); },
+      std::move(done));
 }
 
 void CQuillonCommunication::ReleaseServer() {

@@ -1,10 +1,12 @@
 // CQuillonCommunication: one link to the driver server, holding one server object (created by its
 // Connect or LiveList) and turning each operation into exactly one server call.
 //
-// A server that does not answer within the connection's time (the connect-time setting, in
-// milliseconds) fails the operation instead of blocking the job thread: the call goes on alone
-// holding its own reference on the server object, the link drops that object, and its next
-// operation first connects a fresh one with the same texts.
+// Every operation runs on the link's one long-lived call thread, in the order asked. The synchronous
+// ones wait for it; ReadAsync and WriteAsync hand their outcome to a continuation on that thread, so
+// a transaction crosses threads only there and back. A server that does not answer within the
+// connection's time (the connect-time setting, in milliseconds) fails the operation: the call goes
+// on alone on its abandoned thread, holding its own reference on the server object, the link drops
+// that object, and its next operation first connects a fresh one with the same texts on a new thread.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "com/object.h"
+#include "quillondtm/driver/call_thread.h"
 #include "quillondtm/driver/quillon_driver_server.h"
 
 namespace quillon {
@@ -41,6 +44,11 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   bool Disconnect();
   bool Read(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
+  // The same without waiting: `done` gets the outcome (and a read's data) on the link's thread, or
+  // false on the watch when the call passes its time limit.
+  using Done = std::function<void(bool ok, const std::u16string& data)>;
+  void ReadAsync(std::uint8_t index, std::uint8_t slot, Done done);
+  void WriteAsync(std::uint8_t index, std::uint8_t slot, std::u16string data, Done done);
   // Releases the server object without a call (a live list's object, never connected).
   void ReleaseServer();
   bool HasServer() const;
@@ -59,22 +67,33 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   };
   using ServerCall = std::function<void(IQuillonDriverServer&, CallResult&)>;
 
+  // The bodies of the operations, on the link's thread.
   // Forgets the server object held, creates a new one for these texts and makes `first` its first
   // call; false (and no call) when the object cannot be created.
   bool Start(const ConnectionTexts& texts, const ServerCall& first, CallResult& result);
   // Creates a server object and connects it; the link keeps it only when the server answered.
   bool Open(const ConnectionTexts& texts);
-  // One server call within the time limit; false on timeout (the server object is then dropped).
+  // One server call within the time limit (raises CCallThread::CallAbandoned past it).
   bool Call(const com::ComPtr<IQuillonDriverServer>& server, const ServerCall& call, CallResult& result);
   // The server object for Read, Write and Disconnect: the one held, or a fresh one connected again
   // after a timeout dropped the old one.
   com::ComPtr<IQuillonDriverServer> Current();
+  bool ReadHere(std::uint8_t index, std::uint8_t slot, std::u16string& data);
+  bool WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
+
+  // Runs `body` on the link's thread and waits for its outcome (false when its call timed out).
+  bool Await(std::function<bool()> body);
+  // Posts `body`, whose outcome goes to `done` (false, with no data, when its call timed out).
+  void Submit(std::function<bool(std::u16string& data)> body, Done done);
+  // A call timed out: the server object is let go.
+  void Dropped();
 
   mutable std::mutex mutex_;
   com::ComPtr<IQuillonDriverServer> server_;
   ConnectionTexts texts_;
   bool connected_ = false;  // the link's connect succeeded and no disconnect followed
   bool lost_ = false;       // a timeout dropped the server object of a connected link
+  CCallThread thread_;      // last: it ends, running what is posted, before the rest goes
 };
 
 }  // namespace quillon

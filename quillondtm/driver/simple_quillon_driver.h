@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quillon {
@@ -21,6 +22,14 @@ class ISimpleQuillonDriver {
                     std::u16string& data) = 0;
   virtual bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
                      const std::u16string& data) = 0;
+  // Read and Write without waiting, on the connection's link thread: `done` gets the outcome (and a
+  // read's data) there, or false once the call passes its time limit. False, and `done` never called,
+  // when the connection has no link.
+  using Done = std::function<void(bool ok, const std::u16string& data)>;
+  virtual bool ReadAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                         Done done) = 0;
+  virtual bool WriteAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                          const std::u16string& data, Done done) = 0;
   // The live list of the bus through a link of its own, released afterwards.
   virtual bool LiveList(const std::u16string& address, std::u16string& list) = 0;
 };

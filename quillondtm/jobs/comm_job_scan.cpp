@@ -8,6 +8,7 @@
 #include "fdt/scan/scan_identification.h"
 #include "quillondtm/jobs/comm_jobs.h"
 #include "quillondtm/jobs/live_list.h"
+#include "timing/clock.h"
 #include "xml/dom.h"
 
 namespace quillon {
@@ -57,7 +58,7 @@ void CCommJobScan::DoExecute() {
     for (std::size_t j = 0; j < entries.size(); ++j) {
       if (IsCancelled()) break;
       progress_.SignalProgress(u"Scanning ...", static_cast<short>((j + 1) * 100 / entries.size()), true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      timing::SleepFor(std::chrono::milliseconds(5));
     }
     progress_.SignalProgress(u"Scan canceled", 100, false);
   }

@@ -31,6 +31,18 @@ void CCommJobTransaction::Initialize(const std::u16string& invokeId, const std::
                          {"commjobtransaction", __LINE__, "CCommJobTransaction::Initialize"});
 }
 
+bool CCommJobTransaction::Submit(const std::shared_ptr<CCommJobTransaction>& job) {
+  if (!job->driver_) return false;
+  const std::u16string reference = job->Connection().GetCommunicationReference();
+  auto finish = [job](bool done, const std::u16string& data) {
+    job->outcome_ = Outcome{done, data};
+    job->Execute();
+  };
+  return job->isRead_ ? job->driver_->ReadAsync(reference, job->index_, job->slot_, std::move(finish))
+                      : job->driver_->WriteAsync(reference, job->index_, job->slot_, job->writeData_,
+                                                 std::move(finish));
+}
+
 void CCommJobTransaction::DoExecute(IConnection& connection) {
   struct GiveBack {
     CPendingTransaction& pending;
@@ -40,7 +52,17 @@ void CCommJobTransaction::DoExecute(IConnection& connection) {
   const std::u16string reference = connection.GetCommunicationReference();
   bool done = false;
   std::u16string answer;
-  if (driver_ && isRead_) {
+  if (outcome_ && isRead_) {
+    done = outcome_->done;
+    if (done) {
+      auto response = AddressAnswer<ReadResponse>(reference, slot_, index_);
+      response.byteArray = com::BytesToHex(CConversions::to_byte_array(outcome_->data));
+      answer = CDPV1XMLBuilder::Build(response);
+    }
+  } else if (outcome_) {
+    done = outcome_->done;
+    if (done) answer = CDPV1XMLBuilder::Build(AddressAnswer<WriteResponse>(reference, slot_, index_));
+  } else if (driver_ && isRead_) {
     std::u16string data;
     done = driver_->Read(reference, index_, slot_, data);
     if (done) {

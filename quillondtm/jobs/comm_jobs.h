@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "com/errors.h"
@@ -53,12 +55,20 @@ class CCommJobTransaction final : public CJobTransactionBase {
   // Refuses (raises) a document with neither a ReadRequest nor a WriteRequest, and a request that
   // finds the limit of pending transactions reached (code 538, "busy").
   void Initialize(const std::u16string& invokeId, const std::u16string& document);
+  // Hands the job's read or write to its connection's link thread, where the job then ends with the
+  // driver's outcome; false when the connection has no link (the job is then not run).
+  static bool Submit(const std::shared_ptr<CCommJobTransaction>& job);
 
  protected:
   void DoExecute(IConnection& connection) override;
 
  private:
+  struct Outcome {
+    bool done = false;
+    std::u16string data;
+  };
   ISimpleQuillonDriver* driver_;
+  std::optional<Outcome> outcome_;  // the driver's, when the link thread already has it
   std::u16string writeData_;
   bool isRead_ = true;
   std::uint8_t index_ = 0;

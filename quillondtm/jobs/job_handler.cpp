@@ -1,5 +1,6 @@
 #include "quillondtm/jobs/job_handler.h"
 
+#include "dtmbase/exception_guard.h"
 #include "quillondtm/jobs/comm_jobs.h"
 
 namespace quillon {
@@ -24,6 +25,21 @@ std::unique_ptr<IJob> CJobHandler::CreateTransactionJob(const std::u16string& in
   auto job = std::make_unique<CCommJobTransaction>(*this, &driver_);
   job->Initialize(invokeId, request);
   return job;
+}
+
+bool CJobHandler::TransactionRequest(const std::u16string& invokeId, const std::u16string& request) {
+  if (!IsRunning()) return false;
+  std::shared_ptr<CCommJobTransaction> job;
+  try {
+    job = std::make_shared<CCommJobTransaction>(*this, &driver_);
+    job->Initialize(invokeId, request);
+    if (CCommJobTransaction::Submit(job)) return true;
+  } catch (...) {
+    LogCurrentException(SafeTag(&GetDtmStatus()), KRN_HERE);
+    return false;
+  }
+  job.reset();  // its pending place is given back before the handler makes the job again
+  return CJobHandlerBase::TransactionRequest(invokeId, request);
 }
 
 std::unique_ptr<CJobScanBase> CJobHandler::CreateScanJob(const std::u16string& invokeId,

@@ -15,6 +15,10 @@ class CJobHandler final : public CJobHandlerBase {
       : CJobHandlerBase(status), progress_(progress), driver_(driver) {}
   ~CJobHandler() override = default;
 
+  // A transaction runs on its connection's link thread rather than the handler's, so that it crosses
+  // threads only there and back; one on a connection without a link runs (and fails) here.
+  bool TransactionRequest(const std::u16string& invokeId, const std::u16string& request) override;
+
  protected:
   std::unique_ptr<IJob> CreateConnectJob(com::ComPtr<fdt::IFdtCommunicationEvents> callback,
                                          const std::u16string& invokeId,

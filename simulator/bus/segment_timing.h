@@ -24,14 +24,12 @@ struct SegmentTiming {
   std::chrono::nanoseconds Octets(std::size_t octets) const {
     return std::chrono::nanoseconds(static_cast<long long>(octets * 8 * 1e9 / bitsPerSecond));
   }
+  // One telegram carrying `dataBytes` of parameter data.
+  std::chrono::nanoseconds Telegram(std::size_t dataBytes) const { return Octets(TelegramOctets(dataBytes)); }
   // A read: request without data, response with the value's bytes.
-  std::chrono::nanoseconds Read(std::size_t valueBytes) const {
-    return Octets(TelegramOctets(0) + TelegramOctets(valueBytes));
-  }
+  std::chrono::nanoseconds Read(std::size_t valueBytes) const { return Telegram(0) + Telegram(valueBytes); }
   // A write: request with the value's bytes, response without.
-  std::chrono::nanoseconds Write(std::size_t valueBytes) const {
-    return Octets(TelegramOctets(valueBytes) + TelegramOctets(0));
-  }
+  std::chrono::nanoseconds Write(std::size_t valueBytes) const { return Telegram(valueBytes) + Telegram(0); }
 };
 
 }  // namespace sim

@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "timing/clock.h"
+
 namespace sim {
 
 void CSimulatedBus::CheckAddress(std::uint8_t address) {
@@ -50,7 +52,7 @@ BusStatus CSimulatedBus::Pass(std::unique_lock<std::mutex>& lock, std::uint8_t a
   const Injection injection = slots_[address].injection;
   if (injection.fail) return BusStatus::Failed;
   if (injection.delay.count() > 0) {
-    changed_.wait_for(lock, stop, injection.delay, [] { return false; });
+    timing::WaitUntil(changed_, lock, stop, timing::Now() + injection.delay, [] { return false; });
   }
   if (slots_[address].injection.hang) {
     ++hung_;
@@ -92,7 +94,7 @@ BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8
   }
   Record(place, {AccessKind::Read, address, slot, index, parameter->value, BusStatus::Ok});
   BusReply reply{BusStatus::Ok, place.injection.answer.value_or(com::BytesToHex(parameter->value))};
-  if (timing_) Occupy(lock, timing_->Read(parameter->value.size()));
+  if (timing_) Occupy(lock, timing_->Telegram(0), timing_->Telegram(parameter->value.size()));
   return reply;
 }
 
@@ -112,7 +114,7 @@ BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint
                                                     : BusStatus::Ok;
   if (status == BusStatus::Ok) parameter->value = *bytes;
   Record(place, {AccessKind::Write, address, slot, index, bytes.value_or(com::Bytes{}), status});
-  if (timing_) Occupy(lock, timing_->Write(bytes ? bytes->size() : 0));
+  if (timing_) Occupy(lock, timing_->Telegram(bytes ? bytes->size() : 0), timing_->Telegram(0));
   return {status, {}};
 }
 
@@ -187,16 +189,20 @@ std::chrono::nanoseconds CSimulatedBus::SegmentTime() const {
   return segmentTime_;
 }
 
-void CSimulatedBus::Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds time) {
-  segmentTime_ += time;
+void CSimulatedBus::Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds request,
+                           std::chrono::nanoseconds response) {
+  segmentTime_ += request + response;
   lock.unlock();
   std::lock_guard medium(segment_);
-  // Sleep most of the time and spin the rest: an oversleep would count as time the software added.
-  const auto end = std::chrono::steady_clock::now() + time;
-  if (time > std::chrono::milliseconds(1))
-    std::this_thread::sleep_until(end - std::chrono::microseconds(500));
-  while (std::chrono::steady_clock::now() < end) {
-  }
+  // Each telegram ends at an absolute deadline on the segment's own time line. The slave answers at
+  // once, so only the response's end is waited for. A wake-up later than the deadline is the
+  // simulation's, not the requester's: the next exchange starts as long after the last deadline as
+  // the requester took since that wake-up, so that late wake-ups add nothing to the time measured.
+  const auto now = timing::Now();
+  const auto start = medium_ ? medium_->end + (now - medium_->woken) : now;
+  const auto end = start + request + response;
+  timing::SleepUntil(end);
+  medium_ = Medium{end, timing::Now()};
 }
 
 bool CSimulatedBus::WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const {

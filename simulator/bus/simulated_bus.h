@@ -123,8 +123,9 @@ class CSimulatedBus {
   // Takes the lock held by `lock` and gives it back.
   BusStatus Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address, std::stop_token stop);
   void Record(Slot& slot, AccessRecord record);
-  // Gives back the lock held by `lock` and holds the segment for `time`.
-  void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds time);
+  // Gives back the lock held by `lock` and holds the segment for a request and its response telegram.
+  void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds request,
+              std::chrono::nanoseconds response);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
@@ -134,6 +135,11 @@ class CSimulatedBus {
   std::optional<SegmentTiming> timing_;
   std::chrono::nanoseconds segmentTime_{0};
   std::mutex segment_;  // the medium: one telegram exchange at a time
+  struct Medium {
+    std::chrono::steady_clock::time_point end;    // the last exchange's response telegram ended
+    std::chrono::steady_clock::time_point woken;  // its exchange woke from waiting for that
+  };
+  std::optional<Medium> medium_;  // under segment_
 };
 
 }  // namespace sim

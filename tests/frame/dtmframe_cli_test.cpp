@@ -1,6 +1,8 @@
 // dtmframe run as a person runs it: exit codes, messages and the main commands end to end.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "frame/host/project_file.h"
 #include "frame_test_support.h"
 
@@ -93,6 +95,17 @@ TEST(DtmframeCli, UploadWithTracePrintsTheProgressAndEveryAccess) {
       << run.out;
   EXPECT_TRUE(Has(run.out, "100 %")) << run.out;
   EXPECT_TRUE(Has(run.out, " (KRN40DTM.DTMCore.1) succeeded")) << run.out;
+}
+
+TEST(DtmframeCli, ATransferOnThePaSegmentPrintsItsBusTimeBesideTheTotalTime) {
+  const ProgramRun run = RunDtmframe("download --segment pa KRN40DTM.DTMCore.1");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  const std::regex times("PA segment: bus time ([0-9]+)\\.[0-9] ms, total time [0-9]+\\.[0-9] ms");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(run.out, match, times)) << run.out;
+  EXPECT_GT(std::stoi(match[1]), 0) << "no telegram was timed";
+  EXPECT_FALSE(Has(RunDtmframe("upload KRN40DTM.DTMCore.1").out, "PA segment")) << "timed without the option";
+  EXPECT_NE(RunDtmframe("upload --segment dp KRN40DTM.DTMCore.1").exitCode, 0);
 }
 
 TEST(DtmframeCli, ARequestPrintsTheRepliesThatReachTheControl) {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "quillon_fixture.h"
+#include "support/clock_helpers.h"
 
 namespace quillon_test {
 namespace {
@@ -37,6 +38,7 @@ TEST_F(QuillonCommunicationTest, TheReleaseRunsTheQueuedJobsFirstThenClosesEvery
   ASSERT_EQ(quillon->Core().GetState(), DtmState::Online);
   ASSERT_EQ(host.ConnectedObjects(), 2);
 
+  timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
   ASSERT_TRUE(first->SendRead(u"r0", a, 3, 9));
   ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
@@ -52,7 +54,9 @@ TEST_F(QuillonCommunicationTest, TheReleaseRunsTheQueuedJobsFirstThenClosesEvery
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(quillon->PrepareToReleaseCommunication(&ok), S_OK);
   EXPECT_EQ(ok, VARIANT_TRUE);
-  std::this_thread::sleep_for(600ms);
+  // The shutdown progress ticks on the clock while a job still runs (far from the call's 30 s limit).
+  ASSERT_TRUE(krn::test::AdvanceUntil(
+      clock, [&] { return frame->Progress().size() >= 2; }, 500ms, 50ms));
   EXPECT_EQ(frame->PreparedToReleaseCount(), 0);  // a job still runs
   host.ReleaseMethod(DriverMethod::Read);
   ASSERT_TRUE(frame->WaitPreparedToRelease(1, 10s));

@@ -1,15 +1,20 @@
 // QuillonDTM's connect, disconnect and transaction jobs against the driver-server stand-in.
 #include <atomic>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "quillon_fixture.h"
+#include "quillondtm/driver/call_thread.h"
 #include "quillondtm/jobs/pending_transactions.h"
+#include "timing/clock.h"
 
 namespace quillon_test {
 namespace {
 
 using namespace fdt::dpv1;
+using quillon::CCallThread;
 using quillon::CPendingTransaction;
 using sim::DriverMethod;
 
@@ -28,6 +33,14 @@ class QuillonJobsTest : public QuillonTest {
     const auto message = requester.Message(id, timeout);
     if (!message || !std::holds_alternative<CommunicationError>(*message)) return std::nullopt;
     return std::get<CommunicationError>(*message);
+  }
+  // A requester connected to the slave at 5 through a QuillonDTM whose server calls end after 300 ms.
+  com::ComPtr<Requester> ConnectedWithCallLimit(std::u16string& reference) {
+    auto quillon = NewQuillon();
+    ImportSetting(*quillon, u"ConnectTime", u"300");
+    auto requester = RequesterOn(*quillon);
+    reference = requester->Connect(5);
+    return requester;
   }
 };
 
@@ -256,18 +269,20 @@ TEST_F(QuillonJobsTest, AFailingDriverEndsTheTransactionAsUnknownErrorAndTheNext
 }
 
 TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeAndTheNextOneWorks) {
-  auto quillon = NewQuillon();
-  ImportSetting(*quillon, u"ConnectTime", u"300");
-  auto requester = RequesterOn(*quillon);
-  const std::u16string reference = requester->Connect(5);
+  std::u16string reference;
+  auto requester = ConnectedWithCallLimit(reference);
+  const int abandonedBefore = CCallThread::Abandoned();
+  timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  clock.Advance(299ms);
+  EXPECT_FALSE(requester->Answer(u"hung", 20ms)) << "failed before its time";
+  clock.Advance(1ms);
   const auto error = ErrorAnswer(*requester, u"hung", 5s);
-  const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(error);
   EXPECT_EQ(error->communicationError, u"unknownError");
-  EXPECT_GE(waited, 300ms);
+  EXPECT_EQ(CCallThread::Abandoned(), abandonedBefore + 1) << "the hung call keeps its thread";
   EXPECT_EQ(CPendingTransaction::Current(), 0);
 
   host.ReleaseMethod(DriverMethod::Read);
@@ -277,6 +292,58 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   EXPECT_EQ(host.LiveObjects(), 1);
   requester->Disconnect(reference);
   EXPECT_EQ(host.LiveObjects(), 0);
+}
+
+TEST_F(QuillonJobsTest, EveryCallOfAConnectionRunsOnTheOneThreadOfItsLink) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string first = requester->Connect(5);
+  const std::u16string second = requester->Connect(7);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(requester->Read(first, 3, 9), com::BytesToHex(kValue5));
+    EXPECT_EQ(requester->Read(second, 3, 9), com::BytesToHex(kValue7));
+    EXPECT_TRUE(requester->Write(first, 1, 21, u"55"));
+  }
+  std::map<int, std::set<std::thread::id>> threads;  // by server object
+  for (const auto& call : host.Calls()) threads[call.objectId].insert(call.thread);
+  ASSERT_EQ(threads.size(), 2u);
+  std::set<std::thread::id> all;
+  for (const auto& [object, ids] : threads) {
+    EXPECT_EQ(ids.size(), 1u) << "server object " << object << " was called on a thread per call";
+    all.insert(ids.begin(), ids.end());
+  }
+  EXPECT_EQ(all.size(), 2u) << "two connections share a thread";
+  EXPECT_FALSE(all.contains(std::this_thread::get_id()));
+}
+
+TEST_F(QuillonJobsTest, AbandonedCallsAreBoundedAndAtTheBoundACallFailsAtOnceWithoutReachingTheServer) {
+  std::u16string reference;
+  auto requester = ConnectedWithCallLimit(reference);
+  const int before = CCallThread::Abandoned();
+  timing::ManualClock clock;
+  host.HangMethod(DriverMethod::Read);
+  for (int k = before; k < CCallThread::kMaxAbandoned; ++k) {
+    const std::u16string id = u"hung" + com::FormatDecimal(k);
+    ASSERT_TRUE(requester->SendRead(id, reference, 3, 9));
+    ASSERT_TRUE(host.WaitForHungCalls(static_cast<std::size_t>(k - before + 1), 5s));
+    clock.Advance(300ms);
+    ASSERT_TRUE(ErrorAnswer(*requester, id, 5s)) << "hung call " << k;
+  }
+  EXPECT_EQ(CCallThread::Abandoned(), CCallThread::kMaxAbandoned);
+  const auto callsBefore = host.Calls().size();
+  const int createdBefore = host.CreatedObjects();
+  ASSERT_TRUE(requester->SendRead(u"refused", reference, 3, 9));
+  const auto refused = ErrorAnswer(*requester, u"refused", 5s);
+  ASSERT_TRUE(refused) << "no answer at the bound";
+  EXPECT_EQ(refused->communicationError, u"unknownError");
+  EXPECT_EQ(host.Calls().size(), callsBefore) << "the server was called at the bound";
+  EXPECT_EQ(host.CreatedObjects(), createdBefore);
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+
+  host.ReleaseMethod(DriverMethod::Read);
+  for (int i = 0; i < 500 && CCallThread::Abandoned() != before; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(CCallThread::Abandoned(), before) << "an abandoned thread did not end with its call";
+  EXPECT_EQ(requester->Read(reference, 3, 9), com::BytesToHex(kValue5));
 }
 
 TEST_F(QuillonJobsTest, AServerThatCannotBeCreatedRefusesTheConnect) {

@@ -12,9 +12,11 @@
 #include "devicedtm/krn40/transfer/transfer_table.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/services.h"
+#include "quillondtm/driver/call_thread.h"
 #include "quillondtm/jobs/pending_transactions.h"
 #include "robustness/support/quillon_road.h"
 #include "support/recording_control.h"
+#include "timing/clock.h"
 
 namespace krn::robustness {
 namespace {
@@ -72,19 +74,25 @@ TEST_F(QuillonBusTest, AHangingDriverTimesOutAsACommunicationErrorAndTheLinkReco
   ASSERT_TRUE(control->RegisterWith(device.Dtm()));
   const std::u16string backupRestore = com::BytesToHex(*bus_.Value(7, 30, 50));
 
+  timing::ManualClock clock;
   host_.HangMethod(sim::DriverMethod::Read);
-  const auto started = std::chrono::steady_clock::now();
   std::u16string reply;
   ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(kFactoryPage, EmptyPageRequest(), &reply),
             S_OK);
   ASSERT_TRUE(host_.WaitForHungCalls(1, 5s)) << "the read never reached the driver";
+  // Each of the page's three reads hangs until the clock passes the call limit.
+  for (std::size_t hung = 2; hung <= 3; ++hung) {
+    clock.Advance(150ms);
+    ASSERT_TRUE(host_.WaitForHungCalls(hung, 5s)) << "the next read never reached the driver";
+  }
+  clock.Advance(150ms);
   const auto failed = Reply(*control, 2800);
-  ASSERT_TRUE(failed) << "the page did not answer while the driver hung";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the call time limit did not end the wait";
+  ASSERT_TRUE(failed) << "the call time limit did not end the wait";
   EXPECT_EQ(failed->find(backupRestore), std::u16string::npos) << "a value came from nowhere";
   EXPECT_TRUE(DeviceAccessLockFree());
   EXPECT_EQ(quillon::CPendingTransaction::Current(), 0) << "a failed transaction kept its place";
 
+  EXPECT_EQ(quillon::CCallThread::Abandoned(), 3) << "each hung call abandons its thread";
   host_.ReleaseMethod(sim::DriverMethod::Read);
   ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(kFactoryPage, EmptyPageRequest(), &reply),
             S_OK);

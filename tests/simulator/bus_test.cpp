@@ -7,6 +7,7 @@
 
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/profiles/test_profile.h"
+#include "support/clock_helpers.h"
 
 namespace {
 
@@ -106,11 +107,12 @@ TEST_F(SimulatedBus, InjectedFailuresAndAnswersApplyToTheirAddressOnly) {
   EXPECT_EQ(bus.AccessLog(5).size(), 1u);  // the slave itself was read
 }
 
-TEST_F(SimulatedBus, ADelayedSlaveAnswersLate) {
+TEST_F(SimulatedBus, ADelayedSlaveAnswersOnceTheClockHasPassedTheDelay) {
+  timing::ManualClock clock;
   bus.DelayAccesses(5, 30ms);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(bus.Read(5, 3, 9).Ok());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  const auto start = timing::Now();
+  krn::test::RunWhileAdvancing(clock, 1ms, [&] { EXPECT_TRUE(bus.Read(5, 3, 9).Ok()); });
+  EXPECT_GE(timing::Now() - start, 30ms);
 }
 
 TEST_F(SimulatedBus, AHungSlaveAnswersWhenReleasedOrNotAtAllWhenTheCallerStops) {

@@ -12,6 +12,7 @@
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 #include "simulator/channel/simulated_channel.h"
 #include "simulator/profiles/test_profile.h"
+#include "support/clock_helpers.h"
 #include "tests/platform/dtmbase/dpv1/dpv1_test_support.h"
 
 namespace {
@@ -119,11 +120,13 @@ TEST_F(PaUtilitiesOnTheBus, EveryFailureEndsAsTheBaseLibrarysExceptionWithNoLock
       {"hung slave", [](sim::CSimulatedBus& b) { b.HangAccesses(5); }, read, ERR_NO_RESPONSE},
   };
   Connect();
+  timing::ManualClock clock;
   for (const Case& c : cases) {
     c.inject(bus);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(UnderDeviceLock([&] { c.access(device.utilities); }), c.code) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kAnswerLimit + 2s) << c.what;
+    std::uint16_t code = 0;
+    krn::test::RunWhileAdvancing(clock, kAnswerLimit / 4,
+                                 [&] { code = UnderDeviceLock([&] { c.access(device.utilities); }); });
+    EXPECT_EQ(code, c.code) << c.what;
     bus.ClearInjection(5);
     ASSERT_TRUE(channel->WaitIdle(2s)) << c.what;
     if (!device.utilities.IsConnected()) Connect();

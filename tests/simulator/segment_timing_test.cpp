@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "simulator/bus/simulated_bus.h"
+#include "support/clock_helpers.h"
 
 namespace sim {
 namespace {
@@ -29,10 +30,15 @@ TEST(SegmentTiming, TheBusHoldsEachAnsweredAccessForItsTimeAndSumsItOnlyWhileOn)
   EXPECT_EQ(bus.SegmentTime(), 0ns);
 
   bus.SetSegmentTiming(SegmentTiming{});
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(bus.Read(5, 1, 2).Ok());
-  ASSERT_TRUE(bus.Write(5, 1, 2, u"0A0B0C0D").Ok());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 20480us);
+  {
+    timing::ManualClock clock;
+    const auto start = timing::Now();
+    krn::test::RunWhileAdvancing(clock, 1ms, [&] {
+      EXPECT_TRUE(bus.Read(5, 1, 2).Ok());
+      EXPECT_TRUE(bus.Write(5, 1, 2, u"0A0B0C0D").Ok());
+    });
+    EXPECT_GE(timing::Now() - start, 20480us);
+  }
   EXPECT_EQ(bus.SegmentTime(), 20480us);
 
   bus.SetSegmentTiming(std::nullopt);

@@ -1,6 +1,6 @@
 #include "devicedtm/ksm/pages/linearization_download.h"
 
-#include <thread>
+#include "timing/clock.h"
 
 namespace ksm::pages {
 namespace {
@@ -64,7 +64,7 @@ void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot,
   for (const TablePoint& point : *points) {
     Write(device, slot, kTableEntry, point.entry);
     Write(device, slot, kEntryValue, point.value);
-    std::this_thread::sleep_for(kPointPause);
+    timing::SleepFor(kPointPause);
   }
   Write(device, slot, kTableOperation, kCloseTable);
 }

@@ -145,6 +145,8 @@ dpv1::Message CDPV1AccessSynchron::Impl::Exchange(const dpv1::Message& request,
   const std::u16string invokeId = com::GUID::New().ToString(false);
   const std::u16string document = dpv1::CDPV1XMLBuilder::Build(request);
   const auto timeout = Timeout();
+  // The limit counts from the request, so the time the channel takes to accept it is within it.
+  const auto deadline = timing::Now() + timeout;
   sink_->Expect(invokeId, reference);
   VARIANT_BOOL accepted = VARIANT_FALSE;
   HRESULT hr = E_FAIL;
@@ -159,7 +161,7 @@ dpv1::Message CDPV1AccessSynchron::Impl::Exchange(const dpv1::Message& request,
     if (FAILED(hr)) throw ComError{hr, u"The channel failed the DP-V1 request", {}, u"IFdtCommunication"};
     THROW_BASE_EXCEPTION(ERR_BUSY, u"The channel did not accept the DP-V1 request");
   }
-  auto result = sink_->Wait(invokeId, timeout);
+  auto result = sink_->Wait(invokeId, deadline);
   if (result.outcome == CDPV1ResponseSink::Outcome::Aborted) {
     THROW_BASE_EXCEPTION(ERR_NO_RESPONSE, u"The device connection was aborted");
   }

@@ -11,13 +11,13 @@ void CDPV1ResponseSink::Forget(const std::u16string& invokeId) {
 }
 
 CDPV1ResponseSink::Result CDPV1ResponseSink::Wait(const std::u16string& invokeId,
-                                                  std::chrono::milliseconds timeout) {
+                                                  timing::TimePoint deadline) {
   std::unique_lock lock(mutex_);
   const auto settled = [&] {
     const auto it = pending_.find(invokeId);
     return it == pending_.end() || it->second.answer || it->second.aborted;
   };
-  changed_.wait_for(lock, timeout, settled);
+  timing::WaitUntil(changed_, lock, deadline, settled);
   auto node = pending_.extract(invokeId);
   if (node.empty()) return {};
   if (node.mapped().answer) return {Outcome::Answered, std::move(*node.mapped().answer)};

@@ -12,6 +12,7 @@
 
 #include "com/object.h"
 #include "fdt/communication.h"
+#include "timing/clock.h"
 
 class CDPV1ResponseSink : public com::Object<fdt::IFdtCommunicationEvents> {
  public:
@@ -27,9 +28,9 @@ class CDPV1ResponseSink : public com::Object<fdt::IFdtCommunicationEvents> {
   void Expect(const std::u16string& invokeId, const std::u16string& communicationReference);
   // Drops a registration whose request was never sent.
   void Forget(const std::u16string& invokeId);
-  // Waits until the answer arrives, the connection is aborted or the time is up, and ends the
-  // registration: an answer that comes later is dropped.
-  Result Wait(const std::u16string& invokeId, std::chrono::milliseconds timeout);
+  // Waits until the answer arrives, the connection is aborted or the clock reaches `deadline`, and
+  // ends the registration: an answer that comes later is dropped.
+  Result Wait(const std::u16string& invokeId, timing::TimePoint deadline);
   bool WasAborted(const std::u16string& communicationReference) const;
 
   HRESULT OnConnectResponse(const std::u16string& invokeId, const std::u16string& response) override;

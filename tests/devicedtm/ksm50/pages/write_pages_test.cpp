@@ -4,6 +4,7 @@
 
 #include "devicedtm/ksm/pages/linearization_download.h"
 #include "ksm50_fixture.h"
+#include "support/clock_helpers.h"
 #include "write_page_cases.h"
 
 namespace ksm50::test {
@@ -88,9 +89,12 @@ std::vector<std::u16string> Table(std::u16string keepType) {
 
 TEST_F(WritePagesTest, TheLinearizationTableIsDownloadedPointByPointWithAPauseEach) {
   const auto values = Table(u"Yes");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(WritePage(u"6", values), (Update{0, u""}));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 6 * ksm::pages::kPointPause);
+  timing::ManualClock clock;
+  const auto start = timing::Now();
+  krn::test::RunWhileAdvancing(clock, ksm::pages::kPointPause / 10, [&] {
+    EXPECT_EQ(WritePage(u"6", values), (Update{0, u""}));
+  });
+  EXPECT_GE(timing::Now() - start, 6 * ksm::pages::kPointPause);
   ExpectAccesses(
       bus_.AccessLog(kAddress),
       ksm::test::ParseAccesses("W 3 54 05, W 3 49 01, W 3 58 01, W 3 55 00, W 3 60 0000000000000000, "
@@ -99,7 +103,9 @@ TEST_F(WritePagesTest, TheLinearizationTableIsDownloadedPointByPointWithAPauseEa
                                "55 14, W 3 60 4000000040000000, "
                                "W 3 58 03"));
   bus_.ClearAccessLogs();
-  EXPECT_EQ(WritePage(u"6", Table(u"No")), (Update{0, u""}));
+  krn::test::RunWhileAdvancing(clock, ksm::pages::kPointPause / 10, [&] {
+    EXPECT_EQ(WritePage(u"6", Table(u"No")), (Update{0, u""}));
+  });
   const auto accesses = TakeAccesses();
   ASSERT_EQ(accesses.size(), 15u);
   EXPECT_EQ(accesses[1], (ksm::test::Access{true, 3, 58}));

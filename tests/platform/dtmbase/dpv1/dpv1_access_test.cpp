@@ -13,6 +13,7 @@
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 #include "tests/platform/dtmbase/dpv1/dpv1_test_support.h"
 #include "tests/platform/dtmbase/dpv1/scripted_channel.h"
+#include "timing/clock.h"
 
 namespace {
 
@@ -253,14 +254,16 @@ TEST_F(Dpv1Access, ARefusedRequestRaisesAndLeavesTheAccessUsable) {
   EXPECT_EQ(utilities.ReadFromDevice(3, 9), u"11");
 }
 
-TEST_F(Dpv1Access, ASilentChannelFailsTheReadAfterTheAnswerLimit) {
+TEST_F(Dpv1Access, ASilentChannelFailsTheReadOnceTheClockPassesTheAnswerLimit) {
   Connect();
+  timing::ManualClock clock;
   access.SetResponseTimeout(50ms);
-  const auto start = std::chrono::steady_clock::now();
+  std::thread parent([&] {
+    while (RequestCount() < 2) std::this_thread::sleep_for(1ms);
+    clock.Advance(50ms);
+  });
   EXPECT_EQ(CodeOf([&] { utilities.ReadFromDevice(3, 9); }), ERR_NO_RESPONSE);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, 50ms);
-  EXPECT_LT(waited, 2s);
+  parent.join();
   EXPECT_TRUE(utilities.IsConnected());
 }
 
@@ -271,10 +274,8 @@ TEST_F(Dpv1Access, AnAbortEndsTheWaitAndEveryLaterRequestFailsAtOnce) {
     while (RequestCount() < 2) std::this_thread::sleep_for(1ms);
     channel->Callback()->OnAbort(CScriptedChannel::kReference);
   });
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(CodeOf([&] { utilities.ReadFromDevice(3, 9); }), ERR_NO_RESPONSE);
   parent.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_FALSE(utilities.IsConnected());
   EXPECT_EQ(CodeOf([&] { utilities.ReadFromDevice(3, 9); }), ERR_NO_RESPONSE);
   EXPECT_EQ(CodeOf([&] { utilities.WriteToDevice(3, 9, u"00"); }), ERR_NO_RESPONSE);

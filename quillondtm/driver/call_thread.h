@@ -1,0 +1,57 @@
+// CCallThread: the one long-lived thread on which a driver link carries out its operations, one at a
+// time in the order posted, and the watch over their server calls.
+//
+// Each server call has a deadline on the process's clock. The watch sleeps until the deadline of the
+// call under way and is woken only when a call starts while it has none to watch, so a stream of
+// calls costs it nothing. A call still running at its deadline is abandoned together with its thread:
+// the operation's timeout runs on the watch instead of the rest of the operation; the thread ends by
+// itself once the call returns, unwinding its operation without touching what posted it; the
+// operations after it go on on a new thread. Abandoned threads still inside their call are counted
+// over the process and bounded: at kMaxAbandoned an operation that finds no thread times out at once,
+// without a call.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "timing/clock.h"
+
+namespace quillon {
+
+class CCallThread {
+ public:
+  static constexpr int kMaxAbandoned = 8;
+
+  struct Operation {
+    std::function<void()> run;       // on the thread; makes its server calls through Call
+    std::function<void()> timedOut;  // instead, when one of them is abandoned or no thread can start
+  };
+  // Raised by Call on an abandoned thread: the operation must end without touching what posted it.
+  struct CallAbandoned {};
+
+  CCallThread();   // starts the watch; the thread starts with the first operation
+  ~CCallThread();  // runs the operations posted so far, then ends both threads
+  CCallThread(const CCallThread&) = delete;
+  CCallThread& operator=(const CCallThread&) = delete;
+
+  void Post(Operation operation);
+
+  // From an operation's run: `call`, watched until `deadline`.
+  static void Call(const std::function<void()>& call, timing::TimePoint deadline);
+
+  // Threads of the process abandoned inside a call that has not returned yet.
+  static int Abandoned();
+
+ private:
+  struct State;
+  struct Worker;
+  static bool StartWorker(const std::shared_ptr<State>& state);
+  static void Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> self);
+  static void Watch(std::shared_ptr<State> state);
+
+  std::shared_ptr<State> state_;
+  std::thread watch_;
+};
+
+}  // namespace quillon
