@@ -2,8 +2,8 @@
 // library answers the FDT interfaces and calls the core through the hooks of IDTMBaseCallback;
 // CDTMCore forwards the control's requests (IUIServices) and the whole-set transfer requests
 // (IDtmOnlineParameter) here. What makes one device DTM differ from another comes from its
-// identity (the values below) and from the four device operations a DTM's CDTMCoreImpl overrides:
-// the read and write pages and the two whole-set transfers.
+// identity (the values below), its page set and the two whole-set transfers its CDTMCoreImpl
+// overrides.
 //
 // Threads: hooks and request entries run on the frame's apartment thread; ProcessCommand runs each
 // queued command on the instance's worker; ShutdownThread stops that worker during a release of the
@@ -25,6 +25,7 @@
 #include "devicedtm/family/data_set_exchange.h"
 #include "devicedtm/family/data_set_variable.h"
 #include "devicedtm/family/page_engine.h"
+#include "devicedtm/family/page_set.h"
 #include "devicedtm/family/state_text.h"
 #include "devicedtm/family/worker_queue.h"
 #include "dtmbase/dpv1/communication_provider.h"
@@ -135,12 +136,10 @@ class CDeviceDtmCore : public CDTMBase {
   // members of its own calls this first in its destructor; calling it again does nothing.
   void StopThreads();
 
-  // The device DTM's pages: run the page of the request's code on `access` (the side's page-access
-  // object) and answer false when no page serves the code. Single parameter accesses fail inside the
-  // page; anything else escapes to the worker's guard, which logs it, and no reply is sent.
-  virtual bool RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) = 0;
-  virtual bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request,
-                            const std::u16string& tag) = 0;
+  // The device DTM's pages, which ReadBlock and WriteBlock run on their side's page-access object.
+  // It outlives the worker: a static of the library, or a member of a core that stops its threads
+  // first.
+  virtual const krn40::pages::PageSet& Pages() const = 0;
 
  private:
   DataSetView DataSet() { return {m_identity.dataSet(), Variables()}; }

@@ -30,15 +30,43 @@ std::u16string WriteFailure(std::string_view handler, const Address& address) {
          com::FormatDecimal(address.index) + u") failed";
 }
 
+bool Applies(const WriteCondition& when, Attributes attributes) {
+  if (when.attribute == 0) return true;
+  return (AttributeText(attributes, when.attribute) == when.equals) == when.equal;
+}
+
 }  // namespace
 
-void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply) {
+bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std::u16string& value,
+                std::string_view handler, const std::u16string& tag) {
+  // A failed write is not answered to the control (it expects (0, "")), so the log keeps it.
+  try {
+    device.WriteToDevice(static_cast<std::uint8_t>(address.slot), static_cast<std::uint8_t>(address.index),
+                         value);
+    return true;
+  } catch (const CBaseException& error) {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.GetMessage());
+  } catch (const ComError& error) {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.description);
+  } catch (...) {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), u"");
+  }
+  return false;
+}
+
+void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
+             const std::u16string& tag) {
   try {
     if (!Connected(device)) return;
     const std::int32_t slot = SelectSlot(page.selector, attributes);
     std::vector<std::u16string> values;
     values.reserve(page.reads.size());
-    for (const Address& address : page.reads) values.push_back(ReadOrEmpty(device, Resolve(address, slot)));
+    auto select = page.selects.begin();
+    for (std::size_t n = 0; n < page.reads.size(); ++n) {
+      for (; select != page.selects.end() && select->read == n; ++select)
+        WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag);
+      values.push_back(ReadOrEmpty(device, Resolve(page.reads[n], slot)));
+    }
 
     CViewDataBuilder builder;
     for (const ReplyElement& element : page.reply)
@@ -60,22 +88,10 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
     if (!Connected(device)) return;
     const std::int32_t slot = SelectSlot(page.selector, attributes);
     for (const WriteValue& write : page.writes) {
-      if (write.when.attribute != 0 && AttributeText(attributes, write.when.attribute) != write.when.equals)
-        continue;
+      if (!Applies(write.when, attributes)) continue;
       const std::u16string_view text = AttributeText(attributes, write.attribute);
       if ((page.skipNone || write.skipNone) && text == u"None") continue;
-      const Address address = Resolve(write.to, slot);
-      // A failed write is not answered to the control (it expects (0, "")), so the log keeps it.
-      try {
-        device.WriteToDevice(static_cast<std::uint8_t>(address.slot),
-                             static_cast<std::uint8_t>(address.index), std::u16string(text));
-      } catch (const CBaseException& error) {
-        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), error.GetMessage());
-      } catch (const ComError& error) {
-        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), error.description);
-      } catch (...) {
-        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), u"");
-      }
+      WriteOrLog(device, Resolve(write.to, slot), std::u16string(text), page.handler, tag);
     }
   } catch (...) {
     // Nothing of a write page reaches the dispatcher.

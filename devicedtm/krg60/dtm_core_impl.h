@@ -17,9 +17,8 @@ class CDTMCoreImpl : public CDeviceDtmCore {
   void DownloadAll(const std::u16string& invokeId) override;
 
  protected:
-  // The pages of pages/ (pages/page_dispatch.cpp).
-  bool RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) override;
-  bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
+  // The pages of pages/ (pages/page_set.cpp).
+  const krn40::pages::PageSet& Pages() const override;
 };
 
 }  // namespace krg60

@@ -2,7 +2,7 @@
 
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/device_description.h"
-#include "devicedtm/krn40/page_dispatch.h"
+#include "devicedtm/krn40/pages/read_pages.h"
 
 namespace krn40 {
 namespace {
@@ -30,13 +30,8 @@ const DeviceDtmIdentity kIdentity{
 
 CDTMCoreImpl::CDTMCoreImpl() : CDeviceDtmCore(kIdentity) {}
 
-bool CDTMCoreImpl::RunReadPage(BlockAccess& access, const UIRequest& request, PageReply& reply) {
-  return krn40::RunReadPage(PageCall{access, request, u""}, reply);
-}
-
-bool CDTMCoreImpl::RunWritePage(BlockAccess& access, const UIRequest& request, const std::u16string& tag) {
-  PageReply unused;
-  return krn40::RunWritePage(PageCall{access, request, tag}, unused);
+const pages::PageSet& CDTMCoreImpl::Pages() const {
+  return pages::DevicePages();
 }
 
 }  // namespace krn40

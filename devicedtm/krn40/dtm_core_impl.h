@@ -1,5 +1,5 @@
 // CDTMCoreImpl of KRN40DTM: the family's device core with the KRN40-P's identity, its read and write
-// pages (pages/, reached through page_dispatch.h) and its whole-set transfers (transfer/).
+// pages (pages/) and its whole-set transfers (transfer/).
 #pragma once
 
 #include <string>
@@ -20,8 +20,7 @@ class CDTMCoreImpl : public CDeviceDtmCore {
   void DownloadAll(const std::u16string& invokeId) override;
 
  protected:
-  bool RunReadPage(BlockAccess& access, const UIRequest& request, PageReply& reply) override;
-  bool RunWritePage(BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
+  const pages::PageSet& Pages() const override;
 };
 
 }  // namespace krn40

@@ -1,6 +1,6 @@
-// The read pages of the KRG60-P, one table per page family, and the lookup the read dispatcher
-// uses. AI n lies in slot n, AO 1 and 2 in slots 11 and 12, the ten transducer inputs in slot 13 and
-// the display in slot 14; the physical block shares slot 1 from index 118 on.
+// The read pages of the KRG60-P, one table per page family. AI n lies in slot n, AO 1 and 2 in slots 11 and
+// 12, the ten transducer inputs in slot 13 and the display in slot 14; the physical block shares slot 1 from
+// index 118 on.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +38,6 @@ std::vector<ReadPage> AnalogInputReadPages();   // 3-7, 25-32, 42, 43
 std::vector<ReadPage> AnalogOutputReadPages();  // 8-14, 33, 34
 std::vector<ReadPage> TransducerReadPages();    // 15-24
 std::vector<ReadPage> DisplayReadPages();       // 35-40, 45-50
-
-// The page that serves a read code other than 41, or nullptr when none does.
-const ReadPage* FindReadPage(std::int32_t code);
 
 // Read 41: the one parameter the block name (Attribute1) and the parameter name (Attribute2)
 // select, answered as "ParamValue"; a pair that names nothing is answered empty without a read.

@@ -4,8 +4,6 @@
 // the others write every value as it came.
 #include "devicedtm/krg60/pages/write_pages.h"
 
-#include <map>
-
 #include "devicedtm/krg60/pages/read_pages.h"
 
 namespace krg60::pages {
@@ -25,7 +23,9 @@ std::vector<WriteValue> InAttributeOrder(std::vector<Address> to) {
   return writes;
 }
 
-std::vector<WritePage> BlockPages() {
+}  // namespace
+
+std::vector<WritePage> BlockWritePages() {
   return {
       {1, "WriteTag", {}, true, InAttributeOrder({{1, 118}})},
       {2, "WriteAIBasicSettings", AIBlock(5), false, InAttributeOrder({{S, 21}, {S, 30}, {S, 32}, {S, 28}})},
@@ -49,7 +49,7 @@ std::vector<WritePage> BlockPages() {
 
 // Inputs 1-8 write their output scale (14-21); inputs 9 and 10 their measured type, then the
 // output scale (22, 23). No page writes a sensor type.
-std::vector<WritePage> TransducerPages() {
+std::vector<WritePage> TransducerWritePages() {
   std::vector<WritePage> pages;
   for (int n = 1; n <= kInputs; ++n) {
     const InputIndexes input = TransducerInput(n);
@@ -64,7 +64,7 @@ std::vector<WritePage> TransducerPages() {
   return pages;
 }
 
-std::vector<WritePage> DisplayPages() {
+std::vector<WritePage> DisplayWritePages() {
   std::vector<WritePage> pages;
   for (int n = 1; n <= 10; ++n) {
     const std::int32_t b = MonitorStart(n);
@@ -75,23 +75,6 @@ std::vector<WritePage> DisplayPages() {
   pages.push_back({28, "WriteLCDSwitch", {}, true, InAttributeOrder({{kDisplaySlot, 72}})});
   pages.push_back({29, "WriteLCDBargraph", {}, true, InAttributeOrder({{kDisplaySlot, 73}})});
   return pages;
-}
-
-using WritePageTable = std::map<std::int32_t, WritePage>;
-
-WritePageTable BuildTable() {
-  WritePageTable table;
-  for (auto family : {BlockPages, TransducerPages, DisplayPages})
-    for (auto& page : family()) table.emplace(page.code, std::move(page));
-  return table;
-}
-
-}  // namespace
-
-const WritePage* FindWritePage(std::int32_t code) {
-  static const WritePageTable table = BuildTable();
-  const auto found = table.find(code);
-  return found == table.end() ? nullptr : &found->second;
 }
 
 }  // namespace krg60::pages

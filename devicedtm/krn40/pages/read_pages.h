@@ -1,10 +1,11 @@
-// The read pages of the KRN40-P, one table per page family, and the lookup the read dispatcher uses.
+// The read pages of the KRN40-P, one table per page family, and the device's page set.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "devicedtm/family/page_rows.h"
+#include "devicedtm/family/page_set.h"
 
 namespace krn40::pages {
 
@@ -27,7 +28,7 @@ std::vector<ReadPage> LogicStatePages();      // 47-57
 // page.
 ReadPage LogicLines(std::int32_t code, std::string_view handler, int firstLine);
 
-// The page that serves a read code, or nullptr when none does.
-const ReadPage* FindReadPage(std::int32_t code);
+// Every read and write page of the KRN40-P by code.
+const PageSet& DevicePages();
 
 }  // namespace krn40::pages

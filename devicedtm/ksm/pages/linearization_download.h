@@ -29,8 +29,9 @@ struct TablePoint {
 // downloaded whole, and half a table must not reach the device.
 std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request);
 
-// Writes the table's sequence to `slot`, each write guarded on its own, with the pause after each
-// point. A request whose points cannot be taken writes nothing.
-void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request);
+// Writes the table's sequence to `slot`, each write guarded on its own (a failure is logged under
+// `tag`), with the pause after each point. A request whose points cannot be taken writes nothing.
+void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
+                                const std::u16string& tag);
 
 }  // namespace ksm::pages

@@ -79,17 +79,17 @@ TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndARefusedValueIsLoggedAn
 }
 
 TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset) {
-  const ReadPage* page = FindReadPage(28);
+  const ReadPage* page = DevicePages().FindRead(28);
   ASSERT_NE(page, nullptr);
   PageReply reply{7, u"preset"};
   xml::Document::FailCreationForTests(true);
-  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply);
+  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   xml::Document::FailCreationForTests(false);
   EXPECT_EQ(reply.code, 7);
   EXPECT_EQ(reply.text, u"preset");
   TakeAccesses();
 
-  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply);
+  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   EXPECT_EQ(reply.code, 2800);
   EXPECT_EQ(ReplyElements(reply.text).size(), 3u);
 }
@@ -97,7 +97,7 @@ TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset
 TEST_F(PageEngine, AReadPageOnADisconnectedDeviceLeavesCodeAndDocumentAsPreset) {
   dtm_->Channel().AbortConnections();
   PageReply reply{7, u"preset"};
-  RunRead(*FindReadPage(1), dtm_->Core().PAUtilities(), {}, reply);
+  RunRead(*DevicePages().FindRead(1), dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   EXPECT_EQ(reply.code, 7);
   EXPECT_EQ(reply.text, u"preset");
   EXPECT_TRUE(TakeAccesses().empty());
