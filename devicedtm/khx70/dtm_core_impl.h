@@ -9,15 +9,6 @@ namespace khx70 {
 class CDTMCoreImpl : public CDeviceDtmCore {
  public:
   CDTMCoreImpl();
-  ~CDTMCoreImpl() override;
-
-  // Both hold DeviceAccessLock and run the transfer list (transfer/whole_set.cpp).
-  void UploadAll(const std::u16string& invokeId) override;
-  void DownloadAll(const std::u16string& invokeId) override;
-
- protected:
-  // The pages of pages/ (pages/page_set.cpp).
-  const krn40::pages::PageSet& Pages() const override;
 };
 
 }  // namespace khx70

@@ -9,16 +9,6 @@ namespace krg60 {
 class CDTMCoreImpl : public CDeviceDtmCore {
  public:
   CDTMCoreImpl();
-  // The worker runs this core's pages and transfers: it stops before this part goes.
-  ~CDTMCoreImpl() override { StopThreads(); }
-
-  // Both hold DeviceAccessLock and run the transfer list (transfer/whole_set_transfer.cpp).
-  void UploadAll(const std::u16string& invokeId) override;
-  void DownloadAll(const std::u16string& invokeId) override;
-
- protected:
-  // The pages of pages/ (pages/page_set.cpp).
-  const krn40::pages::PageSet& Pages() const override;
 };
 
 }  // namespace krg60

@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "devicedtm/family/page_rows.h"
+#include "devicedtm/family/page_set.h"
 
 namespace khx70::pages {
 
+using krn40::pages::PageSet;
 using krn40::pages::ReadPage;
+
+// Every read and write page of the KHX70-PP by code.
+const PageSet& DevicePages();
 
 // The read pages: codes 5 and 12 and every code outside 1..37 have none, and read 35 is built per
 // request (ParamValuePage).

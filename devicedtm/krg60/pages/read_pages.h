@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "devicedtm/family/page_rows.h"
+#include "devicedtm/family/page_set.h"
 
 namespace krg60::pages {
 
 using namespace krn40::pages;
+
+// Every read and write page of the KRG60-P by code.
+const PageSet& DevicePages();
 
 // The block of an AI or AO page is named by Attribute1; a text that names none leaves AI 1 / AO 1.
 inline constexpr Selector kAISelector{1, 1, 10};
