@@ -110,6 +110,13 @@ struct WritePage {
   std::vector<WriteValue> writes;  // in device order
 };
 
+// The usual shape of a write page: request attribute `firstAttribute` + k goes to the k-th address,
+// in list order, unconditionally.
+std::vector<WriteValue> InAttributeOrder(std::vector<Address> to, int firstAttribute = 1);
+
+// The tag page every device of the family answers to write code 1: the tag, "None" left unwritten.
+WritePage TagWritePage();
+
 // The request attribute `n` (1-based), or the empty text beyond the request.
 std::u16string_view AttributeText(Attributes attributes, int n);
 

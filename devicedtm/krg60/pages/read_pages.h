@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "devicedtm/family/block_pages.h"
 #include "devicedtm/family/page_rows.h"
 #include "devicedtm/family/page_set.h"
 
@@ -17,8 +18,8 @@ using namespace krn40::pages;
 const PageSet& DevicePages();
 
 // The block of an AI or AO page is named by Attribute1; a text that names none leaves AI 1 / AO 1.
-inline constexpr Selector kAISelector{1, 1, 10};
-inline constexpr Selector kAOSelector{1, 11, 12};
+inline constexpr BlockSlots kAISlots{1, 10};
+inline constexpr BlockSlots kAOSlots{11, 12};
 inline constexpr std::int32_t kTransducerSlot = 13;
 inline constexpr std::int32_t kDisplaySlot = 14;
 inline constexpr int kInputs = 10;

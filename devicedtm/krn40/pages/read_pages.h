@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "devicedtm/family/block_pages.h"
 #include "devicedtm/family/page_rows.h"
 #include "devicedtm/family/page_set.h"
 
 namespace krn40::pages {
 
 // Block selectors of the read pages: always the first request attribute.
-inline constexpr Selector kAISelector{1, 1, 3};
-inline constexpr Selector kAOSelector{1, 4, 5};
+inline constexpr BlockSlots kAISlots{1, 3};
+inline constexpr BlockSlots kAOSlots{4, 5};
+inline constexpr Selector kAISelector = kAISlots.NamedBy(1);
+inline constexpr Selector kAOSelector = kAOSlots.NamedBy(1);
 inline constexpr Selector kDOSelector{1, 6, 13};
 inline constexpr Selector kDISelector{1, 14, 29};
 
