@@ -45,7 +45,10 @@ bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std:
                          value);
     return true;
   } catch (const CBaseException& error) {
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.GetMessage());
+    // The description says why (the value, the device's answer); the code's text only what kind.
+    const std::u16string& reason =
+        error.GetDescription().empty() ? error.GetMessage() : error.GetDescription();
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), reason);
   } catch (const ComError& error) {
     KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.description);
   } catch (...) {
@@ -63,9 +66,13 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
     values.reserve(page.reads.size());
     auto select = page.selects.begin();
     for (std::size_t n = 0; n < page.reads.size(); ++n) {
+      // A read whose selection the device refused would return what was selected before: it is not
+      // made, and its element goes out empty.
+      bool selected = true;
       for (; select != page.selects.end() && select->read == n; ++select)
-        WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag);
-      values.push_back(ReadOrEmpty(device, Resolve(page.reads[n], slot)));
+        selected =
+            WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag) && selected;
+      values.push_back(selected ? ReadOrEmpty(device, Resolve(page.reads[n], slot)) : std::u16string());
     }
 
     CViewDataBuilder builder;
@@ -82,11 +89,27 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
   }
 }
 
+void LogNotConnected(std::string_view handler, const std::u16string& tag) {
+  KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(handler) + u": nothing written",
+          u"The device is not connected");
+}
+
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag) {
   try {
-    if (!Connected(device)) return;
-    const std::int32_t slot = SelectSlot(page.selector, attributes);
+    if (!Connected(device)) {
+      LogNotConnected(page.handler, tag);
+      return;
+    }
+    const std::optional<std::int32_t> matched = MatchSlot(page.selector, attributes);
+    const std::int32_t slot = matched.value_or(page.selector.first);
+    if (page.selector.attribute != 0 && !matched) {
+      KRN_LOG(LOG_LEVEL_WARNING, tag,
+              com::FromUtf8(page.handler) + u": Attribute" + com::FormatDecimal(page.selector.attribute) +
+                  u" '" + std::u16string(AttributeText(attributes, page.selector.attribute)) +
+                  u"' names no block",
+              u"The first block, slot " + com::FormatDecimal(page.selector.first) + u", is written");
+    }
     for (const WriteValue& write : page.writes) {
       if (!Applies(write.when, attributes)) continue;
       const std::u16string_view text = AttributeText(attributes, write.attribute);

@@ -44,7 +44,10 @@ bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRe
                   const std::u16string& tag) {
   if (const auto own = pages.ownWrites.find(request.m_nCode); own != pages.ownWrites.end()) {
     try {
-      if (Connected(device)) own->second(device, request, tag);
+      if (Connected(device))
+        own->second.run(device, request, tag);
+      else
+        LogNotConnected(own->second.handler, tag);
     } catch (...) {
       // Nothing of a write page reaches the dispatcher.
     }

@@ -20,9 +20,11 @@ namespace krn40::pages {
 
 // Builds the read page of one request.
 using RequestReadPage = std::function<ReadPage(const UIRequest& request)>;
-// Runs a write page of its own on a connected device; its failed writes are logged under `tag`.
-using OwnWritePage =
-    std::function<void(CProfibusPAUtilities& device, const UIRequest& request, const std::u16string& tag)>;
+// A write page of its own: `run` writes on a connected device and logs its failed writes under `tag`.
+struct OwnWritePage {
+  std::string_view handler;
+  std::function<void(CProfibusPAUtilities& device, const UIRequest& request, const std::u16string& tag)> run;
+};
 
 struct PageSet {
   std::map<std::int32_t, ReadPage> reads;

@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devicedtm/family/command_request.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
 namespace ksm::pages {
+
+// The page's name in the log.
+inline constexpr std::string_view kLinearizationHandler = "WriteLinearizationTable";
 
 // The device takes a point only after a pause.
 inline constexpr std::chrono::milliseconds kPointPause{100};

@@ -87,11 +87,12 @@ PageSet BuildPageSet(const BlockLayout& layout) {
   });
   if (layout.Has(Block::Transducer)) {
     const std::uint8_t slot = layout.SlotOf(Block::Transducer);
-    set.ownWrites.emplace(
-        kLinearizationDownloadCode,
-        [slot](CProfibusPAUtilities& device, const UIRequest& request, const std::u16string& tag) {
-          DownloadLinearizationTable(device, slot, request, tag);
-        });
+    auto download = [slot](CProfibusPAUtilities& device, const UIRequest& request,
+                           const std::u16string& tag) {
+      DownloadLinearizationTable(device, slot, request, tag);
+    };
+    set.ownWrites.emplace(kLinearizationDownloadCode,
+                          krn40::pages::OwnWritePage{kLinearizationHandler, download});
   }
   return set;
 }

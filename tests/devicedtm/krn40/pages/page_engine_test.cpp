@@ -76,6 +76,27 @@ TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndARefusedValueIsLoggedAn
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
   EXPECT_EQ(entries[0].text, u"WriteLCDLine1: writing (31, 24) failed");
+  EXPECT_EQ(entries[0].detail, u"Not written: the value 'None' is not hexadecimal text of whole bytes");
+}
+
+TEST_F(PageEngine, ASelectorNamingNoBlockWritesTheFirstBlockAndSaysSo) {
+  CLogger::Instance().ClearEntries();
+  EXPECT_EQ(RunWritePage(kModeDependent, {u"99", u"10", u"0011"}),
+            (std::vector<Written>{{6, 21, u"10"}, {6, 26, u"0011"}}));
+  const auto entries = CLogger::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LOG_LEVEL_WARNING);
+  EXPECT_EQ(entries[0].text, u"WriteDOModeBlock: Attribute1 '99' names no block");
+}
+
+TEST_F(PageEngine, AWritePageOnADisconnectedDeviceWritesNothingAndSaysSoOnce) {
+  dtm_->Channel().AbortConnections();
+  CLogger::Instance().ClearEntries();
+  EXPECT_TRUE(RunWritePage(kModeDependent, {u"7", u"10", u"0011"}).empty());
+  const auto entries = CLogger::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
+  EXPECT_EQ(entries[0].text, u"WriteDOModeBlock: nothing written");
 }
 
 TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset) {
