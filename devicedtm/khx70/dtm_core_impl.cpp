@@ -4,7 +4,7 @@
 #include "devicedtm/khx70/device_access_lock.h"
 #include "devicedtm/khx70/device_description.h"
 #include "devicedtm/khx70/pages/read_pages.h"
-#include "devicedtm/khx70/transfer/transfer_table.h"
+#include "devicedtm/khx70/transfer/transfer_rows.h"
 
 namespace khx70 {
 namespace {
@@ -24,7 +24,7 @@ const DeviceDtmIdentity kIdentity{
     .writeRequestValues = kWriteRequestValues,
     .offlineSaveValues = kDeviceVariableCount,
     .pages = pages::DevicePages,
-    .transferRows = [] { return std::span<const krn40::TransferRow>(kTransferTable); },
+    .transferRows = TransferRows,
 };
 
 }  // namespace
