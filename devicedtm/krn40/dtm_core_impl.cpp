@@ -3,7 +3,7 @@
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/device_description.h"
 #include "devicedtm/krn40/pages/read_pages.h"
-#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 
 namespace krn40 {
 namespace {
@@ -26,7 +26,7 @@ const DeviceDtmIdentity kIdentity{
     .libraryNotification = false,
     .signalFunctionsOnCommunicationChange = false,
     .pages = pages::DevicePages,
-    .transferRows = [] { return std::span<const TransferRow>(kTransferTable); },
+    .transferRows = TransferRows,
 };
 
 }  // namespace
