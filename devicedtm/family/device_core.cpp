@@ -111,14 +111,14 @@ void CDeviceDtmCore::Connect() {
 void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   krn40::PageReply reply;
-  RunReadPage(m_oReadAccess, request, reply);
+  krn40::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag());
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 
 void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   const std::u16string tag = Callback_GetTag();
-  RunWritePage(m_oWriteAccess, request, tag);
+  krn40::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag);
   GetUIManager().NotifyAll(0, std::u16string());  // no write page answers more
 }
 

@@ -2,8 +2,8 @@
 // library answers the FDT interfaces and calls the core through the hooks of IDTMBaseCallback;
 // CDTMCore forwards the control's requests (IUIServices) and the whole-set transfer requests
 // (IDtmOnlineParameter) here. What makes one device DTM differ from another comes from its
-// identity (the values below) and from the four device operations a DTM's CDTMCoreImpl overrides:
-// the read and write pages and the two whole-set transfers.
+// identity (the values below: names, data set, pages and transfer rows); a device whose transfers or
+// pages need more overrides them.
 //
 // Threads: hooks and request entries run on the frame's apartment thread; ProcessCommand runs each
 // queued command on the instance's worker; ShutdownThread stops that worker during a release of the
@@ -25,7 +25,9 @@
 #include "devicedtm/family/data_set_exchange.h"
 #include "devicedtm/family/data_set_variable.h"
 #include "devicedtm/family/page_engine.h"
+#include "devicedtm/family/page_set.h"
 #include "devicedtm/family/state_text.h"
+#include "devicedtm/family/whole_set_transfer.h"
 #include "devicedtm/family/worker_queue.h"
 #include "dtmbase/dpv1/communication_provider.h"
 #include "dtmbase/dpv1/dpv1_access_synchron.h"
@@ -39,10 +41,10 @@
 struct DeviceDtmIdentity {
   std::u16string_view model;  // device type name, type check and initial tag
   std::u16string_view dtmName;
-  std::u16string_view vendor;
+  std::u16string_view vendor = u"Korlen";
   std::u16string_view dtmVersion;
   std::u16string_view dtmDate;
-  std::u16string_view deviceVersion;
+  std::u16string_view deviceVersion = u"1.00";
   std::u16string_view deviceDate;
   com::GUID classId;
   std::u16string_view controlProgId;  // the control of user-interface functions 1 and 2
@@ -56,13 +58,17 @@ struct DeviceDtmIdentity {
   std::size_t offlineSaveValues;   // device variables a write 92 sets, from Attribute1 on
   // A language setting publishes the offline functions every time, or only when it loaded a new
   // language or no functions document is loaded yet.
-  bool publishFunctionsOnEveryLanguage;
+  bool publishFunctionsOnEveryLanguage = false;
   // The base library's library notification 1 (after every state change) is switched on with the
   // defaults of a new instance.
-  bool libraryNotification = false;
+  bool libraryNotification = true;
   // Setting or releasing the communication (Configured <-> CommunicationSet) changes what the DTM
   // can do online, so the frame is told to ask for the functions again.
-  bool signalFunctionsOnCommunicationChange = false;
+  bool signalFunctionsOnCommunicationChange = true;
+  // The device's pages and its whole-set transfer rows (row k is data-set row k + 1), statics of the
+  // library; a core that overrides Pages() and the transfers leaves them null.
+  const krn40::pages::PageSet& (*pages)() = nullptr;
+  std::span<const krn40::TransferRow> (*transferRows)() = nullptr;
 };
 
 class CDeviceDtmCore : public CDTMBase {
@@ -103,10 +109,11 @@ class CDeviceDtmCore : public CDTMBase {
   // to every registered control; a code without a page, or a device not connected, answers (0, "").
   void ReadBlock(const UIRequest& request);
   void WriteBlock(const UIRequest& request);
-  // Whole-set transfers: the device DTM's own; each reports its end under `invokeId`, the id of the
-  // request that queued it.
-  virtual void UploadAll(const std::u16string& invokeId) = 0;
-  virtual void DownloadAll(const std::u16string& invokeId) = 0;
+  // Whole-set transfers: each reports its end under `invokeId`, the id of the request that queued
+  // it. Unless a device has its own, both hold the library's lock and move the identity's transfer
+  // rows in their order.
+  virtual void UploadAll(const std::u16string& invokeId);
+  virtual void DownloadAll(const std::u16string& invokeId);
 
   // --- Answers given on the caller's thread
   long ReplyOnlineState();
@@ -135,12 +142,10 @@ class CDeviceDtmCore : public CDTMBase {
   // members of its own calls this first in its destructor; calling it again does nothing.
   void StopThreads();
 
-  // The device DTM's pages: run the page of the request's code on `access` (the side's page-access
-  // object) and answer false when no page serves the code. Single parameter accesses fail inside the
-  // page; anything else escapes to the worker's guard, which logs it, and no reply is sent.
-  virtual bool RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) = 0;
-  virtual bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request,
-                            const std::u16string& tag) = 0;
+  // The device DTM's pages, which ReadBlock and WriteBlock run on their side's page-access object:
+  // the identity's unless a device builds its own. It outlives the worker: a static of the library,
+  // or a member of a core that stops its threads first.
+  virtual const krn40::pages::PageSet& Pages() const { return m_identity.pages(); }
 
  private:
   DataSetView DataSet() { return {m_identity.dataSet(), Variables()}; }

@@ -30,15 +30,50 @@ std::u16string WriteFailure(std::string_view handler, const Address& address) {
          com::FormatDecimal(address.index) + u") failed";
 }
 
+bool Applies(const WriteCondition& when, Attributes attributes) {
+  if (when.attribute == 0) return true;
+  return (AttributeText(attributes, when.attribute) == when.equals) == when.equal;
+}
+
 }  // namespace
 
-void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply) {
+bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std::u16string& value,
+                std::string_view handler, const std::u16string& tag) {
+  // A failed write is not answered to the control (it expects (0, "")), so the log keeps it.
+  try {
+    device.WriteToDevice(static_cast<std::uint8_t>(address.slot), static_cast<std::uint8_t>(address.index),
+                         value);
+    return true;
+  } catch (const CBaseException& error) {
+    // The description says why (the value, the device's answer); the code's text only what kind.
+    const std::u16string& reason =
+        error.GetDescription().empty() ? error.GetMessage() : error.GetDescription();
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), reason);
+  } catch (const ComError& error) {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.description);
+  } catch (...) {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), u"");
+  }
+  return false;
+}
+
+void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
+             const std::u16string& tag) {
   try {
     if (!Connected(device)) return;
     const std::int32_t slot = SelectSlot(page.selector, attributes);
     std::vector<std::u16string> values;
     values.reserve(page.reads.size());
-    for (const Address& address : page.reads) values.push_back(ReadOrEmpty(device, Resolve(address, slot)));
+    auto select = page.selects.begin();
+    for (std::size_t n = 0; n < page.reads.size(); ++n) {
+      // A read whose selection the device refused would return what was selected before: it is not
+      // made, and its element goes out empty.
+      bool selected = true;
+      for (; select != page.selects.end() && select->read == n; ++select)
+        selected =
+            WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag) && selected;
+      values.push_back(selected ? ReadOrEmpty(device, Resolve(page.reads[n], slot)) : std::u16string());
+    }
 
     CViewDataBuilder builder;
     for (const ReplyElement& element : page.reply)
@@ -54,28 +89,32 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
   }
 }
 
+void LogNotConnected(std::string_view handler, const std::u16string& tag) {
+  KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(handler) + u": nothing written",
+          u"The device is not connected");
+}
+
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag) {
   try {
-    if (!Connected(device)) return;
-    const std::int32_t slot = SelectSlot(page.selector, attributes);
+    if (!Connected(device)) {
+      LogNotConnected(page.handler, tag);
+      return;
+    }
+    const std::optional<std::int32_t> matched = MatchSlot(page.selector, attributes);
+    const std::int32_t slot = matched.value_or(page.selector.first);
+    if (page.selector.attribute != 0 && !matched) {
+      KRN_LOG(LOG_LEVEL_WARNING, tag,
+              com::FromUtf8(page.handler) + u": Attribute" + com::FormatDecimal(page.selector.attribute) +
+                  u" '" + std::u16string(AttributeText(attributes, page.selector.attribute)) +
+                  u"' names no block",
+              u"The first block, slot " + com::FormatDecimal(page.selector.first) + u", is written");
+    }
     for (const WriteValue& write : page.writes) {
-      if (write.when.attribute != 0 && AttributeText(attributes, write.when.attribute) != write.when.equals)
-        continue;
+      if (!Applies(write.when, attributes)) continue;
       const std::u16string_view text = AttributeText(attributes, write.attribute);
       if ((page.skipNone || write.skipNone) && text == u"None") continue;
-      const Address address = Resolve(write.to, slot);
-      // A failed write is not answered to the control (it expects (0, "")), so the log keeps it.
-      try {
-        device.WriteToDevice(static_cast<std::uint8_t>(address.slot),
-                             static_cast<std::uint8_t>(address.index), std::u16string(text));
-      } catch (const CBaseException& error) {
-        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), error.GetMessage());
-      } catch (const ComError& error) {
-        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), error.description);
-      } catch (...) {
-        KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(page.handler, address), u"");
-      }
+      WriteOrLog(device, Resolve(write.to, slot), std::u16string(text), page.handler, tag);
     }
   } catch (...) {
     // Nothing of a write page reaches the dispatcher.

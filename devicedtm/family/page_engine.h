@@ -26,15 +26,25 @@ namespace krn40::pages {
 // that throws as "not connected", and a read whose failure gives the empty value.
 bool Connected(CProfibusPAUtilities& device);
 std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address);
+// One write of a page; a failure is logged as an error under `tag` with the page handler's name,
+// the address and the reason, and answered false.
+bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std::u16string& value,
+                std::string_view handler, const std::u16string& tag);
+// The one entry a write page leaves when the device is not connected: nothing was written.
+void LogNotConnected(std::string_view handler, const std::u16string& tag);
 
 // Reads the page's parameters and answers them. The reply changes only when the page completes:
 // then the code (read code x 100) and the document are set together. A device that is not
 // connected, or a failure outside the single reads, leaves the reply as it was. A failed read only
-// empties its own element.
-void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply);
+// empties its own element. A selecting write goes just before its read; when it fails (logged under
+// `tag`), that read is not made and its element goes out empty.
+void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
+             const std::u16string& tag);
 
 // Writes the page's attribute texts in row order; a failed write is logged as an error under `tag`
-// and the next one still runs. Never touches a reply.
+// and the next one still runs. A device that is not connected is not written, and that is logged
+// once; a block selector that names no block writes the first block with a warning. Never touches
+// a reply.
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag);
 

@@ -51,4 +51,15 @@ ReadPage SerialNumbersPage() {
                     {u"PHYDevAdd", 0}}};
 }
 
+std::vector<WriteValue> InAttributeOrder(std::vector<Address> to, int firstAttribute) {
+  std::vector<WriteValue> writes;
+  writes.reserve(to.size());
+  for (const Address& address : to) writes.push_back({address, firstAttribute++, {}});
+  return writes;
+}
+
+WritePage TagWritePage() {
+  return {1, "WriteTag", {}, true, InAttributeOrder({{1, 118}})};
+}
+
 }  // namespace krn40::pages

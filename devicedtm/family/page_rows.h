@@ -56,12 +56,21 @@ struct ReplyElement {
   std::size_t read = 0;
 };
 
+// A write that selects what one read of a page returns (a table entry, a curve operation), made just
+// before that read.
+struct SelectWrite {
+  std::size_t read = 0;  // 0-based position of the read among the page's reads
+  Address to;
+  std::u16string value;
+};
+
 struct ReadPage {
   std::int32_t code = 0;
   std::string_view handler;  // the page handler's name, for the log
   Selector selector;
-  std::vector<Address> reads;       // in device order
-  std::vector<ReplyElement> reply;  // in reply order
+  std::vector<Address> reads;          // in device order
+  std::vector<ReplyElement> reply;     // in reply order
+  std::vector<SelectWrite> selects{};  // in read order
 };
 
 // A read page whose reply follows its read order: one (slot, index, tag) row per parameter.
@@ -83,6 +92,7 @@ ReadPage SerialNumbersPage();
 struct WriteCondition {
   int attribute = 0;  // 1-based; 0: unconditional
   std::u16string_view equals;
+  bool equal = true;  // false: the value is written when the attribute's text differs from `equals`
 };
 
 struct WriteValue {
@@ -99,6 +109,13 @@ struct WritePage {
   bool skipNone = false;           // every value of the page that is exactly "None" stays unwritten
   std::vector<WriteValue> writes;  // in device order
 };
+
+// The usual shape of a write page: request attribute `firstAttribute` + k goes to the k-th address,
+// in list order, unconditionally.
+std::vector<WriteValue> InAttributeOrder(std::vector<Address> to, int firstAttribute = 1);
+
+// The tag page every device of the family answers to write code 1: the tag, "None" left unwritten.
+WritePage TagWritePage();
 
 // The request attribute `n` (1-based), or the empty text beyond the request.
 std::u16string_view AttributeText(Attributes attributes, int n);

@@ -8,14 +8,6 @@
 
 namespace khx70 {
 
-inline constexpr char16_t kModelString[] = u"KHX70-PP";  // device type name, check and initial tag
-inline constexpr char16_t kDtmName[] = u"KHX70-PP DTM";
-inline constexpr char16_t kVendor[] = u"Korlen";
-inline constexpr char16_t kDtmVersion[] = u"1.05";
-inline constexpr char16_t kDtmDate[] = u"2024-05-17";
-inline constexpr char16_t kDeviceTypeVersion[] = u"1.00";
-inline constexpr char16_t kDeviceTypeDate[] = u"2016-11-26";
-inline constexpr char16_t kControlProgId[] = u"PrjKHX70PPDTM.UserCntrl";
 inline constexpr char16_t kDeliverable[] =
     u"KHX70PPDTM";  // the library, and its ProgID "KHX70PPDTM.DTMCore.1"
 

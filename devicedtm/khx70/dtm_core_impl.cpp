@@ -3,39 +3,32 @@
 #include "devicedtm/khx70/data_set.h"
 #include "devicedtm/khx70/device_access_lock.h"
 #include "devicedtm/khx70/device_description.h"
+#include "devicedtm/khx70/pages/read_pages.h"
+#include "devicedtm/khx70/transfer/transfer_rows.h"
 
 namespace khx70 {
 namespace {
 
 const DeviceDtmIdentity kIdentity{
-    .model = kModelString,
-    .dtmName = kDtmName,
-    .vendor = kVendor,
-    .dtmVersion = kDtmVersion,
-    .dtmDate = kDtmDate,
-    .deviceVersion = kDeviceTypeVersion,
-    .deviceDate = kDeviceTypeDate,
+    .model = u"KHX70-PP",
+    .dtmName = u"KHX70-PP DTM",
+    .dtmVersion = u"1.05",
+    .dtmDate = u"2024-05-17",
+    .deviceDate = u"2016-11-26",
     .classId = kClassId,
-    .controlProgId = kControlProgId,
+    .controlProgId = u"PrjKHX70PPDTM.UserCntrl",
     .informationTemplate = InformationTemplate,
     .dataSet = DataSetTable,
     .accessLock = DeviceAccessLock,
     .readRequestValues = kReadRequestValues,
     .writeRequestValues = kWriteRequestValues,
     .offlineSaveValues = kDeviceVariableCount,
-    // Only a new language, or the first setting, publishes the offline functions again.
-    .publishFunctionsOnEveryLanguage = false,
-    .libraryNotification = true,
-    .signalFunctionsOnCommunicationChange = true,
+    .pages = pages::DevicePages,
+    .transferRows = TransferRows,
 };
 
 }  // namespace
 
 CDTMCoreImpl::CDTMCoreImpl() : CDeviceDtmCore(kIdentity) {}
-
-CDTMCoreImpl::~CDTMCoreImpl() {
-  // The worker calls this core's pages and transfers: it ends before this part of the core goes.
-  StopThreads();
-}
 
 }  // namespace khx70

@@ -3,20 +3,20 @@
 #include "devicedtm/krg60/data_set.h"
 #include "devicedtm/krg60/device_access_lock.h"
 #include "devicedtm/krg60/device_description.h"
+#include "devicedtm/krg60/pages/read_pages.h"
+#include "devicedtm/krg60/transfer/transfer_rows.h"
 
 namespace krg60 {
 namespace {
 
 const DeviceDtmIdentity kIdentity{
-    .model = kModelString,
-    .dtmName = kDtmName,
-    .vendor = kVendor,
-    .dtmVersion = kDtmVersion,
-    .dtmDate = kDtmDate,
-    .deviceVersion = kDeviceTypeVersion,
-    .deviceDate = kDeviceTypeDate,
+    .model = u"KRG60-P",
+    .dtmName = u"KRG60-P DTM",
+    .dtmVersion = u"1.05",
+    .dtmDate = u"2025-09-18",
+    .deviceDate = u"2020-11-18",
     .classId = kClassId,
-    .controlProgId = kControlProgId,
+    .controlProgId = u"PrjKRG60PDTM.UserCntrl",
     .informationTemplate = InformationTemplate,
     .dataSet = DataSetTable,
     .accessLock = DeviceAccessLock,
@@ -25,10 +25,8 @@ const DeviceDtmIdentity kIdentity{
     .offlineSaveValues = kDeviceVariableCount,
     // Also while connected: the online functions come back with the next connect.
     .publishFunctionsOnEveryLanguage = true,
-    // The base library raises notification 1 on every change of the DTM state, and the frame asks
-    // for the functions again when the communication is set (state 5 to 10) or released (10 to 5).
-    .libraryNotification = true,
-    .signalFunctionsOnCommunicationChange = true,
+    .pages = pages::DevicePages,
+    .transferRows = TransferRows,
 };
 
 }  // namespace

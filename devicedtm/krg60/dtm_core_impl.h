@@ -9,17 +9,6 @@ namespace krg60 {
 class CDTMCoreImpl : public CDeviceDtmCore {
  public:
   CDTMCoreImpl();
-  // The worker runs this core's pages and transfers: it stops before this part goes.
-  ~CDTMCoreImpl() override { StopThreads(); }
-
-  // Both hold DeviceAccessLock and run the transfer list (transfer/whole_set_transfer.cpp).
-  void UploadAll(const std::u16string& invokeId) override;
-  void DownloadAll(const std::u16string& invokeId) override;
-
- protected:
-  // The pages of pages/ (pages/page_dispatch.cpp).
-  bool RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) override;
-  bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
 };
 
 }  // namespace krg60

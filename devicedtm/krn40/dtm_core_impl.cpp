@@ -2,41 +2,35 @@
 
 #include "devicedtm/krn40/device_access_lock.h"
 #include "devicedtm/krn40/device_description.h"
-#include "devicedtm/krn40/page_dispatch.h"
+#include "devicedtm/krn40/pages/read_pages.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 
 namespace krn40 {
 namespace {
 
 const DeviceDtmIdentity kIdentity{
-    .model = kModelString,
-    .dtmName = kDtmName,
-    .vendor = kVendor,
-    .dtmVersion = kDtmVersion,
-    .dtmDate = kDtmDate,
-    .deviceVersion = kDeviceTypeVersion,
-    .deviceDate = kDeviceTypeDate,
+    .model = u"KRN40",
+    .dtmName = u"KRN40 DTM",
+    .dtmVersion = u"1.03",
+    .dtmDate = u"2019-12-06",
+    .deviceDate = u"2017-04-07",
     .classId = kClassId,
-    .controlProgId = kControlProgId,
+    .controlProgId = u"PrjKRN40PDTM.UserCntrl",
     .informationTemplate = InformationTemplate,
     .dataSet = DataSetTable,
     .accessLock = DeviceAccessLock,
     .readRequestValues = kRequestValues,
     .writeRequestValues = kRequestValues,
     .offlineSaveValues = kOfflineSaveValues,
-    .publishFunctionsOnEveryLanguage = false,
+    // The frame learns of state changes only as it asks.
+    .libraryNotification = false,
+    .signalFunctionsOnCommunicationChange = false,
+    .pages = pages::DevicePages,
+    .transferRows = TransferRows,
 };
 
 }  // namespace
 
 CDTMCoreImpl::CDTMCoreImpl() : CDeviceDtmCore(kIdentity) {}
-
-bool CDTMCoreImpl::RunReadPage(BlockAccess& access, const UIRequest& request, PageReply& reply) {
-  return krn40::RunReadPage(PageCall{access, request, u""}, reply);
-}
-
-bool CDTMCoreImpl::RunWritePage(BlockAccess& access, const UIRequest& request, const std::u16string& tag) {
-  PageReply unused;
-  return krn40::RunWritePage(PageCall{access, request, tag}, unused);
-}
 
 }  // namespace krn40

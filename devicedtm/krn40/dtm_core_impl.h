@@ -1,8 +1,6 @@
 // CDTMCoreImpl of KRN40DTM: the family's device core with the KRN40-P's identity, its read and write
-// pages (pages/, reached through page_dispatch.h) and its whole-set transfers (transfer/).
+// pages (pages/) and its whole-set transfer list (transfer/).
 #pragma once
-
-#include <string>
 
 #include "devicedtm/family/device_core.h"
 #include "devicedtm/krn40/data_set.h"
@@ -12,16 +10,6 @@ namespace krn40 {
 class CDTMCoreImpl : public CDeviceDtmCore {
  public:
   CDTMCoreImpl();
-  // The worker runs this core's pages and transfers: it stops before this part goes.
-  ~CDTMCoreImpl() override { StopThreads(); }
-
-  // Both hold DeviceAccessLock and run the transfer list (transfer/upload_all.cpp, download_all.cpp).
-  void UploadAll(const std::u16string& invokeId) override;
-  void DownloadAll(const std::u16string& invokeId) override;
-
- protected:
-  bool RunReadPage(BlockAccess& access, const UIRequest& request, PageReply& reply) override;
-  bool RunWritePage(BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
 };
 
 }  // namespace krn40

@@ -14,15 +14,6 @@ CKsmCore::~CKsmCore() {
   StopThreads();
 }
 
-bool CKsmCore::RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) {
-  return pages::RunReadPage(m_pages, access.PAUtilities(), request, reply);
-}
-
-bool CKsmCore::RunWritePage(krn40::BlockAccess& access, const UIRequest& request,
-                            const std::u16string& /*tag*/) {
-  return pages::RunWritePage(m_pages, access.PAUtilities(), request);
-}
-
 void CKsmCore::UploadAll(const std::u16string& invokeId) {
   std::lock_guard device(m_device.dtm.accessLock());
   // PVTypeTRD (row 0) never reaches the device; transfer row k is data-set row k + 1.

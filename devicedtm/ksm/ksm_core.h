@@ -26,8 +26,7 @@ class CKsmCore : public CDeviceDtmCore {
   const KsmDevice& Device() const { return m_device; }
 
  protected:
-  bool RunReadPage(krn40::BlockAccess& access, const UIRequest& request, krn40::PageReply& reply) override;
-  bool RunWritePage(krn40::BlockAccess& access, const UIRequest& request, const std::u16string& tag) override;
+  const krn40::pages::PageSet& Pages() const override { return m_pages; }
 
  private:
   const KsmDevice& m_device;

@@ -12,6 +12,7 @@
 #include "devicedtm/family/device_core.h"
 #include "devicedtm/family/whole_set_transfer.h"
 #include "devicedtm/ksm/block_layout.h"
+#include "devicedtm/ksm/ksm_description.h"
 
 namespace ksm {
 
@@ -65,5 +66,27 @@ void SetTransferCourses(KsmDevice& device, const std::vector<DataSetVariable>& d
 // The KSM data set for a device: PVTypeTRD, then the shared variables the layout's device has, at the
 // layout's slots.
 std::vector<DataSetVariable> KsmDataSet(const BlockLayout& layout);
+
+// The data set and the information template of a model, each a function of the model's own (one per
+// model, and so one per DTM library).
+template <const KsmModel& Model>
+const std::vector<DataSetVariable>& ModelDataSet() {
+  static const std::vector<DataSetVariable> table = KsmDataSet(Model.layout);
+  return table;
+}
+template <const KsmModel& Model>
+const std::u16string& ModelInformationTemplate() {
+  static const std::u16string text = InformationTemplate(Model.model, Model.bitmap);
+  return text;
+}
+
+// The device of a model with the library's access lock and its transfer courses.
+template <const KsmModel& Model>
+KsmDevice MakeModelDevice(std::mutex& (*accessLock)(), const std::vector<NamedStep>& upload,
+                          const std::vector<NamedStep>& download) {
+  KsmDevice device = MakeKsmDevice(Model, &ModelDataSet<Model>, &ModelInformationTemplate<Model>, accessLock);
+  SetTransferCourses(device, ModelDataSet<Model>(), upload, download);
+  return device;
+}
 
 }  // namespace ksm

@@ -1,7 +1,5 @@
 #include "devicedtm/ksm50/ksm50_device.h"
 
-#include "devicedtm/ksm/ksm_description.h"
-
 namespace ksm50 {
 namespace {
 
@@ -16,71 +14,55 @@ constexpr ksm::KsmModel kModel{u"KSM50-P",
                                u"KSM50P",
                                ksm::kKsm50Layout};
 
-const std::vector<DataSetVariable>& DataSet() {
-  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(kModel.layout);
-  return table;
-}
-
-const std::u16string& InformationTemplate() {
-  static const std::u16string text = ksm::InformationTemplate(kModel.model, kModel.bitmap);
-  return text;
-}
-
-ksm::KsmDevice Build() {
-  ksm::KsmDevice device = ksm::MakeKsmDevice(kModel, &DataSet, &InformationTemplate, &DeviceAccessLock);
-  // The upload reads the totalizer channel before its mode and the input scale before its unit.
-  ksm::SetTransferCourses(device, DataSet(),
-                          {{u"TargetAI", 0},
-                           {u"OutScaleAI", kNoReport, 10},
-                           {u"ChannelAI"},
-                           {u"DampingAI", kNoReport, 20},
-                           {u"FailSafeTypeAI"},
-                           {u"FailSafeValueAI", kNoReport, 30},
-                           {u"TargetTOT"},
-                           {u"ChannelTOT", kNoReport, 40},
-                           {u"ModeTOT"},
-                           {u"UnitTOT", kNoReport, 50},
-                           {u"FailSafeTypeTOT"},
-                           {u"SetTotalTOT", kNoReport, 60},
-                           {u"PresetValueTOT", kNoReport, 70},
-                           {u"InputScaleTRD"},
-                           {u"InputUnitScaleTRD", kNoReport, 80},
-                           {u"OutputUnitScaleTRD"},
-                           {u"OutScaleTRD", kNoReport, 90},
-                           {u"PrimaryValueTypeTRD"},
-                           {u"LinearizationTypeTRD"},
-                           {u"FlowLinSqrtTRD"},
-                           {u"LowFlowCutOffTRD"},
-                           {u"TempUnitTRD", kNoReport, 100}},
-                          {{u"TargetAI", 0},
-                           {u"OutScaleAI", kNoReport, 10},
-                           {u"ChannelAI"},
-                           {u"DampingAI", kNoReport, 20},
-                           {u"FailSafeTypeAI"},
-                           {u"FailSafeValueAI", kNoReport, 30},
-                           {u"TargetTOT"},
-                           {u"ModeTOT", kNoReport, 40},
-                           {u"ChannelTOT"},
-                           {u"UnitTOT", kNoReport, 50},
-                           {u"FailSafeTypeTOT"},
-                           {u"SetTotalTOT", kNoReport, 60},
-                           {u"PresetValueTOT"},
-                           {u"InputUnitScaleTRD", kNoReport, 70},
-                           {u"InputScaleTRD"},
-                           {u"OutputUnitScaleTRD", kNoReport, 80},
-                           {u"OutScaleTRD"},
-                           {u"PrimaryValueTypeTRD"},
-                           {u"LinearizationTypeTRD", kNoReport, 90},
-                           {u"FlowLinSqrtTRD"},
-                           {u"LowFlowCutOffTRD"},
-                           {u"TempUnitTRD", kNoReport, 100}});
-  return device;
-}
-
 }  // namespace
 
 const ksm::KsmDevice& Ksm50Device() {
-  static const ksm::KsmDevice device = Build();
+  // The upload reads the totalizer channel before its mode and the input scale before its unit.
+  static const ksm::KsmDevice device = ksm::MakeModelDevice<kModel>(&DeviceAccessLock,
+                                                                    {{u"TargetAI", 0},
+                                                                     {u"OutScaleAI", kNoReport, 10},
+                                                                     {u"ChannelAI"},
+                                                                     {u"DampingAI", kNoReport, 20},
+                                                                     {u"FailSafeTypeAI"},
+                                                                     {u"FailSafeValueAI", kNoReport, 30},
+                                                                     {u"TargetTOT"},
+                                                                     {u"ChannelTOT", kNoReport, 40},
+                                                                     {u"ModeTOT"},
+                                                                     {u"UnitTOT", kNoReport, 50},
+                                                                     {u"FailSafeTypeTOT"},
+                                                                     {u"SetTotalTOT", kNoReport, 60},
+                                                                     {u"PresetValueTOT", kNoReport, 70},
+                                                                     {u"InputScaleTRD"},
+                                                                     {u"InputUnitScaleTRD", kNoReport, 80},
+                                                                     {u"OutputUnitScaleTRD"},
+                                                                     {u"OutScaleTRD", kNoReport, 90},
+                                                                     {u"PrimaryValueTypeTRD"},
+                                                                     {u"LinearizationTypeTRD"},
+                                                                     {u"FlowLinSqrtTRD"},
+                                                                     {u"LowFlowCutOffTRD"},
+                                                                     {u"TempUnitTRD", kNoReport, 100}},
+                                                                    {{u"TargetAI", 0},
+                                                                     {u"OutScaleAI", kNoReport, 10},
+                                                                     {u"ChannelAI"},
+                                                                     {u"DampingAI", kNoReport, 20},
+                                                                     {u"FailSafeTypeAI"},
+                                                                     {u"FailSafeValueAI", kNoReport, 30},
+                                                                     {u"TargetTOT"},
+                                                                     {u"ModeTOT", kNoReport, 40},
+                                                                     {u"ChannelTOT"},
+                                                                     {u"UnitTOT", kNoReport, 50},
+                                                                     {u"FailSafeTypeTOT"},
+                                                                     {u"SetTotalTOT", kNoReport, 60},
+                                                                     {u"PresetValueTOT"},
+                                                                     {u"InputUnitScaleTRD", kNoReport, 70},
+                                                                     {u"InputScaleTRD"},
+                                                                     {u"OutputUnitScaleTRD", kNoReport, 80},
+                                                                     {u"OutScaleTRD"},
+                                                                     {u"PrimaryValueTypeTRD"},
+                                                                     {u"LinearizationTypeTRD", kNoReport, 90},
+                                                                     {u"FlowLinSqrtTRD"},
+                                                                     {u"LowFlowCutOffTRD"},
+                                                                     {u"TempUnitTRD", kNoReport, 100}});
   return device;
 }
 

@@ -1,7 +1,5 @@
 #include "devicedtm/ksm51/ksm51_device.h"
 
-#include "devicedtm/ksm/ksm_description.h"
-
 namespace ksm51 {
 namespace {
 
@@ -16,53 +14,37 @@ constexpr ksm::KsmModel kModel{u"KSM51-P",
                                u"KSM51P",
                                ksm::kKsm51Layout};
 
-const std::vector<DataSetVariable>& DataSet() {
-  static const std::vector<DataSetVariable> table = ksm::KsmDataSet(kModel.layout);
-  return table;
-}
-
-const std::u16string& InformationTemplate() {
-  static const std::u16string text = ksm::InformationTemplate(kModel.model, kModel.bitmap);
-  return text;
-}
-
-ksm::KsmDevice Build() {
-  ksm::KsmDevice device = ksm::MakeKsmDevice(kModel, &DataSet, &InformationTemplate, &DeviceAccessLock);
-  // The upload reads the input scale before its unit.
-  ksm::SetTransferCourses(device, DataSet(),
-                          {{u"TargetAI", 0},
-                           {u"OutScaleAI"},
-                           {u"ChannelAI", 10},
-                           {u"DampingAI"},
-                           {u"FailSafeTypeAI", 20},
-                           {u"FailSafeValueAI"},
-                           {u"InputScaleTRD", 70},
-                           {u"InputUnitScaleTRD"},
-                           {u"OutputUnitScaleTRD", 80},
-                           {u"OutScaleTRD"},
-                           {u"PrimaryValueTypeTRD", 90},
-                           {u"LinearizationTypeTRD"},
-                           {u"TempUnitTRD"}},
-                          {{u"TargetAI", 0},
-                           {u"OutScaleAI"},
-                           {u"ChannelAI", 10},
-                           {u"DampingAI"},
-                           {u"FailSafeTypeAI", 20},
-                           {u"FailSafeValueAI"},
-                           {u"InputUnitScaleTRD"},
-                           {u"InputScaleTRD", 70},
-                           {u"OutputUnitScaleTRD"},
-                           {u"OutScaleTRD", 80},
-                           {u"PrimaryValueTypeTRD"},
-                           {u"LinearizationTypeTRD"},
-                           {u"TempUnitTRD", 90, 100}});
-  return device;
-}
-
 }  // namespace
 
 const ksm::KsmDevice& Ksm51Device() {
-  static const ksm::KsmDevice device = Build();
+  // The upload reads the input scale before its unit.
+  static const ksm::KsmDevice device = ksm::MakeModelDevice<kModel>(&DeviceAccessLock,
+                                                                    {{u"TargetAI", 0},
+                                                                     {u"OutScaleAI"},
+                                                                     {u"ChannelAI", 10},
+                                                                     {u"DampingAI"},
+                                                                     {u"FailSafeTypeAI", 20},
+                                                                     {u"FailSafeValueAI"},
+                                                                     {u"InputScaleTRD", 70},
+                                                                     {u"InputUnitScaleTRD"},
+                                                                     {u"OutputUnitScaleTRD", 80},
+                                                                     {u"OutScaleTRD"},
+                                                                     {u"PrimaryValueTypeTRD", 90},
+                                                                     {u"LinearizationTypeTRD"},
+                                                                     {u"TempUnitTRD"}},
+                                                                    {{u"TargetAI", 0},
+                                                                     {u"OutScaleAI"},
+                                                                     {u"ChannelAI", 10},
+                                                                     {u"DampingAI"},
+                                                                     {u"FailSafeTypeAI", 20},
+                                                                     {u"FailSafeValueAI"},
+                                                                     {u"InputUnitScaleTRD"},
+                                                                     {u"InputScaleTRD", 70},
+                                                                     {u"OutputUnitScaleTRD"},
+                                                                     {u"OutScaleTRD", 80},
+                                                                     {u"PrimaryValueTypeTRD"},
+                                                                     {u"LinearizationTypeTRD"},
+                                                                     {u"TempUnitTRD", 90, 100}});
   return device;
 }
 

@@ -1,11 +1,12 @@
 // The KSM51PDTM library: one class, DTMCore, a device DTM.
-#include "devicedtm/ksm/ksm_module.h"
+#include "devicedtm/family/device_module.h"
 #include "devicedtm/ksm51/dtm_core_impl.h"
 
 namespace {
 
 const std::vector<com::ModuleClass>& Classes() {
-  return ksm::ModuleClasses<ksm51::CDTMCoreImpl>(ksm51::Ksm51Device());
+  const ksm::KsmDevice& device = ksm51::Ksm51Device();
+  return DeviceModuleClasses<ksm51::CDTMCoreImpl>(device.dtm.classId, device.library);
 }
 
 }  // namespace

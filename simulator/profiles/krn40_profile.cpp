@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "simulator/profiles/krn40_pages2_profile.h"
-#include "simulator/profiles/krn40_pages_profile.h"
+#include "simulator/profiles/krn40_logic_state_parameters.h"
+#include "simulator/profiles/krn40_page_parameters.h"
 
 namespace sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "com/text.h"
-#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/services.h"
 #include "dtmbase/ui_manager.h"
@@ -57,7 +57,7 @@ TEST_F(FaultScenario, ASlaveThatVanishesMidUploadKeepsWhatWasReadAndTheOldRestAn
   ASSERT_GT(accesses.size(), 0u);
   ASSERT_LT(accesses.size(), kTransferCount) << "the slave vanished only after the upload";
   for (std::size_t k = 0; k < kTransferCount; ++k) {
-    SCOPED_TRACE(Narrow(kTransferTable[k].name));
+    SCOPED_TRACE(Narrow(TransferRows()[k].name));
     if (k < accesses.size()) {
       EXPECT_EQ(accesses[k].status, sim::BusStatus::Ok);
       EXPECT_EQ(Variable(k + 1).GetValue(), DeviceValue(k)) << "a value read was not stored";

@@ -9,7 +9,7 @@
 
 #include "com/text.h"
 #include "devicedtm/krn40/device_access_lock.h"
-#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/services.h"
 #include "quillondtm/driver/call_thread.h"

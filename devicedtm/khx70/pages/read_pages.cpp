@@ -156,7 +156,9 @@ ReadPage TransducerOverview() {
                     {u"SVVal2", 12}}};
 }
 
-std::vector<ReadPage> AllPages() {
+}  // namespace
+
+std::vector<ReadPage> ReadPages() {
   return {
       Fixed(1, "ReadIdentification",
             {{kPhysicalSlot, 118, u"PHYTag"},
@@ -210,6 +212,8 @@ std::vector<ReadPage> AllPages() {
   };
 }
 
+namespace {
+
 // Read 35's choices: a parameter name and the block names that carry it.
 struct ParamChoice {
   const char16_t* parameterName;
@@ -241,16 +245,6 @@ constexpr ParamChoice kParamChoices[] = {
 };
 
 }  // namespace
-
-const ReadPage* FindReadPage(std::int32_t code) {
-  static const std::map<std::int32_t, ReadPage> table = [] {
-    std::map<std::int32_t, ReadPage> pages;
-    for (ReadPage& page : AllPages()) pages.emplace(page.code, std::move(page));
-    return pages;
-  }();
-  const auto found = table.find(code);
-  return found == table.end() ? nullptr : &found->second;
-}
 
 ReadPage ParamValuePage(const std::u16string& blockName, const std::u16string& parameterName) {
   for (const ParamChoice& choice : kParamChoices)

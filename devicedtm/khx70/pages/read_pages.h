@@ -5,16 +5,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "devicedtm/family/page_rows.h"
+#include "devicedtm/family/page_set.h"
 
 namespace khx70::pages {
 
+using krn40::pages::PageSet;
 using krn40::pages::ReadPage;
 
-// The page of a read code, or nullptr: read codes 5 and 12 and every code outside 1..37 have none,
-// and read 35 is built per request (ParamValuePage).
-const ReadPage* FindReadPage(std::int32_t code);
+// Every read and write page of the KHX70-PP by code.
+const PageSet& DevicePages();
+
+// The read pages: codes 5 and 12 and every code outside 1..37 have none, and read 35 is built per
+// request (ParamValuePage).
+std::vector<ReadPage> ReadPages();
 
 // Read 35: the one parameter the block name (Attribute1) and the parameter name (Attribute2) choose,
 // both compared whole and case-sensitively, as the element "ParamValue"; a pair that chooses none

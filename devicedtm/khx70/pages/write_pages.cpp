@@ -42,7 +42,9 @@ WritePage LCDLine(std::int32_t code, std::string_view handler, std::int32_t firs
   return InSlot(code, handler, kDisplaySlot, std::move(indexes), kSkipNone);
 }
 
-std::vector<WritePage> AllPages() {
+}  // namespace
+
+std::vector<WritePage> WritePages() {
   return {
       InSlot(1, "WriteTag", 1, {118}, kSkipNone),
       TransducerConfiguration(2, 3),
@@ -80,18 +82,6 @@ std::vector<WritePage> AllPages() {
       InSlot(31, "WriteTransducerIndex85", 3, {85}, kWriteAll),
       InSlot(32, "WriteSensorType", 3, {30}, kWriteAll),
   };
-}
-
-}  // namespace
-
-const WritePage* FindWritePage(std::int32_t code) {
-  static const std::map<std::int32_t, WritePage> table = [] {
-    std::map<std::int32_t, WritePage> pages;
-    for (WritePage& page : AllPages()) pages.emplace(page.code, std::move(page));
-    return pages;
-  }();
-  const auto found = table.find(code);
-  return found == table.end() ? nullptr : &found->second;
 }
 
 }  // namespace khx70::pages

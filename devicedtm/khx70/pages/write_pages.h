@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "devicedtm/family/page_rows.h"
 
@@ -10,8 +11,7 @@ namespace khx70::pages {
 
 using krn40::pages::WritePage;
 
-// The page of a write code, or nullptr: write codes 4 and 7 write nothing, and neither does any code
-// outside 1..32.
-const WritePage* FindWritePage(std::int32_t code);
+// The write pages: write codes 4 and 7 write nothing, and neither does any code outside 1..32.
+std::vector<WritePage> WritePages();
 
 }  // namespace khx70::pages

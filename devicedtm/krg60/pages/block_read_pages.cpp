@@ -30,28 +30,7 @@ ReadPage AOObserve(std::int32_t code, int n) {
 }  // namespace
 
 std::vector<ReadPage> AnalogInputReadPages() {
-  std::vector<ReadPage> pages = {
-      // The output scale is read before the damping and answered after it.
-      {.code = 3,
-       .handler = "ReadAIBasicSettings",
-       .selector = kAISelector,
-       .reads = {{S, 21}, {S, 22}, {S, 30}, {S, 28}, {S, 32}},
-       .reply =
-           {{u"AITarget", 0}, {u"AIActual", 1}, {u"AIChannel", 2}, {u"AIDamping", 4}, {u"AIScaleOutput", 3}}},
-      InReadOrder(4, "ReadAILimits", kAISelector,
-                  {{S, 37, u"AIUpperLimAlarm"},
-                   {S, 39, u"AIUpperLimWarning"},
-                   {S, 43, u"AILowerLimAlarm"},
-                   {S, 41, u"AILowerLimWarning"},
-                   {S, 35, u"AILimHysteresis"},
-                   {S, 28, u"AIUnit"},
-                   {S, 23, u"AICurrAlarm"}}),
-      InReadOrder(5, "ReadAIFailSafe", kAISelector,
-                  {{S, 28, u"AIUnit"}, {S, 33, u"AIFailSafeType"}, {S, 34, u"AIFailSafeValue"}}),
-      InReadOrder(6, "ReadAISimulate", kAISelector, {{S, 50, u"AISimulate"}}),
-      InReadOrder(7, "ReadAIModeBlock", kAISelector,
-                  {{S, 21, u"AITarget"}, {S, 22, u"AIActual"}, {S, 26, u"AIOutput"}, {S, 23, u"AIAlarm"}}),
-  };
+  std::vector<ReadPage> pages = AnalogInputBlockReadPages(kAISlots);
   for (int n = 1; n <= 8; ++n) pages.push_back(AIObserve(24 + n, n));
   pages.push_back(AIObserve(42, 9));
   pages.push_back(AIObserve(43, 10));
@@ -59,26 +38,15 @@ std::vector<ReadPage> AnalogInputReadPages() {
 }
 
 std::vector<ReadPage> AnalogOutputReadPages() {
-  return {
-      InReadOrder(8, "ReadAOBasicSettings", kAOSelector, {{S, 27, u"PVScale"}, {S, 54, u"OutScale"}}),
-      InReadOrder(9, "ReadAOModeBlockMan", kAOSelector,
-                  {{S, 21, u"Target"}, {S, 22, u"Actual"}, {S, 53, u"OutputMan"}}),
-      // The fail-safe time is read last although its index is the lowest.
-      InReadOrder(10, "ReadAOFailSafe", kAOSelector,
-                  {{S, 40, u"FailSafeType"}, {S, 41, u"FailSafeValue"}, {S, 39, u"FailSafeTime"}}),
-      InReadOrder(11, "ReadAOReturnFromTrd", kAOSelector,
-                  {{S, 28, u"ReadBackPos"}, {S, 47, u"DiscreteValve"}, {S, 48, u"SetpointDeviation"}}),
-      InReadOrder(12, "ReadAOSimulate", kAOSelector, {{S, 51, u"AOSimulate"}}),
-      InReadOrder(13, "ReadAOModeBlockSP", kAOSelector,
-                  {{S, 21, u"Target"}, {S, 22, u"Actual"}, {S, 25, u"SetpointOperator"}}),
-      InReadOrder(14, "ReadAOModeBlockRemote", kAOSelector,
-                  {{S, 21, u"Target"},
-                   {S, 22, u"Actual"},
-                   {S, 30, u"SetpointRemoteStation"},
-                   {S, 43, u"RcasOutToRemoteStation"}}),
-      AOObserve(33, 1),
-      AOObserve(34, 2),
-  };
+  std::vector<ReadPage> pages =
+      WithHandlers(AnalogOutputBlockReadPages(kAOSlots), {{8, "ReadAOBasicSettings"},
+                                                          {9, "ReadAOModeBlockMan"},
+                                                          {11, "ReadAOReturnFromTrd"},
+                                                          {13, "ReadAOModeBlockSP"},
+                                                          {14, "ReadAOModeBlockRemote"}});
+  pages.push_back(AOObserve(33, 1));
+  pages.push_back(AOObserve(34, 2));
+  return pages;
 }
 
 }  // namespace krg60::pages

@@ -1,20 +1,25 @@
-// The read pages of the KRG60-P, one table per page family, and the lookup the read dispatcher
-// uses. AI n lies in slot n, AO 1 and 2 in slots 11 and 12, the ten transducer inputs in slot 13 and
-// the display in slot 14; the physical block shares slot 1 from index 118 on.
+// The read pages of the KRG60-P, one table per page family. AI n lies in slot n, AO 1 and 2 in slots 11 and
+// 12, the ten transducer inputs in slot 13 and the display in slot 14; the physical block shares slot 1 from
+// index 118 on.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "devicedtm/family/block_pages.h"
 #include "devicedtm/family/page_rows.h"
+#include "devicedtm/family/page_set.h"
 
 namespace krg60::pages {
 
 using namespace krn40::pages;
 
+// Every read and write page of the KRG60-P by code.
+const PageSet& DevicePages();
+
 // The block of an AI or AO page is named by Attribute1; a text that names none leaves AI 1 / AO 1.
-inline constexpr Selector kAISelector{1, 1, 10};
-inline constexpr Selector kAOSelector{1, 11, 12};
+inline constexpr BlockSlots kAISlots{1, 10};
+inline constexpr BlockSlots kAOSlots{11, 12};
 inline constexpr std::int32_t kTransducerSlot = 13;
 inline constexpr std::int32_t kDisplaySlot = 14;
 inline constexpr int kInputs = 10;
@@ -38,9 +43,6 @@ std::vector<ReadPage> AnalogInputReadPages();   // 3-7, 25-32, 42, 43
 std::vector<ReadPage> AnalogOutputReadPages();  // 8-14, 33, 34
 std::vector<ReadPage> TransducerReadPages();    // 15-24
 std::vector<ReadPage> DisplayReadPages();       // 35-40, 45-50
-
-// The page that serves a read code other than 41, or nullptr when none does.
-const ReadPage* FindReadPage(std::int32_t code);
 
 // Read 41: the one parameter the block name (Attribute1) and the parameter name (Attribute2)
 // select, answered as "ParamValue"; a pair that names nothing is answered empty without a read.

@@ -4,52 +4,27 @@
 // the others write every value as it came.
 #include "devicedtm/krg60/pages/write_pages.h"
 
-#include <map>
-
 #include "devicedtm/krg60/pages/read_pages.h"
 
 namespace krg60::pages {
-namespace {
-
-constexpr Selector AIBlock(int attribute) {
-  return {attribute, 1, 10};
-}
-constexpr Selector AOBlock(int attribute) {
-  return {attribute, 11, 12};
-}
-
-// Attribute k + 1 goes to the k-th address, in list order.
-std::vector<WriteValue> InAttributeOrder(std::vector<Address> to) {
-  std::vector<WriteValue> writes;
-  for (const Address& address : to) writes.push_back({address, static_cast<int>(writes.size()) + 1, {}});
-  return writes;
-}
-
-std::vector<WritePage> BlockPages() {
-  return {
-      {1, "WriteTag", {}, true, InAttributeOrder({{1, 118}})},
-      {2, "WriteAIBasicSettings", AIBlock(5), false, InAttributeOrder({{S, 21}, {S, 30}, {S, 32}, {S, 28}})},
-      {3, "WriteAILimits", AIBlock(6), false,
-       InAttributeOrder({{S, 37}, {S, 39}, {S, 43}, {S, 41}, {S, 35}})},
-      {4, "WriteAIFailSafe", AIBlock(3), false, InAttributeOrder({{S, 33}, {S, 34}})},
-      {5, "WriteAISimulate", AIBlock(2), false, InAttributeOrder({{S, 50}})},
-      // The target mode (Attribute2) goes before the output (Attribute1).
-      {6, "WriteAIModeBlock", AIBlock(3), false, {{{S, 21}, 2, {}}, {{S, 26}, 1, {}}}},
-      {8, "WriteAOBasicSettings", AOBlock(3), true, InAttributeOrder({{S, 27}, {S, 54}})},
-      {9, "WriteAOModeBlockMan", AOBlock(3), true, InAttributeOrder({{S, 21}, {S, 53}})},
-      {10, "WriteAOModeBlockSP", AOBlock(3), true, InAttributeOrder({{S, 21}, {S, 25}})},
-      {11, "WriteAOModeBlockRemote", AOBlock(2), true, InAttributeOrder({{S, 21}})},
-      {12, "WriteAOFailSafe", AOBlock(4), true, InAttributeOrder({{S, 40}, {S, 41}, {S, 39}})},
-      {13, "WriteAOSimulate", AOBlock(2), false, InAttributeOrder({{S, 51}})},
-      {30, "WriteBackupRestore", {}, false, InAttributeOrder({{kTransducerSlot, 74}})},
-      {31, "WriteIdentNumberSelector", {}, false, InAttributeOrder({{1, 140}})},
-      {32, "WriteFactoryReset", {}, false, InAttributeOrder({{1, 135}})},
-  };
+std::vector<WritePage> BlockWritePages() {
+  std::vector<WritePage> pages = AnalogInputBlockWritePages(kAISlots, kAISlots.NamedBy(3));
+  for (WritePage& page :
+       WithHandlers(AnalogOutputBlockWritePages(kAOSlots), {{8, "WriteAOBasicSettings"},
+                                                            {9, "WriteAOModeBlockMan"},
+                                                            {10, "WriteAOModeBlockSP"},
+                                                            {11, "WriteAOModeBlockRemote"}}))
+    pages.push_back(std::move(page));
+  pages.push_back(TagWritePage());
+  pages.push_back({30, "WriteBackupRestore", {}, false, InAttributeOrder({{kTransducerSlot, 74}})});
+  pages.push_back({31, "WriteIdentNumberSelector", {}, false, InAttributeOrder({{1, 140}})});
+  pages.push_back({32, "WriteFactoryReset", {}, false, InAttributeOrder({{1, 135}})});
+  return pages;
 }
 
 // Inputs 1-8 write their output scale (14-21); inputs 9 and 10 their measured type, then the
 // output scale (22, 23). No page writes a sensor type.
-std::vector<WritePage> TransducerPages() {
+std::vector<WritePage> TransducerWritePages() {
   std::vector<WritePage> pages;
   for (int n = 1; n <= kInputs; ++n) {
     const InputIndexes input = TransducerInput(n);
@@ -64,7 +39,7 @@ std::vector<WritePage> TransducerPages() {
   return pages;
 }
 
-std::vector<WritePage> DisplayPages() {
+std::vector<WritePage> DisplayWritePages() {
   std::vector<WritePage> pages;
   for (int n = 1; n <= 10; ++n) {
     const std::int32_t b = MonitorStart(n);
@@ -75,23 +50,6 @@ std::vector<WritePage> DisplayPages() {
   pages.push_back({28, "WriteLCDSwitch", {}, true, InAttributeOrder({{kDisplaySlot, 72}})});
   pages.push_back({29, "WriteLCDBargraph", {}, true, InAttributeOrder({{kDisplaySlot, 73}})});
   return pages;
-}
-
-using WritePageTable = std::map<std::int32_t, WritePage>;
-
-WritePageTable BuildTable() {
-  WritePageTable table;
-  for (auto family : {BlockPages, TransducerPages, DisplayPages})
-    for (auto& page : family()) table.emplace(page.code, std::move(page));
-  return table;
-}
-
-}  // namespace
-
-const WritePage* FindWritePage(std::int32_t code) {
-  static const WritePageTable table = BuildTable();
-  const auto found = table.find(code);
-  return found == table.end() ? nullptr : &found->second;
 }
 
 }  // namespace krg60::pages

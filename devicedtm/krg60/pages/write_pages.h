@@ -1,14 +1,16 @@
-// The write pages of the KRG60-P and the lookup the write dispatcher uses. Codes 1 to 38 but 7; a
+// The write pages of the KRG60-P, one table per page family. Codes 1 to 38 but 7; a
 // block page takes its block number from the attribute after its values.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "devicedtm/family/page_rows.h"
 
 namespace krg60::pages {
 
-// The page that serves a write code, or nullptr when none does.
-const krn40::pages::WritePage* FindWritePage(std::int32_t code);
+std::vector<krn40::pages::WritePage> BlockWritePages();       // 1-6, 8-13, 30-32
+std::vector<krn40::pages::WritePage> TransducerWritePages();  // 14-23
+std::vector<krn40::pages::WritePage> DisplayWritePages();     // 24-29, 33-38
 
 }  // namespace krg60::pages

@@ -1,16 +1,20 @@
-// The read pages of the KRN40-P, one table per page family, and the lookup the read dispatcher uses.
+// The read pages of the KRN40-P, one table per page family, and the device's page set.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "devicedtm/family/block_pages.h"
 #include "devicedtm/family/page_rows.h"
+#include "devicedtm/family/page_set.h"
 
 namespace krn40::pages {
 
 // Block selectors of the read pages: always the first request attribute.
-inline constexpr Selector kAISelector{1, 1, 3};
-inline constexpr Selector kAOSelector{1, 4, 5};
+inline constexpr BlockSlots kAISlots{1, 3};
+inline constexpr BlockSlots kAOSlots{4, 5};
+inline constexpr Selector kAISelector = kAISlots.NamedBy(1);
+inline constexpr Selector kAOSelector = kAOSlots.NamedBy(1);
 inline constexpr Selector kDOSelector{1, 6, 13};
 inline constexpr Selector kDISelector{1, 14, 29};
 
@@ -27,7 +31,7 @@ std::vector<ReadPage> LogicStatePages();      // 47-57
 // page.
 ReadPage LogicLines(std::int32_t code, std::string_view handler, int firstLine);
 
-// The page that serves a read code, or nullptr when none does.
-const ReadPage* FindReadPage(std::int32_t code);
+// Every read and write page of the KRN40-P by code.
+const PageSet& DevicePages();
 
 }  // namespace krn40::pages

@@ -1,5 +1,4 @@
-// The write pages of the KRN40-P, one table per page family, and the lookup the write dispatcher
-// uses.
+// The write pages of the KRN40-P, one table per page family.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,5 @@ std::vector<WritePage> Slot30WritePages();        // 14-16, 33-38
 std::vector<WritePage> DiscreteWritePages();      // 17-22, 46
 std::vector<WritePage> DisplayWritePages();       // 23-32
 std::vector<WritePage> LogicTableWritePages();    // 39-45
-
-// The page that serves a write code, or nullptr when none does.
-const WritePage* FindWritePage(std::int32_t code);
 
 }  // namespace krn40::pages

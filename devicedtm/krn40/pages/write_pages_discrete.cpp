@@ -1,7 +1,6 @@
 // Discrete channel and device-wide write pages. DO n sits in slot 5 + n, DI n in slot 13 + n; their
 // pages name the channel by its slot number in the first request attribute.
 #include "devicedtm/krn40/pages/write_pages.h"
-#include "devicedtm/krn40/pages/write_values.h"
 
 namespace krn40::pages {
 namespace {

@@ -2,7 +2,6 @@
 // 24 + 6(n - 1); lines 1-4 are codes 23-26 and lines 5-8 codes 29-32, with the switch and the bar
 // graph between them. Every display page leaves a value "None" unwritten.
 #include "devicedtm/krn40/pages/write_pages.h"
-#include "devicedtm/krn40/pages/write_values.h"
 
 namespace krn40::pages {
 namespace {

@@ -1,7 +1,6 @@
 // Logic table write pages: ten logic lines a page, line n at (30, 101 + n), and the logic check with
 // the change option. The device's error report (indexes 163 and 164) is never written.
 #include "devicedtm/krn40/pages/write_pages.h"
-#include "devicedtm/krn40/pages/write_values.h"
 
 namespace krn40::pages {
 namespace {

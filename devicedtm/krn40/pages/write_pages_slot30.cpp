@@ -2,7 +2,6 @@
 // the setting of each timer and counter. Input channel n keeps its four settings from index
 // 25 + 5(n - 1) and its measured type apart at 40 + n, which goes first.
 #include "devicedtm/krn40/pages/write_pages.h"
-#include "devicedtm/krn40/pages/write_values.h"
 
 namespace krn40::pages {
 namespace {

@@ -17,7 +17,8 @@ constexpr const char16_t* kPointTags[] = {
 // Every entry is read through the table's entry selector (55) and its X/Y value (60), whatever
 // number of points the device reports.
 ReadPageSource LinearizationTable() {
-  ReadPageSource page{9, kBoth, {{u"TRDLinType", TRD, 49}, {u"TRDNumpoints", TRD, 54}}};
+  ReadPageSource page{
+      9, kBoth, {{u"TRDLinType", TRD, 49}, {u"TRDNumpoints", TRD, 54}}, "ReadLinearizationTable"};
   for (std::size_t n = 0; n < std::size(kPointTags); ++n)
     page.rows.push_back({kPointTags[n], TRD, 60, kBoth, 0, Selection{TRD, 55, kTableEntries[n]}});
   page.rows.push_back({u"TRDTableStatus", TRD, 59});

@@ -1,5 +1,6 @@
 #include "devicedtm/ksm/pages/linearization_download.h"
 
+#include "devicedtm/family/page_engine.h"
 #include "timing/clock.h"
 
 namespace ksm::pages {
@@ -26,13 +27,20 @@ std::u16string Entry(std::size_t point) {  // point 1 .. 21
   return {kDigits[n / 16], kDigits[n % 16]};
 }
 
-void Write(CProfibusPAUtilities& device, std::uint8_t slot, std::uint8_t index, const std::u16string& value) {
-  try {
-    device.WriteToDevice(slot, index, value);
-  } catch (...) {
-    // One refused write costs that write alone; the table is still closed.
+// One refused write costs that write alone; the table is still closed.
+class TableWriter {
+ public:
+  TableWriter(CProfibusPAUtilities& device, std::uint8_t slot, const std::u16string& tag)
+      : m_device(device), m_slot(slot), m_tag(tag) {}
+  void operator()(std::uint8_t index, const std::u16string& value) {
+    krn40::pages::WriteOrLog(m_device, {m_slot, index}, value, kLinearizationHandler, m_tag);
   }
-}
+
+ private:
+  CProfibusPAUtilities& m_device;
+  std::uint8_t m_slot;
+  const std::u16string& m_tag;
+};
 
 }  // namespace
 
@@ -55,18 +63,20 @@ std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request) {
   return points;
 }
 
-void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request) {
+void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
+                                const std::u16string& tag) {
   const std::optional<std::vector<TablePoint>> points = TablePoints(request);
   if (!points) return;
-  Write(device, slot, kNumberOfPoints, request.Value(1));
-  if (request.Value(kKeepTypeAttribute) != u"No") Write(device, slot, kLinearizationType, kByTable);
-  Write(device, slot, kTableOperation, kOpenTable);
+  TableWriter write(device, slot, tag);
+  write(kNumberOfPoints, request.Value(1));
+  if (request.Value(kKeepTypeAttribute) != u"No") write(kLinearizationType, kByTable);
+  write(kTableOperation, kOpenTable);
   for (const TablePoint& point : *points) {
-    Write(device, slot, kTableEntry, point.entry);
-    Write(device, slot, kEntryValue, point.value);
+    write(kTableEntry, point.entry);
+    write(kEntryValue, point.value);
     timing::SleepFor(kPointPause);
   }
-  Write(device, slot, kTableOperation, kCloseTable);
+  write(kTableOperation, kCloseTable);
 }
 
 }  // namespace ksm::pages

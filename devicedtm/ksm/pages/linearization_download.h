@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devicedtm/family/command_request.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
 namespace ksm::pages {
+
+// The page's name in the log.
+inline constexpr std::string_view kLinearizationHandler = "WriteLinearizationTable";
 
 // The device takes a point only after a pause.
 inline constexpr std::chrono::milliseconds kPointPause{100};
@@ -29,8 +33,9 @@ struct TablePoint {
 // downloaded whole, and half a table must not reach the device.
 std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request);
 
-// Writes the table's sequence to `slot`, each write guarded on its own, with the pause after each
-// point. A request whose points cannot be taken writes nothing.
-void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request);
+// Writes the table's sequence to `slot`, each write guarded on its own (a failure is logged under
+// `tag`), with the pause after each point. A request whose points cannot be taken writes nothing.
+void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
+                                const std::u16string& tag);
 
 }  // namespace ksm::pages

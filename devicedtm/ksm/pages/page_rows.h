@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devicedtm/family/page_rows.h"
 #include "devicedtm/ksm/block_layout.h"
 
 namespace ksm::pages {
@@ -39,16 +40,14 @@ struct ReadRow {
 struct ReadPageSource {
   std::int32_t code;
   Model devices;
-  std::vector<ReadRow> rows;  // in reply order
+  std::vector<ReadRow> rows;      // in reply order
+  std::string_view handler = {};  // named where the page writes (a selection), for the log
 };
 
 // A write of request attribute `attribute` (1-based) to (block, index), made only when the text of
-// attribute `when` equals `text` (or, with equal false, differs from it); `when` 0: always.
-struct WriteCondition {
-  int when = 0;
-  std::u16string_view text;
-  bool equal = true;
-};
+// the condition's attribute equals its text (or, with equal false, differs from it); attribute 0:
+// always.
+using krn40::pages::WriteCondition;
 
 struct WriteRow {
   Block block;
@@ -60,6 +59,7 @@ struct WriteRow {
 
 struct WritePageSource {
   std::vector<std::int32_t> codes;  // some pages serve two codes
+  std::string_view handler;         // the page's name, for the log
   Model devices;
   std::vector<WriteRow> rows;  // in device order
 };

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "devicedtm/ksm/pages/linearization_download.h"
+
 namespace ksm::pages {
 namespace {
+
+using krn40::pages::Address;
+using krn40::pages::kNoRead;
+using krn40::pages::ReadPage;
+using krn40::pages::WritePage;
 
 bool Keeps(const BlockLayout& layout, Model devices, Block block) {
   return layout.Serves(devices) && layout.Has(block);
@@ -26,25 +33,39 @@ ReadPage BuildReadPage(const BlockLayout& layout, const ReadPageSource& source) 
     return placeA < placeB;
   });
 
-  ReadPage page{source.code, {}, {}};
+  ReadPage page{.code = source.code, .handler = source.handler, .selector = {}, .reads = {}, .reply = {}};
   std::vector<std::size_t> readOfRow(source.rows.size());
   for (std::size_t n = 0; n < readOrder.size(); ++n) {
     const ReadRow& row = source.rows[readOrder[n]];
     if (row.select)
-      page.accesses.push_back(
-          {At(layout, row.select->block, row.select->index), std::u16string(row.select->value)});
-    page.accesses.push_back({At(layout, row.block, row.index), std::nullopt});
+      page.selects.push_back({n, At(layout, row.select->block, row.select->index), row.select->value});
+    page.reads.push_back(At(layout, row.block, row.index));
     readOfRow[readOrder[n]] = n;
   }
   for (std::size_t k : kept) page.reply.push_back({source.rows[k].tag, readOfRow[k]});
   return page;
 }
 
-WritePage BuildWritePage(const BlockLayout& layout, const WritePageSource& source) {
-  WritePage page;
+WritePage BuildWritePage(const BlockLayout& layout, const WritePageSource& source, std::int32_t code) {
+  WritePage page{.code = code, .handler = source.handler, .selector = {}, .skipNone = false, .writes = {}};
   for (const WriteRow& row : source.rows)
     if (Keeps(layout, row.devices, row.block))
-      page.steps.push_back({At(layout, row.block, row.index), row.attribute, row.condition});
+      page.writes.push_back({At(layout, row.block, row.index), row.attribute, row.condition});
+  return page;
+}
+
+// Read 41: one parameter, chosen by its display name and block name; a name the device does not
+// know reads nothing and answers an empty value.
+ReadPage ParamValuePage(const std::vector<MonitorEntry>& monitor, const UIRequest& request) {
+  ReadPage page{.code = kParamValueCode,
+                .handler = "ReadParamValue",
+                .selector = {},
+                .reads = {},
+                .reply = {{u"ParamValue", kNoRead}}};
+  if (const MonitorEntry* entry = FindMonitorEntry(monitor, request.Value(1), request.Value(2))) {
+    page.reads.push_back(entry->address);
+    page.reply.front().read = 0;
+  }
   return page;
 }
 
@@ -59,11 +80,20 @@ PageSet BuildPageSet(const BlockLayout& layout) {
   }
   for (const WritePageSource& source : WritePageSources()) {
     if (!layout.Serves(source.devices)) continue;
-    for (std::int32_t code : source.codes) set.writes.emplace(code, BuildWritePage(layout, source));
+    for (std::int32_t code : source.codes) set.writes.emplace(code, BuildWritePage(layout, source, code));
   }
-  set.monitor = BuildMonitor(layout);
-  set.transducerSlot = layout.SlotOf(Block::Transducer);
-  set.linearizationDownload = layout.Has(Block::Transducer);
+  set.requestReads.emplace(kParamValueCode, [monitor = BuildMonitor(layout)](const UIRequest& request) {
+    return ParamValuePage(monitor, request);
+  });
+  if (layout.Has(Block::Transducer)) {
+    const std::uint8_t slot = layout.SlotOf(Block::Transducer);
+    auto download = [slot](CProfibusPAUtilities& device, const UIRequest& request,
+                           const std::u16string& tag) {
+      DownloadLinearizationTable(device, slot, request, tag);
+    };
+    set.ownWrites.emplace(kLinearizationDownloadCode,
+                          krn40::pages::OwnWritePage{kLinearizationHandler, download});
+  }
   return set;
 }
 

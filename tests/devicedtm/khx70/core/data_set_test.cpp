@@ -1,5 +1,6 @@
-// The KHX70 data set, and as the frame sees it: defaults of a new instance, the
-// stored stream and its round trip into a new instance, export and import.
+// The KHX70 data set, and as the frame sees it: the defaults of a new instance and what an import
+// changes. The stored stream's round trip and export and import are in the family's every-device
+// suite.
 #include "devicedtm/khx70/data_set.h"
 
 #include "com/stream.h"
@@ -65,12 +66,6 @@ TEST(DataSetTable, HoldsPVTypeTRDThenTheTwentySixVariablesWithNamesKeysDefaultsA
   }
 }
 
-std::vector<std::uint8_t> Save(Dtm& dtm) {
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
-  EXPECT_EQ(dtm.Save(stream.get(), true), S_OK);
-  return stream->bytes();
-}
-
 using DataSetTest = Khx70Test;
 
 TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsTheTagAndRegistersTwentyNineObjects) {
@@ -90,62 +85,10 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsTheTagAndRegistersTwentyNineObje
   EXPECT_EQ(progId, u"PrjKHX70PPDTM.UserCntrl");
 }
 
-TEST_F(DataSetTest, AChangedDataSetSurvivesSaveAndLoadIntoANewInstance) {
-  std::vector<std::u16string> values;
-  for (std::size_t k = 1; k <= 26; ++k)
-    values.push_back(u"C" + com::FormatDecimal(static_cast<std::int64_t>(k % 10)));
-  ASSERT_EQ(Write(u"92", RequestDocument(values)), S_OK);
-  Core().BusInformation().SetBusAddress(42);
-  const auto bytes = Save(*dtm_);
-
-  com::ComPtr<Dtm> restored = CreateDtm();
-  ASSERT_TRUE(restored);
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(bytes));
-  ASSERT_EQ(restored->Load(stream.get()), S_OK);
-  for (std::size_t row = 0; row < kDataSetSize; ++row)
-    EXPECT_EQ(restored->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
-  EXPECT_EQ(restored->Core().DataSetVariable(26).GetValue(), u"C6");
-  EXPECT_EQ(restored->Core().BusInformation().GetBusAddress(), 42);
-  EXPECT_EQ(restored->Core().Callback_GetTag(), u"KHX70-PP");
-  EXPECT_EQ(restored->Core().GetPersistenceManager().RegisteredCount(), 29u);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  restored->PrepareToRelease(&ok);
-}
-
 std::u16string Export(Dtm& dtm) {
   std::u16string parameters;
   EXPECT_EQ(dtm.GetParameters(u"", &parameters), S_OK);
   return parameters;
-}
-
-TEST_F(DataSetTest, ExportHoldsTwentySevenVariablesAndImportsIntoAFreshInstanceWhole) {
-  Core().DataSetVariable(5).SetValue(std::u16string(u"01"));
-  Core().DataSetVariable(24).SetValue(std::u16string(u"42C80000C2C8000003E9"));
-  Core().BusInformation().SetBusAddress(17);
-  const std::u16string parameters = Export(*dtm_);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(parameters));
-  const auto variables = document.SelectNodes(u"//fdt:DtmVariable");
-  ASSERT_EQ(variables.size(), 27u);
-  EXPECT_EQ(variables.front().GetAttribute(u"name"), u"PVTypeTRD");
-  EXPECT_EQ(variables[1].GetAttribute(u"name"), u"TargetAI1");
-  EXPECT_EQ(variables.back().GetAttribute(u"name"), u"Channel2TRD2");
-
-  com::ComPtr<Dtm> fresh = CreateDtm();
-  ASSERT_TRUE(fresh);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  auto frame = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
-  ASSERT_EQ(static_cast<fdt::IPersistStreamInit&>(*fresh).InitNew(), S_OK);
-  ASSERT_EQ(fresh->Environment(u"KHX70_2", frame.get(), &ok), S_OK);
-  ASSERT_EQ(fresh->InitNew(DeviceTypeText(), &ok), S_OK);
-  ASSERT_EQ(fresh->SetParameters(u"", parameters, &ok), S_OK);
-  for (std::size_t row = 0; row < kDataSetSize; ++row)
-    EXPECT_EQ(fresh->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
-  EXPECT_EQ(fresh->Core().BusInformation().GetBusAddress(), 17);
-  EXPECT_EQ(
-      fresh->Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oOutScaleTRD2").bstr(),
-      u"42C80000C2C8000003E9");
-  fresh->PrepareToRelease(&ok);
 }
 
 // Only the variables a document names change; a document whose bus address cannot be used changes

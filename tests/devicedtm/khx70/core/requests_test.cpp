@@ -1,5 +1,6 @@
-// The control's requests: the online state (90), the offline view (91) and save (92) answered on the
-// caller's thread, the attribute counts of reads and writes, and the page commands on the worker.
+// The control's requests: the offline save (92) answered on the caller's thread, the attribute
+// counts of reads and writes, and the page commands on the worker. Reads 90 and 91 are in the
+// family's every-device suite.
 #include "dtmbase/persistence/persistence_manager.h"
 #include "khx70_fixture.h"
 
@@ -7,34 +8,6 @@ namespace khx70::test {
 namespace {
 
 using RequestTest = Khx70Test;
-
-TEST_F(RequestTest, OnlineStateBeforeTheCommunicationIsAnsweredOnceOffline) {
-  ASSERT_EQ(Read(u"90", RequestDocument({}, 11)), S_OK);
-  EXPECT_EQ(ControlUpdates(), (std::vector<Update>{{0, u"<DTMInfo state='OffLine' />"}}));
-}
-
-TEST_F(RequestTest, OnlineStateWhileConnectedAnswersTheStateThenTheEmptyReply) {
-  Connect();
-  const std::size_t before = ControlUpdates().size();
-  ASSERT_EQ(Read(u"90", RequestDocument({}, 11)), S_OK);
-  ASSERT_TRUE(control_->WaitForUpdates(before + 2));
-  const auto updates = ControlUpdates();
-  ASSERT_EQ(updates.size(), before + 2);
-  EXPECT_EQ(updates[before], (Update{0, u"<DTMInfo state='Online' />"}));
-  EXPECT_EQ(updates[before + 1], (Update{0, u""}));
-}
-
-TEST_F(RequestTest, OfflineViewAnswersTheTwentySixVariablesWithCode9100) {
-  ASSERT_EQ(Read(u"91", RequestDocument({}, 11)), S_OK);
-  const auto updates = ControlUpdates();
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0].first, 9100);
-  const auto elements = ReplyElements(updates[0].second);
-  ASSERT_EQ(elements.size(), 26u);
-  EXPECT_EQ(elements.front(), (TagValue{u"TargetAI1", u"08"}));
-  EXPECT_EQ(elements[16], (TagValue{u"OutScaleTRD1", u"44548000C348000003E9"}));
-  EXPECT_EQ(elements.back(), (TagValue{u"Channel2TRD2", u"00000000"}));
-}
 
 TEST_F(RequestTest, OfflineSaveStoresTheTwentySixTextsAsSentWithoutAnswer) {
   std::vector<std::u16string> values(26, u"None");

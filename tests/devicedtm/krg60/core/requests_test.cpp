@@ -1,5 +1,5 @@
-// The control's requests: the online state (90) and the offline data set (91) answered at once, the
-// offline save (92), requests that cannot be taken, and page requests queued with their own copy.
+// The control's requests: the offline save (92), requests that cannot be taken, and page requests
+// queued with their own copy. Reads 90 and 91 are in the family's every-device suite.
 #include "devicedtm/krg60/data_set.h"
 #include "krg60_fixture.h"
 
@@ -7,39 +7,6 @@ namespace krg60::test {
 namespace {
 
 using RequestTest = Krg60Test;
-
-constexpr char16_t kOnline[] = u"<DTMInfo state='Online' />";
-constexpr char16_t kOffline[] = u"<DTMInfo state='OffLine' />";
-
-TEST_F(RequestTest, OfflineDataSetOfANewInstanceListsTheThirtySixDefaultsWithoutAWorker) {
-  ASSERT_EQ(Read(u"91"), S_OK);
-  const auto replies = Replies();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].first, 9100);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 36u);
-  for (std::size_t k = 0; k < elements.size(); ++k) {
-    EXPECT_EQ(elements[k].tag, DataSetTable()[k + 1].name);
-    EXPECT_EQ(elements[k].value, DataSetTable()[k + 1].defaultValue);
-  }
-  EXPECT_EQ(elements.front(), (TagValue{u"SensorTypeTrd1", u"66"}));
-  EXPECT_EQ(elements.back(), (TagValue{u"ScaleOutTrd10", u"41A000004080000004BB00"}));
-}
-
-TEST_F(RequestTest, OnlineStateIsOfflineBeforeTheConnectAndAnsweredOnceWithoutAWorker) {
-  ASSERT_EQ(Read(u"90"), S_OK);
-  EXPECT_EQ(Replies(), (std::vector<Update>{{0, kOffline}}));
-}
-
-TEST_F(RequestTest, OnlineStateWhileConnectedIsFollowedByTheEmptyReplyOfTheQueuedCommand) {
-  Connect();
-  ASSERT_EQ(Read(u"90"), S_OK);
-  EXPECT_EQ(WaitForReplies(2), (std::vector<Update>{{0, kOnline}, {0, u""}}));
-  EXPECT_TRUE(Accesses().empty());
-  ReleaseCommunication();
-  ASSERT_EQ(Read(u"90"), S_OK);
-  EXPECT_EQ(Replies().back(), (Update{0, kOffline}));
-}
 
 TEST_F(RequestTest, OfflineSaveStoresEveryAttributeUnchangedAndMarksOnlyChangedVariables) {
   std::vector<std::u16string> values;

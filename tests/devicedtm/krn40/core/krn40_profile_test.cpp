@@ -5,8 +5,8 @@
 #include "com/text.h"
 #include "devicedtm/krn40/data_set.h"
 #include "simulator/bus/simulated_slave.h"
-#include "simulator/profiles/krn40_pages2_profile.h"
-#include "simulator/profiles/krn40_pages_profile.h"
+#include "simulator/profiles/krn40_logic_state_parameters.h"
+#include "simulator/profiles/krn40_page_parameters.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The control's requests and the command worker: online state, offline view and save, page commands
-// in arrival order, and the release that lets queued commands run first.
+// The control's requests and the command worker: the offline save, page commands in arrival order,
+// and the release that lets queued commands run first. Reads 90 and 91 are in the family's
+// every-device suite.
 #include "core_fixture.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/logger.h"
@@ -10,52 +11,9 @@
 namespace krn40::test {
 namespace {
 
-constexpr char16_t kOnline[] = u"<DTMInfo state='Online' />";
 constexpr char16_t kOffline[] = u"<DTMInfo state='OffLine' />";
 
 using RequestTest = CoreTest;
-
-TEST_F(RequestTest, OnlineStateBeforeTheCommunicationIsAnsweredOnceOffline) {
-  RegisterControl();
-  EXPECT_EQ(Read(u"90"), S_OK);
-  EXPECT_EQ(ControlUpdates(), (Updates{{0, kOffline}}));  // no worker: the queued part is dropped
-}
-
-TEST_F(RequestTest, OnlineStateWhileConnectedAnswersTheStateThenTheEmptyReplyInOrder) {
-  RegisterControl();
-  SetCommunication();
-  ASSERT_EQ(Read(u"90"), S_OK);
-  ASSERT_EQ(Read(u"1"), S_OK);
-  ASSERT_TRUE(control_->WaitForUpdates(3));
-  const Updates updates = ControlUpdates();
-  ASSERT_EQ(updates.size(), 3u);
-  EXPECT_EQ(updates[0], (std::pair<long, std::u16string>{0, kOnline}));
-  EXPECT_EQ(updates[1], (std::pair<long, std::u16string>{0, u""}));  // the queued 90 keeps its code
-  EXPECT_TRUE(updates[2].first == 100 || updates[2].first == 0) << updates[2].first;
-}
-
-TEST_F(RequestTest, OfflineViewAnswersTheWholeDataSetWithCode9100) {
-  RegisterControl();
-  ASSERT_EQ(Read(u"91"), S_OK);
-  const Updates updates = ControlUpdates();
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_EQ(updates[0].first, 9100);
-  xml::Document reply;
-  ASSERT_TRUE(reply.LoadXml(updates[0].second));
-  const auto elements = reply.SelectNodes(u"//ControlData");
-  ASSERT_EQ(elements.size(), 120u);
-  const std::vector<std::pair<std::size_t, std::pair<std::u16string, std::u16string>>> samples = {
-      {0, {u"TargetDI1", u"08"}},
-      {4, {u"DIOutDI1", u"0080"}},
-      {82, {u"FailSafeTimeDO1", u"00000000"}},
-      {119, {u"FailSafeValueDO8", u"00"}}};
-  for (const auto& [k, expected] : samples) {
-    EXPECT_EQ(
-        elements[k].Attributes(),
-        (std::vector<std::pair<std::u16string, std::u16string>>{
-            {u"tag", expected.first}, {u"value", expected.second}, {u"enabled", u"1"}, {u"modified", u"0"}}));
-  }
-}
 
 TEST_F(RequestTest, OfflineSaveStoresTheFirstTwentyValuesAndAsksTheFrameToSave) {
   RegisterControl();

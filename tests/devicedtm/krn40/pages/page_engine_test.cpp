@@ -76,20 +76,41 @@ TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndARefusedValueIsLoggedAn
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
   EXPECT_EQ(entries[0].text, u"WriteLCDLine1: writing (31, 24) failed");
+  EXPECT_EQ(entries[0].detail, u"Not written: the value 'None' is not hexadecimal text of whole bytes");
+}
+
+TEST_F(PageEngine, ASelectorNamingNoBlockWritesTheFirstBlockAndSaysSo) {
+  CLogger::Instance().ClearEntries();
+  EXPECT_EQ(RunWritePage(kModeDependent, {u"99", u"10", u"0011"}),
+            (std::vector<Written>{{6, 21, u"10"}, {6, 26, u"0011"}}));
+  const auto entries = CLogger::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LOG_LEVEL_WARNING);
+  EXPECT_EQ(entries[0].text, u"WriteDOModeBlock: Attribute1 '99' names no block");
+}
+
+TEST_F(PageEngine, AWritePageOnADisconnectedDeviceWritesNothingAndSaysSoOnce) {
+  dtm_->Channel().AbortConnections();
+  CLogger::Instance().ClearEntries();
+  EXPECT_TRUE(RunWritePage(kModeDependent, {u"7", u"10", u"0011"}).empty());
+  const auto entries = CLogger::Instance().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
+  EXPECT_EQ(entries[0].text, u"WriteDOModeBlock: nothing written");
 }
 
 TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset) {
-  const ReadPage* page = FindReadPage(28);
+  const ReadPage* page = DevicePages().FindRead(28);
   ASSERT_NE(page, nullptr);
   PageReply reply{7, u"preset"};
   xml::Document::FailCreationForTests(true);
-  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply);
+  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   xml::Document::FailCreationForTests(false);
   EXPECT_EQ(reply.code, 7);
   EXPECT_EQ(reply.text, u"preset");
   TakeAccesses();
 
-  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply);
+  RunRead(*page, dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   EXPECT_EQ(reply.code, 2800);
   EXPECT_EQ(ReplyElements(reply.text).size(), 3u);
 }
@@ -97,7 +118,7 @@ TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset
 TEST_F(PageEngine, AReadPageOnADisconnectedDeviceLeavesCodeAndDocumentAsPreset) {
   dtm_->Channel().AbortConnections();
   PageReply reply{7, u"preset"};
-  RunRead(*FindReadPage(1), dtm_->Core().PAUtilities(), {}, reply);
+  RunRead(*DevicePages().FindRead(1), dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   EXPECT_EQ(reply.code, 7);
   EXPECT_EQ(reply.text, u"preset");
   EXPECT_TRUE(TakeAccesses().empty());

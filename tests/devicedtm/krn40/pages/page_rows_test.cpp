@@ -49,7 +49,7 @@ TEST(ReadPageTable, EveryCodeFrom1To46HasItsPageAsTheControlExpectsIt) {
   for (const auto& expected : cases) {
     SCOPED_TRACE(expected.code);
     codes.push_back(expected.code);
-    const ReadPage* page = FindReadPage(expected.code);
+    const ReadPage* page = DevicePages().FindRead(expected.code);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->code, expected.code);
     EXPECT_EQ(page->handler, expected.handler);
@@ -79,7 +79,7 @@ TEST(ReadPageTable, EveryCodeFrom1To46HasItsPageAsTheControlExpectsIt) {
 
 TEST(ReadPageTable, CodesOutsideTheReadPagesHaveNoPage) {
   for (std::int32_t code : {0, -1, 58, 90, 91, 100, INT32_MIN, INT32_MAX})
-    EXPECT_EQ(FindReadPage(code), nullptr) << code;
+    EXPECT_EQ(DevicePages().FindRead(code), nullptr) << code;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "com/text.h"
-#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "simulator/profiles/krn40_profile.h"
 #include "transfer_fixture.h"
@@ -51,12 +51,12 @@ TEST_F(DownloadTest, WritesTheWholeListInOrderWithProgressAndReportsSuccess) {
   const auto accesses = Accesses();
   ASSERT_EQ(accesses.size(), kTransferCount);
   for (std::size_t k = 0; k < kTransferCount; ++k) {
-    SCOPED_TRACE(Narrow(kTransferTable[k].name));
+    SCOPED_TRACE(Narrow(TransferRows()[k].name));
     EXPECT_EQ(accesses[k].kind, sim::AccessKind::Write);
-    EXPECT_EQ(accesses[k].slot, kTransferTable[k].slot);
-    EXPECT_EQ(accesses[k].index, kTransferTable[k].index);
+    EXPECT_EQ(accesses[k].slot, TransferRows()[k].slot);
+    EXPECT_EQ(accesses[k].index, TransferRows()[k].index);
     EXPECT_EQ(com::BytesToHex(accesses[k].bytes), NewValue(k));
-    EXPECT_EQ(bus_.Value(kAddress, kTransferTable[k].slot, kTransferTable[k].index), accesses[k].bytes);
+    EXPECT_EQ(bus_.Value(kAddress, TransferRows()[k].slot, TransferRows()[k].index), accesses[k].bytes);
   }
   EXPECT_EQ(frame_->Reports(), kDownloadProgress);
   EXPECT_EQ(Finished("OnDownloadFinished"),
@@ -86,7 +86,7 @@ TEST_P(FailingWrite, FailsTheDownloadAndWritesTheRest) {
   const FailingWriteCase& c = GetParam();
   if (c.deviceRefuses) {
     sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(sim::Krn40Profile());
-    const TransferRow& row = kTransferTable[c.row];
+    const TransferRow& row = TransferRows()[c.row];
     slave.SetParameter(row.slot, row.index, *com::HexToBytes(DeviceValue(c.row)), false);
     bus_.Plug(kAddress, slave);
   }
@@ -100,7 +100,7 @@ TEST_P(FailingWrite, FailsTheDownloadAndWritesTheRest) {
   std::vector<std::size_t> written;
   for (const sim::AccessRecord& access : Accesses()) {
     for (std::size_t k = 0; k < kTransferCount; ++k) {
-      if (kTransferTable[k].slot == access.slot && kTransferTable[k].index == access.index)
+      if (TransferRows()[k].slot == access.slot && TransferRows()[k].index == access.index)
         written.push_back(k);
     }
   }
@@ -109,7 +109,7 @@ TEST_P(FailingWrite, FailsTheDownloadAndWritesTheRest) {
     if (k != c.row || c.deviceRefuses) expected.push_back(k);
   }
   EXPECT_EQ(written, expected);
-  EXPECT_EQ(bus_.Value(kAddress, kTransferTable[c.row].slot, kTransferTable[c.row].index),
+  EXPECT_EQ(bus_.Value(kAddress, TransferRows()[c.row].slot, TransferRows()[c.row].index),
             com::HexToBytes(DeviceValue(c.row)))
       << "the device keeps its value";
   EXPECT_EQ(frame_->Reports().size(), kDownloadProgress.size());

@@ -1,7 +1,7 @@
 #include "transfer_fixture.h"
 
 #include "devicedtm/krn40/device_access_lock.h"
-#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -112,7 +112,7 @@ sim::CSimulatedSlave TransferTest::SlaveWithout(std::size_t k) {
   sim::CSimulatedSlave slave(sim::kKrn40IdentNumber);
   for (std::size_t row = 0; row < kTransferCount; ++row) {
     if (row == k) continue;
-    const TransferRow& entry = kTransferTable[row];
+    const TransferRow& entry = TransferRows()[row];
     slave.SetParameter(entry.slot, entry.index, *com::HexToBytes(DeviceValue(row)));
   }
   return slave;

@@ -2,7 +2,7 @@
 // controls are told, and what the data set holds afterwards.
 #include <gtest/gtest.h>
 
-#include "devicedtm/krn40/transfer/transfer_table.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "transfer_fixture.h"
@@ -59,10 +59,10 @@ TEST_F(UploadTest, ReadsTheWholeListInOrderStoresItAndReportsSuccess) {
   const auto accesses = Accesses();
   ASSERT_EQ(accesses.size(), kTransferCount);
   for (std::size_t k = 0; k < kTransferCount; ++k) {
-    SCOPED_TRACE(Narrow(kTransferTable[k].name));
+    SCOPED_TRACE(Narrow(TransferRows()[k].name));
     EXPECT_EQ(accesses[k].kind, sim::AccessKind::Read);
-    EXPECT_EQ(accesses[k].slot, kTransferTable[k].slot);
-    EXPECT_EQ(accesses[k].index, kTransferTable[k].index);
+    EXPECT_EQ(accesses[k].slot, TransferRows()[k].slot);
+    EXPECT_EQ(accesses[k].index, TransferRows()[k].index);
     EXPECT_EQ(Variable(k + 1).GetValue(), DeviceValue(k));
   }
   EXPECT_EQ(Variable(0).GetValue(), u"1234");
@@ -104,7 +104,7 @@ TEST_F(UploadTest, RepliesWithAllValuesToEveryRegisteredControl) {
     const std::vector<ReplyElement> elements = ReplyElements(replies[0]);
     ASSERT_EQ(elements.size(), kTransferCount);
     for (std::size_t k = 0; k < kTransferCount; ++k) {
-      EXPECT_EQ(elements[k].tag, kTransferTable[k].name);
+      EXPECT_EQ(elements[k].tag, TransferRows()[k].name);
       EXPECT_EQ(elements[k].value, DeviceValue(k));
     }
   }

@@ -1,5 +1,6 @@
-// The KSM50-P data set as the frame sees it: the table, the defaults of a new instance, the stored
-// stream and its round trip into a new instance, export and import through the parameter document.
+// The KSM50-P data set as the frame sees it: the table, the defaults of a new instance and an import
+// of some variables. The stored stream's round trip and export and import are in the family's
+// every-device suite.
 #include "com/stream.h"
 #include "ksm50_fixture.h"
 #include "xml/dom.h"
@@ -43,12 +44,6 @@ const Row kRows[] = {
     {u"TempUnitTRD", u"03E9", 3, 44},
 };
 
-std::vector<std::uint8_t> Save(Ksm50Test::Dtm& dtm) {
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
-  EXPECT_EQ(dtm.Save(stream.get(), true), S_OK);
-  return stream->bytes();
-}
-
 TEST_F(DataSetTest, TheTableNamesEveryVariableWithItsKeyDefaultAndAddress) {
   const auto& table = Core().Identity().dataSet();
   ASSERT_EQ(table.size(), std::size(kRows) + 1);
@@ -82,73 +77,6 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsAndRegistersTagBusInformationAnd
   std::u16string progId;
   EXPECT_EQ(dtm_->GetActiveXProgId(u"<FDT><FunctionCall functionId='1'/></FDT>", &progId), S_OK);
   EXPECT_EQ(progId, u"PrjKSM50PDTM.UserCntrl");
-}
-
-TEST_F(DataSetTest, AChangedDataSetSurvivesSaveAndLoadIntoANewInstance) {
-  ASSERT_EQ(Write(u"92", {u"0A", u"01"}), S_OK);
-  Core().DataSetVariable(22).SetValue(std::u16string(u"03EA"));
-  Core().BusInformation().SetBusAddress(42);
-  const auto bytes = Save(*dtm_);
-
-  com::ComPtr<Dtm> restored = CreateDtm();
-  ASSERT_TRUE(restored);
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(bytes));
-  ASSERT_EQ(restored->Load(stream.get()), S_OK);
-  for (std::size_t row = 0; row <= std::size(kRows); ++row)
-    EXPECT_EQ(restored->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
-  EXPECT_EQ(restored->Core().DataSetVariable(1).GetValue(), u"0A");
-  EXPECT_EQ(restored->Core().DataSetVariable(22).GetValue(), u"03EA");
-  EXPECT_EQ(restored->Core().BusInformation().GetBusAddress(), 42);
-  EXPECT_EQ(restored->Core().Callback_GetTag(), u"KSM50-P");
-  Release(restored, frame_.get());
-}
-
-TEST_F(DataSetTest, ExportThenImportIntoAFreshInstanceCarriesValuesTagAndBusAddress) {
-  Core().DataSetVariable(9).SetValue(std::u16string(u"0101"));
-  Core().DataSetVariable(0).SetValue(std::u16string(u"0102"));
-  Core().BusInformation().SetBusAddress(9);
-  std::u16string exported;
-  ASSERT_EQ(dtm_->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  const auto names = document.SelectNodes(u"//fdt:DtmVariable/@name");
-  ASSERT_EQ(names.size(), 23u);
-  EXPECT_EQ(names.front().Text(), u"PVTypeTRD");
-  for (std::size_t k = 0; k < std::size(kRows); ++k) EXPECT_EQ(names[k + 1].Text(), kRows[k].name);
-
-  auto otherFrame = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
-  com::ComPtr<Dtm> fresh = CreateNew(otherFrame.get(), u"KSM_2");
-  ASSERT_TRUE(fresh);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(fresh->SetParameters(u"", exported, &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  for (std::size_t row = 0; row <= std::size(kRows); ++row)
-    EXPECT_EQ(fresh->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
-  EXPECT_EQ(
-      fresh->Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oChannelTOT").bstr(),
-      u"0101");
-  EXPECT_EQ(fresh->Core().BusInformation().GetBusAddress(), 9);
-  EXPECT_EQ(fresh->Core().Callback_GetTag(), u"KSM50-P");
-  Release(fresh, otherFrame.get());
-}
-
-TEST_F(DataSetTest, AnImportThatCannotBeUsedWholeChangesNothing) {
-  std::u16string exported;
-  ASSERT_EQ(dtm_->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  document.SelectSingleNode(u"//fdt:DtmVariable[@name='TargetAI']/fdt:Value/fdt:Display")
-      .SetAttribute(u"string", u"FF");
-  document.SelectSingleNode(u"//DtmDevice").SetAttribute(u"fdt:tag", u"Other");
-  document.SelectSingleNode(u"//MasterSlaveBus").SetAttribute(u"busAddress", u"300");
-  VARIANT_BOOL ok = VARIANT_TRUE;
-  dtm_->SetParameters(u"", document.Xml(), &ok);  // the base library logs the refusal
-  EXPECT_EQ(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(1), u"08");
-  EXPECT_EQ(Core().Callback_GetTag(), u"KSM50-P");
-  EXPECT_EQ(Core().BusInformation().GetBusAddress(), 0);
-  EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oTargetAI").bstr(),
-            u"08");
 }
 
 TEST_F(DataSetTest, AnImportOfSomeVariablesSetsOnlyThoseEachFromItsOwnElement) {

@@ -1,5 +1,5 @@
-// The control's requests that the core answers itself (read 90 and 91, write 92), and what becomes
-// of requests while no worker runs and of requests that cannot be parsed.
+// The control's offline store (write 92), and what becomes of requests while no worker runs and of
+// requests that cannot be parsed. Reads 90 and 91 are in the family's every-device suite.
 #include <chrono>
 #include <thread>
 
@@ -12,33 +12,6 @@ namespace {
 using ksm::test::ReplyElements;
 using ksm::test::TagValue;
 using RequestTest = Ksm50Test;
-
-TEST_F(RequestTest, OnlineStateBeforeTheCommunicationIsOfflineAndNothingFollows) {
-  ASSERT_EQ(Read(u"90"), S_OK);
-  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, kOnlineStateOffline}));
-  ASSERT_EQ(Read(u"5"), S_OK);  // no worker: dropped
-  EXPECT_EQ(PageUpdates().size(), 1u);
-  EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
-}
-
-TEST_F(RequestTest, OnlineStateWhileConnectedIsOnlineFollowedByAnEmptyReply) {
-  Connect();
-  ASSERT_EQ(Read(u"90"), S_OK);
-  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, kOnlineStateOnline}));
-  EXPECT_EQ(NextUpdate(), (ksm::test::Update{0, u""}));
-  EXPECT_TRUE(TakeAccesses().empty());
-}
-
-TEST_F(RequestTest, OfflineViewListsTheDeviceVariablesWithoutPVTypeTRD) {
-  ASSERT_EQ(Read(u"91"), S_OK);
-  const auto reply = NextUpdate();
-  EXPECT_EQ(reply.first, 9100);
-  const auto elements = ReplyElements(reply.second);
-  ASSERT_EQ(elements.size(), 22u);
-  EXPECT_EQ(elements.front(), (TagValue{u"TargetAI", u"08"}));
-  EXPECT_EQ(elements[9], (TagValue{u"UnitTOT", u"040A"}));
-  EXPECT_EQ(elements.back(), (TagValue{u"TempUnitTRD", u"03E9"}));
-}
 
 TEST_F(RequestTest, OfflineStoreTakesTheTwentyTwoValuesUnchangedNoneIncluded) {
   std::vector<std::u16string> values;

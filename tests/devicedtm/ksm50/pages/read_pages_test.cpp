@@ -1,5 +1,6 @@
 // Every read page of the KSM50-P against the simulated device: what reaches the device, in order,
 // and what the control receives.
+#include "dtmbase/logger.h"
 #include "ksm50_fixture.h"
 #include "read_page_cases.h"
 
@@ -34,6 +35,24 @@ TEST_F(ReadPagesTest, AFailedReadEmptiesItsOwnRowOnly) {
   ASSERT_EQ(basic.size(), 7u);
   EXPECT_EQ(basic[4], (TagValue{u"AIScaleOutput", u""}));
   EXPECT_EQ(basic[3].value, SlaveValue(1, 32));
+}
+
+TEST_F(ReadPagesTest, APointWhoseSelectionTheDeviceRefusesIsAnsweredEmptyAndNotRead) {
+  // Without the entry selector no point can be chosen: each point's read would show the entry the
+  // device last held, so none is made.
+  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{3, 55}}));
+  CLogger::Instance().ClearEntries();
+  const auto elements = ReplyElements(ReadPage(u"9").second);
+  ASSERT_EQ(elements.size(), 24u);
+  EXPECT_EQ(elements[0], (TagValue{u"TRDLinType", SlaveValue(3, 49)}));
+  for (std::size_t point = 2; point < 23; ++point) EXPECT_EQ(elements[point].value, u"") << point;
+  EXPECT_EQ(elements[23], (TagValue{u"TRDTableStatus", SlaveValue(3, 59)}));
+  std::size_t pointReads = 0, refusals = 0;
+  for (const auto& access : TakeAccesses()) pointReads += !access.write && access.index == 60;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    refusals += entry.text == u"ReadLinearizationTable: writing (3, 55) failed";
+  EXPECT_EQ(pointReads, 0u);
+  EXPECT_EQ(refusals, 21u);
 }
 
 TEST_F(ReadPagesTest, EveryReadFailingStillAnswersAllRowsEmpty) {
@@ -93,9 +112,16 @@ TEST_F(DisconnectedPagesTest, NoPageReachesADeviceThatIsNotConnected) {
   for (const ReadPageCase& c : ReadPageCases())
     EXPECT_EQ(ReadPage(com::FormatDecimal(c.code)), (Update{0, u""}));
   EXPECT_EQ(ReadPage(u"41", {u"", u"PV%"}), (Update{0, u""}));
+  CLogger::Instance().ClearEntries();
   EXPECT_EQ(WritePage(u"1", {u"00", u"00"}), (Update{0, u""}));
   EXPECT_EQ(WritePage(u"6"), (Update{0, u""}));
   EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
+  // Each write page says once that it wrote nothing.
+  std::vector<std::u16string> errors;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_ERROR) errors.push_back(entry.text);
+  EXPECT_EQ(errors, (std::vector<std::u16string>{u"WriteIdentification: nothing written",
+                                                 u"WriteLinearizationTable: nothing written"}));
 }
 
 }  // namespace

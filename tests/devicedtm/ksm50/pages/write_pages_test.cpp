@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "devicedtm/ksm/pages/linearization_download.h"
+#include "dtmbase/logger.h"
 #include "ksm50_fixture.h"
 #include "support/clock_helpers.h"
 #include "write_page_cases.h"
@@ -57,12 +58,40 @@ TEST_F(WritePagesTest, AFailedWriteDoesNotStopThePageAndMalformedValuesAreNotSen
   bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{1, 37}}));
   auto values = DistinctValues();
   values[2] = u"ABC";  // odd length: never sent
+  CLogger::Instance().ClearEntries();
   EXPECT_EQ(WritePage(u"8", values), (Update{0, u""}));
   const auto accesses = TakeAccesses();
   EXPECT_EQ(accesses,
             (std::vector<ksm::test::Access>{{true, 1, 37}, {true, 1, 39}, {true, 1, 41}, {true, 1, 35}}));
   EXPECT_EQ(SlaveValue(1, 39), values[1]);
   EXPECT_EQ(SlaveValue(1, 35), values[4]);
+
+  // Each failed write leaves an error naming the page and the parameter, with the reason.
+  std::vector<std::u16string> errors;
+  for (const LogEntry& entry : CLogger::Instance().Entries()) {
+    if (entry.level != LOG_LEVEL_ERROR) continue;
+    errors.push_back(entry.text);
+    EXPECT_FALSE(entry.detail.empty()) << Narrow(entry.text);
+  }
+  EXPECT_EQ(errors, (std::vector<std::u16string>{u"WriteAILimits: writing (1, 37) failed",
+                                                 u"WriteAILimits: writing (1, 43) failed"}));
+}
+
+TEST_F(WritePagesTest, AFailedTableWriteIsLoggedAndTheTableIsStillClosed) {
+  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{3, 49}}));
+  std::vector<std::u16string> values(13, std::u16string(32, u'1'));
+  values[0] = u"02";
+  values[1] = u"00000000000000001111111111111111";
+  values[12] = u"Yes";
+  CLogger::Instance().ClearEntries();
+  EXPECT_EQ(WritePage(u"6", values), (Update{0, u""}));
+  std::vector<std::u16string> errors;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_ERROR) errors.push_back(entry.text);
+  EXPECT_EQ(errors, (std::vector<std::u16string>{u"WriteLinearizationTable: writing (3, 49) failed"}));
+  const auto accesses = TakeAccesses();
+  ASSERT_FALSE(accesses.empty());
+  EXPECT_EQ(accesses.back(), (ksm::test::Access{true, 3, 58}));
 }
 
 TEST_F(WritePagesTest, CodesWithoutAPageAnswerEmptyAndWriteNothing) {

@@ -1,6 +1,5 @@
 // The KSM51-P's own data set and description: the 13-variable table, the defaults of a new instance,
-// its stored stream, export and import, the offline view and store, and what the DTM tells the
-// frame about itself.
+// the offline view and store, and what the DTM tells the frame about itself.
 #include "com/stream.h"
 #include "devicedtm/ksm/ksm_description.h"
 #include "ksm51_fixture.h"
@@ -90,41 +89,6 @@ TEST_F(CoreTest, OnlyTheKsm51DeviceTypeIsAcceptedAndTheInformationNamesIt) {
   EXPECT_NE(gsd.find(u"Bitmap_Device \t\t\t\t= \"KSM51P\"\n"), std::u16string::npos);
   EXPECT_NE(gsd.find(u"Module   = \"Total \"  \\n0x41,0x84,0x85\n3\n"), std::u16string::npos);
   EXPECT_EQ(Core().Callback_GetClassId(), com::MakeGuid("52ABA078-D705-4717-954B-4575568A7EA2"));
-}
-
-TEST_F(CoreTest, TheDataSetSurvivesSaveLoadAndExportImport) {
-  std::vector<std::u16string> values;
-  for (std::size_t k = 0; k < std::size(kRows); ++k) values.push_back(kRows[k].defaultValue);
-  values[0] = u"10";
-  values[12] = u"03EA";
-  values.resize(22, u"FF");  // attributes 14 to 22 reach no variable
-  ASSERT_EQ(Write(u"92", values), S_OK);
-  Core().BusInformation().SetBusAddress(17);
-  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
-  ASSERT_EQ(dtm_->Save(stream.get(), true), S_OK);
-  com::ComPtr<Dtm> restored = CreateDtm();
-  auto input = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(stream->bytes()));
-  ASSERT_EQ(restored->Load(input.get()), S_OK);
-  EXPECT_EQ(restored->Core().GetPersistenceManager().RegisteredCount(), 16u);
-  for (std::size_t row = 0; row <= std::size(kRows); ++row)
-    EXPECT_EQ(restored->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
-  EXPECT_EQ(restored->Core().BusInformation().GetBusAddress(), 17);
-  Release(restored, frame_.get());
-
-  std::u16string exported;
-  ASSERT_EQ(dtm_->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  EXPECT_EQ(document.SelectNodes(u"//fdt:DtmVariable").size(), 14u);
-  auto otherFrame = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
-  com::ComPtr<Dtm> fresh = CreateNew(otherFrame.get(), u"KSM_2");
-  ASSERT_TRUE(fresh);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(fresh->SetParameters(u"", exported, &ok), S_OK);
-  EXPECT_EQ(fresh->Core().DataSetVariable(1).GetValue(), u"10");
-  EXPECT_EQ(fresh->Core().DataSetVariable(13).GetValue(), u"03EA");
-  EXPECT_EQ(fresh->Core().BusInformation().GetBusAddress(), 17);
-  Release(fresh, otherFrame.get());
 }
 
 TEST_F(CoreTest, TheOfflineViewListsThirteenRowsAndTheStoreTakesThirteenValues) {

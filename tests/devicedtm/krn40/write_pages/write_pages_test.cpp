@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <map>
 
-#include "../pages/page_fixture.h"
 #include "com/text.h"
 #include "dtmbase/logger.h"
+#include "page_fixture.h"
 #include "simulator/profiles/krn40_profile.h"
 #include "write_page_cases.h"
 

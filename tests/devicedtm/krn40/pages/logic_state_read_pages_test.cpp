@@ -3,8 +3,8 @@
 // bytes under the page's own tags.
 #include <gtest/gtest.h>
 
-#include "../pages/page_fixture.h"
 #include "com/text.h"
+#include "page_fixture.h"
 
 namespace krn40::pages::test {
 namespace {

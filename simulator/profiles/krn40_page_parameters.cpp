@@ -1,4 +1,4 @@
-#include "simulator/profiles/krn40_pages_profile.h"
+#include "simulator/profiles/krn40_page_parameters.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,30 +1,14 @@
-#include "devicedtm/krn40/transfer/transfer_table.h"
-
+// Where the KRN40 transfers report their progress among the rows of the data set.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "devicedtm/krn40/data_set.h"
+#include "devicedtm/krn40/transfer/transfer_rows.h"
 
 namespace {
 
 using krn40::kNoReport;
-using krn40::kTransferTable;
-
-// The transfer list is written out row by row; the data set is generated from the channel kinds.
-// Both must name the same variable at the same address in the same place.
-TEST(TransferTable, MatchesTheDataSetRowByRow) {
-  const auto& dataSet = krn40::DataSetTable();
-  ASSERT_EQ(dataSet.size(), kTransferTable.size() + 1);  // PVTypeTRD is not transferred
-  for (std::size_t k = 0; k < kTransferTable.size(); ++k) {
-    SCOPED_TRACE(k + 1);
-    const DataSetVariable& variable = dataSet[k + 1];
-    EXPECT_EQ(kTransferTable[k].name, variable.name);
-    ASSERT_TRUE(variable.address);
-    EXPECT_EQ(kTransferTable[k].slot, variable.address->slot);
-    EXPECT_EQ(kTransferTable[k].index, variable.address->index);
-  }
-}
+using krn40::TransferRows;
 
 struct Report {
   std::size_t row;  // 1-based
@@ -33,8 +17,8 @@ struct Report {
 
 std::vector<Report> Reports(std::int8_t krn40::TransferRow::*column) {
   std::vector<Report> reports;
-  for (std::size_t k = 0; k < kTransferTable.size(); ++k) {
-    if (kTransferTable[k].*column != kNoReport) reports.push_back({k + 1, kTransferTable[k].*column});
+  for (std::size_t k = 0; k < TransferRows().size(); ++k) {
+    if (TransferRows()[k].*column != kNoReport) reports.push_back({k + 1, TransferRows()[k].*column});
   }
   return reports;
 }

@@ -1,4 +1,4 @@
-#include "simulator/profiles/krn40_pages2_profile.h"
+#include "simulator/profiles/krn40_logic_state_parameters.h"
 
 #include <cstdint>
 #include <set>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "com/text.h"
-#include "simulator/profiles/krn40_pages_profile.h"
+#include "simulator/profiles/krn40_page_parameters.h"
 
 namespace sim {
 namespace {

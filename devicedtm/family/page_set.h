@@ -1,0 +1,56 @@
+// The pages of one device DTM by command code, and the one read path and the one write path that run
+// them for every device of the family. Most pages are rows; a device adds pages of its own where a
+// row cannot say it: a read page that the request builds (a parameter chosen by its names) and a
+// write page with a sequence of its own (a table download).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "devicedtm/family/command_request.h"
+#include "devicedtm/family/page_engine.h"
+#include "devicedtm/family/page_rows.h"
+#include "dtmbase/dpv1/profibus_pa_utilities.h"
+
+namespace krn40::pages {
+
+// Builds the read page of one request.
+using RequestReadPage = std::function<ReadPage(const UIRequest& request)>;
+// A write page of its own: `run` writes on a connected device and logs its failed writes under `tag`.
+struct OwnWritePage {
+  std::string_view handler;
+  std::function<void(CProfibusPAUtilities& device, const UIRequest& request, const std::u16string& tag)> run;
+};
+
+struct PageSet {
+  std::map<std::int32_t, ReadPage> reads;
+  std::map<std::int32_t, RequestReadPage> requestReads;
+  std::map<std::int32_t, WritePage> writes;
+  std::map<std::int32_t, OwnWritePage> ownWrites;
+
+  // Every page by its code; a code already taken keeps its first page.
+  void Add(std::vector<ReadPage> pages);
+  void Add(std::vector<WritePage> pages);
+  // The row page of a code, or nullptr.
+  const ReadPage* FindRead(std::int32_t code) const;
+  const WritePage* FindWrite(std::int32_t code) const;
+};
+
+using ReadPageFamily = std::vector<ReadPage> (*)();
+using WritePageFamily = std::vector<WritePage> (*)();
+// A page set of row pages from a device's page families.
+PageSet BuildPageSet(std::initializer_list<ReadPageFamily> reads,
+                     std::initializer_list<WritePageFamily> writes);
+
+// Run the page of request.m_nCode; false when no page serves the code. A device that is not
+// connected is neither read nor written; single accesses that fail stay inside the page.
+bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
+                 PageReply& reply, const std::u16string& tag);
+bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
+                  const std::u16string& tag);
+
+}  // namespace krn40::pages

@@ -1,0 +1,102 @@
+#include "every_device/any_device.h"
+
+#include "com/stream.h"
+#include "dtmbase/apartment.h"
+#include "dtmbase/ui_manager.h"
+#include "support/device_dtm_helpers.h"
+
+namespace family::test {
+
+using krn::test::WaitUntil;
+
+EveryDevice::EveryDevice() {
+  bus_.Plug(kAddress, GetParam().profile());
+  channel_ = sim::CSimulatedChannel::Create(bus_);
+  frame_ = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
+  dtm_ = NewInstance(frame_.get(), kSystemTag);
+  if (!dtm_) return;
+  Core().BusInformation().SetBusAddress(kAddress);
+  control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
+  EXPECT_TRUE(control_->RegisterWith(*dtm_.services));
+}
+
+EveryDevice::~EveryDevice() {
+  Release(dtm_, FrameLog());
+  channel_.reset();
+}
+
+AnyDtm EveryDevice::NewInstance(fdt::IFdtContainer* frame, const std::u16string& systemTag) {
+  AnyDtm dtm = GetParam().create();
+  if (!dtm) {
+    ADD_FAILURE() << GetParam().name << " could not be created";
+    return {};
+  }
+  const DeviceDtmIdentity& identity = dtm.core->Identity();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(dtm.persist->InitNew(), S_OK);
+  EXPECT_EQ(dtm.dtm->Environment(systemTag, frame, &ok), S_OK);
+  EXPECT_EQ(dtm.dtm->InitNew(krn::test::DeviceTypeText(std::u16string(identity.model),
+                                                       std::u16string(identity.deviceDate)),
+                             &ok),
+            S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(dtm.dtm->Config(u"", &ok), S_OK);
+  return dtm;
+}
+
+void EveryDevice::Release(AnyDtm& dtm, const krn::test::CallLog& frameLog) {
+  if (!dtm) return;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (dtm.core->GetCommunication()) {
+    const std::size_t before = frameLog.Count("OnPreparedToReleaseCommunication");
+    EXPECT_EQ(dtm.dtm->PrepareToReleaseCommunication(&ok), S_OK);
+    EXPECT_TRUE(frameLog.WaitFor("OnPreparedToReleaseCommunication", before + 1));
+    EXPECT_EQ(dtm.dtm->ReleaseCommunication(&ok), S_OK);
+  }
+  dtm.dtm->PrepareToRelease(&ok);
+  PumpApartment();
+  dtm = {};
+}
+
+void EveryDevice::Connect() {
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_.dtm->SetCommunication(channel_.get(), &ok), S_OK);
+  ASSERT_NE(ok, VARIANT_FALSE);
+  ASSERT_TRUE(WaitUntil([&] { return Core().GetStateText() == u"Connected"; })) << "no device connection";
+  bus_.ClearAccessLogs();
+}
+
+void EveryDevice::ReleaseCommunication() {
+  const std::size_t before = FrameLog().Count("OnPreparedToReleaseCommunication");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(dtm_.dtm->PrepareToReleaseCommunication(&ok), S_OK);
+  EXPECT_TRUE(FrameLog().WaitFor("OnPreparedToReleaseCommunication", before + 1));
+  EXPECT_EQ(dtm_.dtm->ReleaseCommunication(&ok), S_OK);
+}
+
+HRESULT EveryDevice::Read(const std::u16string& code, const std::vector<std::u16string>& values) {
+  std::u16string reply;
+  return dtm_.ui->RequestRead(code, krn::test::RequestDocument(values, Identity().readRequestValues), &reply);
+}
+
+HRESULT EveryDevice::Write(const std::u16string& code, const std::vector<std::u16string>& values) {
+  std::u16string reply;
+  return dtm_.ui->RequestWrite(code, krn::test::RequestDocument(values, Identity().writeRequestValues),
+                               &reply);
+}
+
+std::vector<Update> EveryDevice::Replies() {
+  Core().GetUIManager().WaitIdle();
+  std::vector<Update> replies;
+  for (auto& update : control_->Updates())
+    if (update.first != 1) replies.push_back(std::move(update));
+  return replies;
+}
+
+std::vector<std::uint8_t> EveryDevice::Save(AnyDtm& dtm) {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm.persist->Save(stream.get(), true), S_OK);
+  return stream->bytes();
+}
+
+}  // namespace family::test

@@ -1,0 +1,99 @@
+// A device DTM of any of the five devices as a frame and a control drive it: the object through its
+// FDT interfaces, its family core, and a simulated bus where its device answers at kAddress. The
+// suites of this folder run one table of cases over the five devices.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com/object.h"
+#include "devicedtm/family/device_core.h"
+#include "dtmbase/dtm_core.h"
+#include "simulator/bus/simulated_bus.h"
+#include "simulator/channel/simulated_channel.h"
+#include "simulator/profiles/device_profile.h"
+#include "support/recording_control.h"
+#include "support/recording_frame.h"
+
+namespace family::test {
+
+// One device DTM object through the interfaces a frame and a control use.
+struct AnyDtm {
+  std::shared_ptr<void> object;  // holds the object's reference
+  fdt::IDtm* dtm = nullptr;
+  fdt::IDtmParameter* parameters = nullptr;
+  fdt::IDtmOnlineParameter* online = nullptr;
+  fdt::IPersistStreamInit* persist = nullptr;
+  IUIServices* ui = nullptr;
+  IDTMBaseServices* services = nullptr;
+  CDeviceDtmCore* core = nullptr;
+  explicit operator bool() const { return core != nullptr; }
+};
+
+template <class CoreImpl>
+AnyDtm MakeAnyDtm(com::ComPtr<CDTMCore<CoreImpl>> held) {
+  CDTMCore<CoreImpl>* object = held.get();
+  if (object == nullptr) return {};
+  return {std::make_shared<com::ComPtr<CDTMCore<CoreImpl>>>(std::move(held)),
+          object,
+          object,
+          object,
+          object,
+          object,
+          object,
+          &object->Core()};
+}
+
+// A row of the device table: the name tests show and what the suite needs of the device.
+struct DeviceCase {
+  const char* name;
+  AnyDtm (*create)();                      // a new object as the class factory makes it
+  const sim::DeviceProfile& (*profile)();  // the simulated device
+  std::mutex& (*accessLock)();             // the library's device lock
+};
+const std::vector<DeviceCase>& FamilyDevices();
+void PrintTo(const DeviceCase& device, std::ostream* out);
+
+using Update = std::pair<long, std::u16string>;
+
+class EveryDevice : public testing::TestWithParam<DeviceCase> {
+ protected:
+  static constexpr std::uint8_t kAddress = 9;
+  static constexpr char16_t kSystemTag[] = u"DEVICE_1";
+
+  EveryDevice();
+  ~EveryDevice() override;
+
+  CDeviceDtmCore& Core() { return *dtm_.core; }
+  const DeviceDtmIdentity& Identity() { return dtm_.core->Identity(); }
+  const std::vector<DataSetVariable>& Table() { return Identity().dataSet(); }
+  std::u16string Value(std::size_t row) { return Core().DataSetVariable(row).GetValue(); }
+  krn::test::CallLog& FrameLog() { return frame_->Log(); }
+
+  // A new instance on its own frame, through the frame's road up to the configuration.
+  AnyDtm NewInstance(fdt::IFdtContainer* frame, const std::u16string& systemTag);
+  void Release(AnyDtm& dtm, const krn::test::CallLog& frameLog);
+  // SetCommunication and the wait for the device connection; the access log starts empty.
+  void Connect();
+  void ReleaseCommunication();
+  HRESULT Read(const std::u16string& code, const std::vector<std::u16string>& values = {});
+  HRESULT Write(const std::u16string& code, const std::vector<std::u16string>& values = {});
+  // The control's notes but the base library's status notes (code 1), once all queued are delivered.
+  std::vector<Update> Replies();
+  std::vector<std::uint8_t> Save(AnyDtm& dtm);
+
+  sim::CSimulatedBus bus_;
+  com::ComPtr<sim::CSimulatedChannel> channel_;
+  com::ComPtr<krn::test::RecordingFrame> frame_;
+  AnyDtm dtm_;
+  com::ComPtr<krn::test::RecordingControl> control_;
+};
+
+}  // namespace family::test
