@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com/object.h"
+#include "com/stream.h"
 #include "dtmbase/apartment.h"
 #include "fdt/dtm.h"
 #include "fdt/persist.h"
@@ -76,6 +77,32 @@ void ReleaseDeviceDtm(com::ComPtr<Dtm>& dtm, const CallLog& frameLog) {
   dtm->PrepareToRelease(&ok);
   PumpApartment();
   dtm.reset();
+}
+
+// What a failed upload must leave exactly as it found it: the stream a save would write, each
+// data-set variable's modified mark and the data-set state. Taking it changes nothing.
+struct DataSetSnapshot {
+  std::vector<std::uint8_t> stream;
+  std::vector<bool> modified;
+  std::uint32_t state = 0;
+  bool operator==(const DataSetSnapshot&) const = default;
+};
+template <class Dtm>
+DataSetSnapshot TakeSnapshot(Dtm& dtm) {
+  DataSetSnapshot snapshot;
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm.Save(stream.get(), false), S_OK);
+  snapshot.stream = stream->bytes();
+  for (const auto& variable : dtm.Core().Variables()) snapshot.modified.push_back(variable.IsDirty());
+  snapshot.state = dtm.Core().GetPersistenceManager().GetDataSetState();
+  return snapshot;
+}
+
+// The frame saves the project: afterwards nothing of the DTM counts as modified.
+template <class Dtm>
+void SaveProject(Dtm& dtm) {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm.Save(stream.get(), true), S_OK);
 }
 
 // The device type text the frame passes to InitNew for a device named `name`.

@@ -91,9 +91,11 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsTheTagAndRegistersTwentyNineObje
 }
 
 TEST_F(DataSetTest, AChangedDataSetSurvivesSaveAndLoadIntoANewInstance) {
+  // Each value fills its parameter's length and ends in a byte of its own.
   std::vector<std::u16string> values;
   for (std::size_t k = 1; k <= 26; ++k)
-    values.push_back(u"C" + com::FormatDecimal(static_cast<std::int64_t>(k % 10)));
+    values.push_back(std::u16string(2 * DataSetTable()[k].bytes - 2, u'0') + u"C" +
+                     com::FormatDecimal(static_cast<std::int64_t>(k % 10)));
   ASSERT_EQ(Write(u"92", RequestDocument(values)), S_OK);
   Core().BusInformation().SetBusAddress(42);
   const auto bytes = Save(*dtm_);
@@ -104,7 +106,7 @@ TEST_F(DataSetTest, AChangedDataSetSurvivesSaveAndLoadIntoANewInstance) {
   ASSERT_EQ(restored->Load(stream.get()), S_OK);
   for (std::size_t row = 0; row < kDataSetSize; ++row)
     EXPECT_EQ(restored->Core().DataSetVariable(row).GetValue(), Value(row)) << row;
-  EXPECT_EQ(restored->Core().DataSetVariable(26).GetValue(), u"C6");
+  EXPECT_EQ(restored->Core().DataSetVariable(26).GetValue(), u"000000C6");
   EXPECT_EQ(restored->Core().BusInformation().GetBusAddress(), 42);
   EXPECT_EQ(restored->Core().Callback_GetTag(), u"KHX70-PP");
   EXPECT_EQ(restored->Core().GetPersistenceManager().RegisteredCount(), 29u);

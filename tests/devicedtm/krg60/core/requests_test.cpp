@@ -44,13 +44,14 @@ TEST_F(RequestTest, OnlineStateWhileConnectedIsFollowedByTheEmptyReplyOfTheQueue
 TEST_F(RequestTest, OfflineSaveStoresEveryAttributeUnchangedAndMarksOnlyChangedVariables) {
   std::vector<std::u16string> values;
   for (std::size_t row = 1; row <= 36; ++row) values.push_back(Value(row));
+  const std::vector<std::u16string> before = values;
   values[0] = u"01";
-  values[5] = u"None";
+  values[5] = u"None";  // no value given: the variable keeps its text
   for (std::size_t row = 1; row <= 36; ++row) Core().DataSetVariable(row).ClearDirty();
   ASSERT_EQ(Write(u"92", values), S_OK);
   for (std::size_t row = 1; row <= 36; ++row) {
-    EXPECT_EQ(Value(row), values[row - 1]) << row;
-    EXPECT_EQ(Core().DataSetVariable(row).IsDirty(), row == 1 || row == 6) << row;
+    EXPECT_EQ(Value(row), row == 6 ? before[5] : values[row - 1]) << row;
+    EXPECT_EQ(Core().DataSetVariable(row).IsDirty(), row == 1) << row;
   }
   EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD is not the control's
   EXPECT_TRUE(Replies().empty());

@@ -85,7 +85,7 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsAndRegistersTagBusInformationAnd
 }
 
 TEST_F(DataSetTest, AChangedDataSetSurvivesSaveAndLoadIntoANewInstance) {
-  ASSERT_EQ(Write(u"92", {u"0A", u"01"}), S_OK);
+  ASSERT_EQ(Write(u"92", {u"0A", u"42C8000000000000047E00"}), S_OK);
   Core().DataSetVariable(22).SetValue(std::u16string(u"03EA"));
   Core().BusInformation().SetBusAddress(42);
   const auto bytes = Save(*dtm_);
