@@ -108,6 +108,32 @@ void SaveProject(Dtm& dtm) {
 // The device type text the frame passes to InitNew for a device named `name`.
 std::u16string DeviceTypeText(const std::u16string& name, const std::u16string& date = u"2020-01-01");
 
+// `text`, hex of whole bytes, repeated or cut to `bytes` bytes: a value a parameter of that length
+// takes, as distinct from another as the texts' first bytes are.
+std::u16string FitHex(std::u16string_view text, std::size_t bytes);
+
+// A write page's case as a control sends it: each text a write sends (`text` of each of `writes`,
+// which name their slot and index) fitted to the length of the device's parameter it goes to, in
+// the write as in the first attribute not yet fitted that holds that text.
+template <class Write>
+void FitWrites(const sim::CSimulatedSlave& device, std::vector<std::u16string>& attributes,
+               std::vector<Write>& writes, std::u16string Write::*text) {
+  std::vector<bool> fitted(attributes.size(), false);
+  for (Write& w : writes) {
+    const sim::SlaveParameter* parameter =
+        device.Find(static_cast<std::uint8_t>(w.slot), static_cast<std::uint8_t>(w.index));
+    if (!parameter) continue;
+    const std::u16string value = FitHex(w.*text, parameter->value.size());
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+      if (fitted[k] || attributes[k] != w.*text) continue;
+      attributes[k] = value;
+      fitted[k] = true;
+      break;
+    }
+    w.*text = value;
+  }
+}
+
 // A request document whose Attribute1..Attribute`count` hold `values`, "None" after them.
 std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count);
 

@@ -154,8 +154,11 @@ TEST_F(TransferTest, AFailedReadFailsTheUploadAndChangesNothing) {
 
 TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
   ASSERT_EQ(Write(u"92", {u"01", u"03"}), S_OK);  // two changed settings, "None" in the rest
-  for (std::size_t row = 3; row <= 36; ++row)
-    Core().DataSetVariable(row).SetValue(DeviceValue(13, kIndexes[row - 1]).substr(0, 2) + u"00");
+  // The device's values with their last byte cleared: other values of the same lengths.
+  for (std::size_t row = 3; row <= 36; ++row) {
+    std::u16string value = DeviceValue(13, kIndexes[row - 1]);
+    Core().DataSetVariable(row).SetValue(value.replace(value.size() - 2, 2, u"00"));
+  }
   for (std::size_t row = 0; row < kDataSetSize; ++row) Core().DataSetVariable(row).ClearDirty();
   Connect();
   ASSERT_TRUE(RequestDownload(u"down-1"));
