@@ -12,7 +12,7 @@ std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variabl
   if (!bytes) return quoted + u" is not hexadecimal text of whole bytes";
   if (bytes->size() != variable.bytes)
     return quoted + u" has " + com::FormatDecimal(static_cast<std::int64_t>(bytes->size())) +
-           u" bytes, the parameter " + com::FormatDecimal(static_cast<std::int64_t>(variable.bytes));
+           u" bytes where the parameter has " + com::FormatDecimal(static_cast<std::int64_t>(variable.bytes));
   return std::nullopt;
 }
 

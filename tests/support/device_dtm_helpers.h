@@ -17,6 +17,7 @@
 
 #include "com/object.h"
 #include "com/stream.h"
+#include "devicedtm/family/data_set_variable.h"
 #include "dtmbase/apartment.h"
 #include "fdt/dtm.h"
 #include "fdt/persist.h"
@@ -104,6 +105,10 @@ void SaveProject(Dtm& dtm) {
   auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
   EXPECT_EQ(dtm.Save(stream.get(), true), S_OK);
 }
+
+// Each variable of a data-set table has a byte length; its default has that length, and so has the
+// parameter the simulated device of `profile` holds at the variable's address.
+void ExpectDataSetLengths(const std::vector<DataSetVariable>& table, const sim::DeviceProfile& profile);
 
 // The device type text the frame passes to InitNew for a device named `name`.
 std::u16string DeviceTypeText(const std::u16string& name, const std::u16string& date = u"2020-01-01");

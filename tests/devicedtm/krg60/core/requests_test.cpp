@@ -1,6 +1,7 @@
 // The control's requests: the online state (90) and the offline data set (91) answered at once, the
 // offline save (92), requests that cannot be taken, and page requests queued with their own copy.
 #include "devicedtm/krg60/data_set.h"
+#include "dtmbase/logger.h"
 #include "krg60_fixture.h"
 
 namespace krg60::test {
@@ -57,6 +58,29 @@ TEST_F(RequestTest, OfflineSaveStoresEveryAttributeUnchangedAndMarksOnlyChangedV
   EXPECT_TRUE(Replies().empty());
   ASSERT_EQ(Read(u"91"), S_OK);
   EXPECT_EQ(ReplyElements(Replies().back().second).front(), (TagValue{u"SensorTypeTrd1", u"01"}));
+}
+
+// One unusable value refuses the whole save: nothing stored, nothing marked changed, and a warning
+// names each unusable variable and why.
+TEST_F(RequestTest, AnOfflineSaveWithAnUnusableValueIsRefusedWholeAndLogsWhy) {
+  for (std::size_t row = 0; row < kDataSetSize; ++row) Core().DataSetVariable(row).ClearDirty();
+  CLogger::Instance().ClearEntries();
+  std::vector<std::u16string> values(36, u"None");
+  values[0] = u"01";    // usable
+  values[3] = u"0102";  // ScaleOutTrd1: 2 bytes of 11
+  values[4] = u"XY";    // SensorTypeTrd2
+  EXPECT_EQ(Write(u"92", values), E_INVALIDARG);
+  EXPECT_EQ(Value(1), u"66");
+  for (std::size_t row = 0; row < kDataSetSize; ++row)
+    EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
+  std::vector<std::u16string> warnings;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_WARNING) warnings.push_back(entry.detail);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0],
+            u"Values refused, nothing stored: ScaleOutTrd1: the value '0102' has 2 bytes where the parameter "
+            u"has 11; "
+            u"SensorTypeTrd2: the value 'XY' is not hexadecimal text of whole bytes");
 }
 
 TEST_F(RequestTest, ARequestMissingAnAttributeItTakesIsRefusedAndChangesNothing) {

@@ -39,6 +39,7 @@ const Row kRows[] = {
 TEST_F(CoreTest, TheTableNamesTheThirteenVariablesWithKeyDefaultAndAddress) {
   const auto& table = Core().Identity().dataSet();
   ASSERT_EQ(table.size(), std::size(kRows) + 1);
+  krn::test::ExpectDataSetLengths(table, sim::Ksm51Profile());
   EXPECT_EQ(table[0].key, u"PVTypeTRD");
   for (std::size_t k = 0; k < std::size(kRows); ++k) {
     const auto& variable = table[k + 1];
