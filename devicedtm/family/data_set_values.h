@@ -14,7 +14,7 @@
 
 inline constexpr char16_t kNoValueGiven[] = u"None";
 
-// Why `value` cannot go into `variable`, whose variable holds `current`; nothing when it can.
+// Why `value` cannot go into `variable`, which now holds `current`; nothing when it can.
 std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variable,
                                                   std::u16string_view current, std::u16string_view value);
 

@@ -83,6 +83,18 @@ TEST_F(RequestTest, AnOfflineSaveWithAnUnusableValueIsRefusedWholeAndLogsWhy) {
             u"SensorTypeTrd2: the value 'XY' is not hexadecimal text of whole bytes");
 }
 
+// A text the data set already holds is taken back unchanged whatever its form (a project stored by
+// an earlier version may hold one of another length), so a control can always send what it read.
+TEST_F(RequestTest, AnOfflineSaveMaySendBackATextTheDataSetHoldsWhateverItsForm) {
+  Core().DataSetVariable(4).SetValue(std::u16string(u"0102"));
+  std::vector<std::u16string> values;
+  for (std::size_t row = 1; row <= 36; ++row) values.push_back(Value(row));
+  values[0] = u"01";
+  EXPECT_EQ(Write(u"92", values), S_OK);
+  EXPECT_EQ(Value(1), u"01");
+  EXPECT_EQ(Value(4), u"0102");
+}
+
 TEST_F(RequestTest, ARequestMissingAnAttributeItTakesIsRefusedAndChangesNothing) {
   std::u16string reply = u"kept";
   // A write takes all 36 attributes.
