@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "com/variant.h"
+#include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/exported_variables.h"
 #include "devicedtm/family/view_data_builder.h"
 
@@ -25,18 +26,24 @@ void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInf
 void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& document, CStringObject& tag,
                    CMasterSlaveBusInfo& busInformation, IRepository& repository) {
   // Everything is read and checked before anything is applied, so a failed import changes nothing.
-  std::vector<std::optional<std::u16string>> values;
-  values.reserve(dataSet.table.size());
+  OfferedValues offered;
+  offered.reserve(dataSet.table.size());
   for (const auto& variable : dataSet.table)
-    values.push_back(ReadExportedVariable(document.GetDOM(), variable.name));
+    offered.push_back(ReadExportedVariable(document.GetDOM(), variable.name));
+  const OfferedValues values = CheckOfferedValues(dataSet, offered);
   const std::u16string newTag = document.GetTag();
-  CMasterSlaveBusInfo newBusInformation;
-  document.TakeBusInformation(newBusInformation);
-  // An address the connect command could not use would leave every later command failing.
-  newBusInformation.GetBusAddress();
+  // A document without bus information leaves the bus address as it is; one with an address the
+  // connect command could not use is refused, or every later command would fail.
+  std::optional<std::u16string> newBusInformation;
+  if (document.GetDOM().SelectSingleNode(u"//BusInformation")) {
+    CMasterSlaveBusInfo taken;
+    document.TakeBusInformation(taken);
+    taken.GetBusAddress();
+    newBusInformation = taken.SaveToString();
+  }
 
   // The one step that parses comes first, so nothing is half applied should it fail.
-  busInformation.Parse(newBusInformation.SaveToString());
+  if (newBusInformation) busInformation.Parse(*newBusInformation);
   tag.SetValue(newTag);
   for (std::size_t row = 0; row < dataSet.table.size(); ++row) {
     if (!values[row]) continue;

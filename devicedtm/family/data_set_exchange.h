@@ -28,8 +28,10 @@ void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInf
                    CDTMParameterDocumentImpl& document);
 
 // Reads every variable the document holds, the tag and the bus information, and applies them only
-// once all are read and the bus address is usable, so a failed import changes nothing. A variable
-// the document lacks keeps its value and its repository entry.
+// once all are read and checked (see data_set_values.h) and the bus address is usable, so a failed
+// import changes nothing. A variable the document lacks, or gives as "None", keeps its value and its
+// repository entry; a document without bus information keeps the bus address. Raises ComError
+// {E_INVALIDARG} naming the unusable values.
 void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& document, CStringObject& tag,
                    CMasterSlaveBusInfo& busInformation, IRepository& repository);
 

@@ -3,6 +3,7 @@
 // the caller's thread; every other code becomes a page command of the worker.
 #include "com/errors.h"
 #include "com/module.h"
+#include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/device_core.h"
 #include "devicedtm/family/online_state.h"
@@ -119,7 +120,13 @@ void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
 }
 
 bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
-  ImportDataSet(DataSet(), document, m_oTag, m_oBusInformation, GetPersistenceManager().GetRepository());
+  try {
+    ImportDataSet(DataSet(), document, m_oTag, m_oBusInformation, GetPersistenceManager().GetRepository());
+  } catch (const ComError& e) {
+    // Refused values: the warning names them; the base library then answers the import false.
+    Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
+    throw;
+  }
   return true;
 }
 
@@ -129,9 +136,14 @@ long CDeviceDtmCore::GetOfflineViewData() {
 }
 
 long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
-  // Attribute k carries data-set row k; PVTypeTRD (row 0) is not the control's to change.
-  for (std::size_t k = 1; k <= m_identity.offlineSaveValues; ++k)
-    DataSetVariable(k).SetValue(request.Value(k));
+  // Attribute k carries data-set row k; PVTypeTRD (row 0) is not the control's to change. Every
+  // value is checked before one is stored: an unusable one refuses the request.
+  OfferedValues offered(m_identity.dataSet().size());
+  for (std::size_t k = 1; k <= m_identity.offlineSaveValues && k < offered.size(); ++k)
+    offered[k] = request.Value(k);
+  const OfferedValues taken = CheckOfferedValues(DataSet(), offered);
+  for (std::size_t row = 0; row < taken.size(); ++row)
+    if (taken[row]) DataSetVariable(row).SetValue(*taken[row]);
   GetPersistenceManager().NotifyModified();
   return 0;
 }

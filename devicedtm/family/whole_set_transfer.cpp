@@ -22,7 +22,8 @@ constexpr FailureTexts kDownloadFailure{
     u"Download failed!",
     u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
     u"physical device is connected properly."};
-constexpr char16_t kCommunicationErrorPrefix[] = u"FDT communication error occurred during upload: ";
+constexpr char16_t kUploadCommunicationError[] = u"FDT communication error occurred during upload: ";
+constexpr char16_t kDownloadCommunicationError[] = u"FDT communication error occurred during download: ";
 
 using ReadValues = std::vector<std::optional<std::u16string>>;
 
@@ -50,10 +51,11 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
   return values;
 }
 
-// Reads, builds the reply, stores, and answers the controls. `success` is set once the values are
-// stored and every read succeeded; what fails after that (the last report, the reply) does not undo
-// it. The reply is complete before anything is stored, so a failure while building it leaves the
-// data set untouched.
+// Reads, builds the reply, stores, and answers the controls. The reply holds each value read and an
+// empty value for each read that failed. Only when every read succeeded are the values stored and
+// `success` set; a failed upload leaves the data set exactly as it was. What fails after that (the
+// last report, the reply) does not undo it. The reply is complete before anything is stored, so a
+// failure while building it leaves the data set untouched.
 void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows,
                        std::span<const std::size_t> readOrder, bool& success) {
   CViewDataBuilder builder;
@@ -61,13 +63,13 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
   bool allRead = true;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     allRead = allRead && values[k].has_value();
-    const std::u16string value = values[k] ? *values[k] : target.variables[k].GetValue();
-    builder.AddControlData(std::u16string(rows[k].name), value, std::u16string(), true, false);
+    builder.AddControlData(std::u16string(rows[k].name), values[k].value_or(std::u16string()),
+                           std::u16string(), true, false);
   }
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (values[k]) target.variables[k].SetValue(*values[k]);
+  if (allRead) {
+    for (std::size_t k = 0; k < rows.size(); ++k) target.variables[k].SetValue(*values[k]);
+    success = true;
   }
-  success = allRead;
   ReportProgress(target.core, kUploadFinalProgress);
   target.core.GetUIManager().NotifyAll(kUploadReplyCode, builder.GetXML());
 }
@@ -101,16 +103,17 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
     if (lockGranted && target.device.IsConnected()) TransferToDataSet(target, rows, readOrder, success);
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
-      RunStep(core, [&] { core.SignalError(kCommunicationErrorPrefix + e.GetMessage()); });
+      RunStep(core, [&] { core.SignalError(kUploadCommunicationError + e.GetMessage()); });
     }
   } catch (...) {
     // Reported as the failed upload below.
   }
   ReportOutcome(core, success, kUploadFailure);
   RunStep(core, [&] { core.SignalUploadFinished(invokeId, success); });
-  RunStep(core, [&] { core.GetPersistenceManager().NotifyModified(); });
-  if (lockGranted) RunStep(core, [&] { core.GetPersistenceManager().Unlock(); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
+  // A failed upload changed nothing, so there is nothing to save.
+  if (success) RunStep(core, [&] { core.GetPersistenceManager().NotifyModified(); });
+  if (lockGranted) RunStep(core, [&] { core.GetPersistenceManager().Unlock(); });
 }
 
 void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
@@ -122,7 +125,7 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
     if (target.device.IsConnected()) success = WriteRows(target, rows);
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
-      RunStep(core, [&] { core.SignalError(kCommunicationErrorPrefix + e.GetMessage()); });
+      RunStep(core, [&] { core.SignalError(kDownloadCommunicationError + e.GetMessage()); });
     }
   } catch (...) {
     // Reported as the failed download below.

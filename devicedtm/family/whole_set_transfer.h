@@ -2,10 +2,10 @@
 // from or written to its DP-V1 address in list order, with the progress each list names, and the
 // outcome told to the frame under the invoke id of the frame's own request.
 //
-// Mends that every device DTM of the family shares: a read that fails never costs a stored value
-// and makes the upload a failure; a write that fails, or a value that is not well-formed hex (which
-// the DP-V1 layer refuses to send), makes the download a failure. The other reads and writes are
-// still made, in order, with their progress reports.
+// Mends that every device DTM of the family shares: a read that fails makes the upload a failure
+// that changes nothing (no value stored, no save asked for); a write that fails, or a value that is not
+// well-formed hex (which the DP-V1 layer refuses to send), makes the download a failure. The other reads and
+// writes are still made, in order, with their progress reports.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,9 @@ struct TransferTarget {
 
 // Both run on the worker while the caller holds its library's DeviceAccessLock.
 // Upload: takes the data-set lock, reads, answers every registered control with the values (code
-// 9100) and stores them; a failed read keeps its variable's text, which the reply then carries.
+// 9100, an empty value for a read that failed) and stores them only when every read succeeded; it
+// ends with the finished notice, the note that communication ended, the save request (after a
+// successful upload only) and the unlock, in this order.
 // A device that wants its parameters read in another order than the list's gives `readOrder`, the
 // row numbers in reading order (each row's progress then stands around its own read); the reply and
 // the stores keep the list's order.

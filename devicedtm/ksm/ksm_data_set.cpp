@@ -10,34 +10,35 @@ struct VariableRow {
   const char16_t* defaultValue;
   Block block;
   std::uint8_t index;
+  std::size_t bytes;  // the parameter's length
   Model devices = kBoth;
 };
 
 // The data-set order of the KSM50-P; the KSM51-P keeps the rows its blocks and model have, in the
 // same order. Defaults decode as: Auto mode, 2000.0 / 0.0 mmH2O (4 °C), m³, °C, zeros elsewhere.
 constexpr VariableRow kVariables[] = {
-    {u"TargetAI", u"08", Block::AnalogInput, 21},
-    {u"OutScaleAI", u"44FA000000000000047E00", Block::AnalogInput, 28},
-    {u"ChannelAI", u"0000", Block::AnalogInput, 30},
-    {u"DampingAI", u"00000000", Block::AnalogInput, 32},
-    {u"FailSafeTypeAI", u"00", Block::AnalogInput, 33},
-    {u"FailSafeValueAI", u"00000000", Block::AnalogInput, 34},
-    {u"TargetTOT", u"08", Block::Totalizer, 21},
-    {u"ModeTOT", u"00", Block::Totalizer, 30},
-    {u"ChannelTOT", u"0000", Block::Totalizer, 28},
-    {u"UnitTOT", u"040A", Block::Totalizer, 27},
-    {u"FailSafeTypeTOT", u"00", Block::Totalizer, 31},
-    {u"SetTotalTOT", u"00", Block::Totalizer, 29},
-    {u"PresetValueTOT", u"00000000", Block::Totalizer, 32},
-    {u"InputUnitScaleTRD", u"047E", Block::Transducer, 46},
-    {u"InputScaleTRD", u"44FA000000000000", Block::Transducer, 50},
-    {u"OutputUnitScaleTRD", u"047E", Block::Transducer, 35},
-    {u"OutScaleTRD", u"44FA000000000000", Block::Transducer, 51},
-    {u"PrimaryValueTypeTRD", u"0000", Block::Transducer, 36},
-    {u"LinearizationTypeTRD", u"00", Block::Transducer, 49},
-    {u"FlowLinSqrtTRD", u"00000000", Block::Transducer, 53, kKsm50},
-    {u"LowFlowCutOffTRD", u"00000000", Block::Transducer, 52, kKsm50},
-    {u"TempUnitTRD", u"03E9", Block::Transducer, 44},
+    {u"TargetAI", u"08", Block::AnalogInput, 21, 1},
+    {u"OutScaleAI", u"44FA000000000000047E00", Block::AnalogInput, 28, 11},
+    {u"ChannelAI", u"0000", Block::AnalogInput, 30, 2},
+    {u"DampingAI", u"00000000", Block::AnalogInput, 32, 4},
+    {u"FailSafeTypeAI", u"00", Block::AnalogInput, 33, 1},
+    {u"FailSafeValueAI", u"00000000", Block::AnalogInput, 34, 4},
+    {u"TargetTOT", u"08", Block::Totalizer, 21, 1},
+    {u"ModeTOT", u"00", Block::Totalizer, 30, 1},
+    {u"ChannelTOT", u"0000", Block::Totalizer, 28, 2},
+    {u"UnitTOT", u"040A", Block::Totalizer, 27, 2},
+    {u"FailSafeTypeTOT", u"00", Block::Totalizer, 31, 1},
+    {u"SetTotalTOT", u"00", Block::Totalizer, 29, 1},
+    {u"PresetValueTOT", u"00000000", Block::Totalizer, 32, 4},
+    {u"InputUnitScaleTRD", u"047E", Block::Transducer, 46, 2},
+    {u"InputScaleTRD", u"44FA000000000000", Block::Transducer, 50, 8},
+    {u"OutputUnitScaleTRD", u"047E", Block::Transducer, 35, 2},
+    {u"OutScaleTRD", u"44FA000000000000", Block::Transducer, 51, 8},
+    {u"PrimaryValueTypeTRD", u"0000", Block::Transducer, 36, 2},
+    {u"LinearizationTypeTRD", u"00", Block::Transducer, 49, 1},
+    {u"FlowLinSqrtTRD", u"00000000", Block::Transducer, 53, 4, kKsm50},
+    {u"LowFlowCutOffTRD", u"00000000", Block::Transducer, 52, 4, kKsm50},
+    {u"TempUnitTRD", u"03E9", Block::Transducer, 44, 2},
 };
 
 }  // namespace
@@ -97,8 +98,8 @@ std::vector<DataSetVariable> KsmDataSet(const BlockLayout& layout) {
   std::vector<DataSetVariable> table{PVTypeTRDVariable()};
   for (const VariableRow& row : kVariables) {
     if (!layout.Serves(row.devices) || !layout.Has(row.block)) continue;
-    table.push_back(
-        DeviceVariable(row.name, row.defaultValue, Dpv1Address{layout.SlotOf(row.block), row.index}));
+    table.push_back(DeviceVariable(row.name, row.defaultValue,
+                                   Dpv1Address{layout.SlotOf(row.block), row.index}, row.bytes));
   }
   return table;
 }

@@ -3,8 +3,6 @@
 namespace ksm51 {
 namespace {
 
-using krn40::kNoReport;
-
 constexpr ksm::KsmModel kModel{u"KSM51-P",
                                u"KSM51-P DTM",
                                u"2018-06-15",

@@ -1,5 +1,6 @@
 #include "frame/host/simulated_devices.h"
 
+#include <cstdio>
 #include <span>
 
 #include "com/text.h"
@@ -45,7 +46,12 @@ sim::CSimulatedSlave MakeDevice(const DeviceRow& row) {
   return slave;
 }
 
-const char* StatusText(sim::BusStatus status) {
+std::string StatusText(sim::BusStatus status) {
+  if (const auto refusal = sim::RefusalOf(status)) {
+    char code[5];
+    std::snprintf(code, sizeof code, "%02X", refusal->errorCode1);
+    return std::string(" (refused: ") + refusal->name + ", DP-V1 error 0x" + code + ")";
+  }
   switch (status) {
     case sim::BusStatus::Ok:
       return "";
@@ -61,6 +67,8 @@ const char* StatusText(sim::BusStatus status) {
       return " (failed)";
     case sim::BusStatus::Cancelled:
       return " (cancelled)";
+    default:
+      break;
   }
   return " (?)";
 }

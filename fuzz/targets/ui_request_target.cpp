@@ -1,7 +1,9 @@
 // The control's request: "code\ndocument". The parser alone, then KRN40DTM's two entry points with
 // no communication set: a refused request must leave the data set as it was, and an offline save
-// (write 92) must store exactly the values the parser read.
+// (write 92) that is taken must store exactly the values the parser read ("None" keeping the value),
+// each hex of its parameter's length; one with an unusable value is refused with E_INVALIDARG.
 #include "com/errors.h"
+#include "com/text.h"
 #include "devicedtm/family/ui_request_parser.h"
 #include "devicedtm/krn40/data_set.h"
 #include "dtmbase/services.h"
@@ -28,14 +30,21 @@ void UiRequest(Input input) {
   const auto before = instance.Values();
   std::u16string reply;
   const HRESULT written = services.RequestWrite(code, request, &reply);
-  if (SUCCEEDED(written) != parsed) Broken("the write entry and the parser disagree");
+  const bool offlineSave = parsed && values.m_nCode == 92;
+  const bool refusedValues = offlineSave && written == E_INVALIDARG;
+  if (SUCCEEDED(written) != parsed && !refusedValues) Broken("the write entry and the parser disagree");
   auto after = instance.Values();
-  if (!parsed && after != before) Broken("a refused write request changed the data set");
-  if (parsed && values.m_nCode == 92) {
-    for (std::size_t k = 1; k <= krn40::kOfflineSaveValues; ++k)
-      if (after[k] != values.Value(k)) Broken("the offline save stored another value");
+  if (offlineSave && SUCCEEDED(written)) {
+    const auto& table = krn40::DataSetTable();
+    for (std::size_t k = 1; k <= krn40::kOfflineSaveValues; ++k) {
+      const std::u16string& offered = values.Value(k);
+      if (after[k] != (offered == u"None" ? before[k] : offered))
+        Broken("the offline save stored another value");
+      if (after[k] != before[k] && (!com::IsWellFormedHex(after[k]) || after[k].size() != 2 * table[k].bytes))
+        Broken("the offline save stored an unusable value");
+    }
   } else if (after != before) {
-    Broken("a page write without communication changed the data set");
+    Broken("a refused request or a page write without communication changed the data set");
   }
   const auto beforeRead = instance.Values();
   if (SUCCEEDED(services.RequestRead(code, request, &reply)) != parsed)

@@ -87,14 +87,14 @@ BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8
   if (const auto status = Pass(lock, address, stop); status != BusStatus::Ok) return {status, {}};
   Slot& place = slots_[address];
   if (!place.slave) return {BusStatus::NoSlave, {}};
-  const SlaveParameter* parameter = place.slave->Find(slot, index);
-  if (!parameter) {
+  const std::optional<com::Bytes> value = place.slave->Value(slot, index);
+  if (!value) {
     Record(place, {AccessKind::Read, address, slot, index, {}, BusStatus::UnknownParameter});
     return {BusStatus::UnknownParameter, {}};
   }
-  Record(place, {AccessKind::Read, address, slot, index, parameter->value, BusStatus::Ok});
-  BusReply reply{BusStatus::Ok, place.injection.answer.value_or(com::BytesToHex(parameter->value))};
-  if (timing_) Occupy(lock, timing_->Telegram(0), timing_->Telegram(parameter->value.size()));
+  Record(place, {AccessKind::Read, address, slot, index, *value, BusStatus::Ok});
+  BusReply reply{BusStatus::Ok, place.injection.answer.value_or(com::BytesToHex(*value))};
+  if (timing_) Occupy(lock, timing_->Telegram(0), timing_->Telegram(value->size()));
   return reply;
 }
 
@@ -106,13 +106,7 @@ BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint
   Slot& place = slots_[address];
   if (!place.slave) return {BusStatus::NoSlave, {}};
   const auto bytes = com::HexToBytes(data);
-  SlaveParameter* parameter = place.slave->Find(slot, index);
-  // No parameter is empty, so an empty write is as malformed as one of odd length.
-  const BusStatus status = !bytes || bytes->empty() ? BusStatus::BadData
-                           : !parameter             ? BusStatus::UnknownParameter
-                           : !parameter->writable   ? BusStatus::ReadOnly
-                                                    : BusStatus::Ok;
-  if (status == BusStatus::Ok) parameter->value = *bytes;
+  const BusStatus status = bytes ? place.slave->Write(slot, index, *bytes) : BusStatus::BadData;
   Record(place, {AccessKind::Write, address, slot, index, bytes.value_or(com::Bytes{}), status});
   if (timing_) Occupy(lock, timing_->Telegram(bytes ? bytes->size() : 0), timing_->Telegram(0));
   return {status, {}};
@@ -123,9 +117,7 @@ std::optional<com::Bytes> CSimulatedBus::Value(std::uint8_t address, std::uint8_
   std::lock_guard lock(mutex_);
   const auto it = slots_.find(address);
   if (it == slots_.end() || !it->second.slave) return std::nullopt;
-  const SlaveParameter* parameter = it->second.slave->Find(slot, index);
-  if (!parameter) return std::nullopt;
-  return parameter->value;
+  return it->second.slave->Value(slot, index);
 }
 
 std::vector<AccessRecord> CSimulatedBus::AccessLog(std::uint8_t address) const {

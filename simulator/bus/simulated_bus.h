@@ -1,8 +1,8 @@
 // The simulated PROFIBUS: slaves at addresses 0 to 126 answering DP-V1 reads and writes by
 // (slot, index), in the form a master interface's driver gives them (data as hex text). Every
-// access that reaches a slave is logged; per address a test can make accesses fail, answer reads
-// with another text, come late, or hang until released. Thread-safe; calls that wait (an injected
-// delay or hang) hold no lock and end early, as Cancelled, when their stop token is triggered.
+// access that reaches a slave is logged, a refused one with its refusal; per address a test can make accesses
+// fail, answer reads with another text, come late, or hang until released. Thread-safe; calls that wait (an
+// injected delay or hang) hold no lock and end early, as Cancelled, when their stop token is triggered.
 #pragma once
 
 #include <chrono>
@@ -23,16 +23,6 @@
 #include "simulator/profiles/device_profile.h"
 
 namespace sim {
-
-enum class BusStatus {
-  Ok,
-  NoSlave,           // nothing answers at the address
-  UnknownParameter,  // the slave has no parameter at (slot, index)
-  ReadOnly,          // the slave refused a write to a read-only parameter
-  BadData,           // the write data is not hex of whole bytes
-  Failed,            // injected: the access fails
-  Cancelled,         // the caller stopped waiting (its stop token)
-};
 
 struct BusReply {
   BusStatus status = BusStatus::NoSlave;

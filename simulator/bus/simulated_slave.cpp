@@ -5,6 +5,17 @@
 
 namespace sim {
 
+std::optional<Dpv1Refusal> RefusalOf(BusStatus status) {
+  switch (status) {
+    case BusStatus::WrongLength:
+      return Dpv1Refusal{0xB1, "write length error"};
+    case BusStatus::OutOfRange:
+      return Dpv1Refusal{0xB7, "invalid range"};
+    default:
+      return std::nullopt;
+  }
+}
+
 CSimulatedSlave CSimulatedSlave::FromProfile(const DeviceProfile& profile) {
   const auto problems = ProfileProblems(profile);
   if (!problems.empty()) {
@@ -13,6 +24,16 @@ CSimulatedSlave CSimulatedSlave::FromProfile(const DeviceProfile& profile) {
   CSimulatedSlave slave(profile.identNumber);
   for (const ProfileRow& row : profile.rows) {
     slave.SetParameter(row.slot, row.index, *com::HexToBytes(com::FromUtf8(row.initial)), row.writable);
+  }
+  for (const ProfileEntryTable& table : profile.tables) {
+    const SlaveParameter* entry = slave.Find(table.slot, table.entryIndex);
+    if (!entry || !slave.Find(table.slot, table.selectorIndex))
+      throw std::invalid_argument("Device profile '" + std::string(profile.name) +
+                                  "': a table without its parameters");
+    std::vector<com::Bytes> entries;
+    for (std::size_t n = 0; n < table.entries; ++n)
+      entries.push_back(*com::HexToBytes(com::FromUtf8(EntryInitialValue(table, n, entry->value.size()))));
+    slave.AddTable(table.slot, table.selectorIndex, table.entryIndex, std::move(entries));
   }
   return slave;
 }
@@ -28,6 +49,54 @@ SlaveParameter* CSimulatedSlave::Find(std::uint8_t slot, std::uint8_t index) {
 
 const SlaveParameter* CSimulatedSlave::Find(std::uint8_t slot, std::uint8_t index) const {
   return const_cast<CSimulatedSlave*>(this)->Find(slot, index);
+}
+
+void CSimulatedSlave::AddTable(std::uint8_t slot, std::uint8_t selectorIndex, std::uint8_t entryIndex,
+                               std::vector<com::Bytes> entries) {
+  SetParameter(slot, selectorIndex, {0});
+  tables_[{slot, entryIndex}] = Table{selectorIndex, std::move(entries)};
+}
+
+const CSimulatedSlave::Table* CSimulatedSlave::TableAt(std::uint8_t slot, std::uint8_t index) const {
+  const auto it = tables_.find({slot, index});
+  return it == tables_.end() ? nullptr : &it->second;
+}
+
+std::size_t CSimulatedSlave::Selected(std::uint8_t slot, const Table& table) const {
+  const SlaveParameter* selector = Find(slot, table.selectorIndex);
+  return selector && !selector->value.empty() ? selector->value[0] : table.entries.size();
+}
+
+std::optional<com::Bytes> CSimulatedSlave::Value(std::uint8_t slot, std::uint8_t index) const {
+  const SlaveParameter* parameter = Find(slot, index);
+  if (!parameter) return std::nullopt;
+  if (const Table* table = TableAt(slot, index)) {
+    const std::size_t n = Selected(slot, *table);
+    if (n < table->entries.size()) return table->entries[n];
+  }
+  return parameter->value;
+}
+
+BusStatus CSimulatedSlave::Write(std::uint8_t slot, std::uint8_t index, const com::Bytes& bytes) {
+  // No parameter is empty, so an empty write is as malformed as one of odd length.
+  if (bytes.empty()) return BusStatus::BadData;
+  SlaveParameter* parameter = Find(slot, index);
+  if (!parameter) return BusStatus::UnknownParameter;
+  if (!parameter->writable) return BusStatus::ReadOnly;
+  if (bytes.size() != parameter->value.size()) return BusStatus::WrongLength;
+  for (const auto& [at, table] : tables_) {
+    if (at.first == slot && table.selectorIndex == index && bytes[0] >= table.entries.size())
+      return BusStatus::OutOfRange;
+  }
+  if (Table* table = const_cast<Table*>(TableAt(slot, index))) {
+    const std::size_t n = Selected(slot, *table);
+    if (n < table->entries.size()) {
+      table->entries[n] = bytes;
+      return BusStatus::Ok;
+    }
+  }
+  parameter->value = bytes;
+  return BusStatus::Ok;
 }
 
 }  // namespace sim

@@ -22,6 +22,12 @@ std::string Hex(unsigned byte) {
 
 }  // namespace
 
+std::string EntryInitialValue(const ProfileEntryTable& table, std::size_t n, std::size_t bytes) {
+  std::string value = Hex(table.slot) + Hex(table.entryIndex) + Hex(static_cast<unsigned>(0xE0 + n));
+  for (std::size_t k = 3; k < bytes; ++k) value += Hex(static_cast<unsigned>(0xC0 + k));
+  return value.substr(0, 2 * bytes);
+}
+
 ProfileTable DistinctValueRows(std::span<const ParameterShape> parameters, unsigned firstByte) {
   ProfileTable table;
   table.values.reserve(parameters.size());

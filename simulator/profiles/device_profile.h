@@ -18,10 +18,23 @@ struct ProfileRow {
   bool writable = true;
 };
 
+// A table the device shows one entry at a time: the one-byte selector (slot, selectorIndex) picks
+// the entry that (slot, entryIndex), a row of the profile, reads and writes.
+struct ProfileEntryTable {
+  std::uint8_t slot = 0;
+  std::uint8_t selectorIndex = 0;
+  std::uint8_t entryIndex = 0;
+  std::size_t entries = 0;
+};
+// Entry n's initial value, `bytes` long: the entry parameter's slot and index bytes, then 0xE0 + n,
+// then filler; distinct for every entry and from every row's value.
+std::string EntryInitialValue(const ProfileEntryTable& table, std::size_t n, std::size_t bytes);
+
 struct DeviceProfile {
   std::string_view name;
   std::uint16_t identNumber = 0;
   std::span<const ProfileRow> rows;
+  std::span<const ProfileEntryTable> tables = {};
 };
 
 // What is wrong with a profile, one line each; empty when it is sound. Flags an initial value that

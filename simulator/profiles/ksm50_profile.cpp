@@ -6,7 +6,8 @@ namespace sim {
 
 const DeviceProfile& Ksm50Profile() {
   static const ProfileTable layout = BuildKsmProfile({1, 2, 3, 4});
-  static const DeviceProfile profile{"KSM50-P", kKsm50IdentNumber, layout.rows};
+  static const ProfileEntryTable tables[] = {KsmLinearizationTable(3)};
+  static const DeviceProfile profile{"KSM50-P", kKsm50IdentNumber, layout.rows, tables};
   return profile;
 }
 

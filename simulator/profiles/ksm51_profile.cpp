@@ -6,7 +6,8 @@ namespace sim {
 
 const DeviceProfile& Ksm51Profile() {
   static const ProfileTable layout = BuildKsmProfile({1, 0, 2, 3});
-  static const DeviceProfile profile{"KSM51-P", kKsm51IdentNumber, layout.rows};
+  static const ProfileEntryTable tables[] = {KsmLinearizationTable(2)};
+  static const DeviceProfile profile{"KSM51-P", kKsm51IdentNumber, layout.rows, tables};
   return profile;
 }
 

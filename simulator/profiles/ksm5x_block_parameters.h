@@ -20,4 +20,11 @@ struct KsmBlockSlots {
 // Every parameter of the blocks the slots name, each with a distinct initial value of its length.
 ProfileTable BuildKsmProfile(const KsmBlockSlots& slots);
 
+// The transducer block's linearization table: 21 points of X and Y (index 60), the one shown
+// selected by the point number at index 55.
+inline constexpr std::size_t kKsmLinearizationPoints = 21;
+inline constexpr ProfileEntryTable KsmLinearizationTable(std::uint8_t transducerSlot) {
+  return {transducerSlot, 55, 60, kKsmLinearizationPoints};
+}
+
 }  // namespace sim

@@ -178,6 +178,15 @@ TEST_F(FrameHost, AnUnknownProgIdIsReportedByName) {
   EXPECT_TRUE(frame->Instances().empty());
 }
 
+TEST(TraceLine, ARefusedWriteShowsTheDevicesRefusal) {
+  EXPECT_EQ(TraceLine({sim::AccessKind::Write, 7, 3, 78, {0x01}, sim::BusStatus::WrongLength}),
+            "write address 7 slot 3 index 78: 01 (refused: write length error, DP-V1 error 0xB1)");
+  EXPECT_EQ(TraceLine({sim::AccessKind::Write, 7, 3, 55, {0x30}, sim::BusStatus::OutOfRange}),
+            "write address 7 slot 3 index 55: 30 (refused: invalid range, DP-V1 error 0xB7)");
+  EXPECT_EQ(TraceLine({sim::AccessKind::Write, 7, 1, 126, {0x01}, sim::BusStatus::ReadOnly}),
+            "write address 7 slot 1 index 126: 01 (read-only)");
+}
+
 TEST_F(FrameHost, TheTracePrintsEveryAccessTheBusSawOneLineEach) {
   FrameOptions options;
   options.trace = true;

@@ -43,9 +43,10 @@ bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = 10s) {
 
 using FaultScenario = TransferTest;
 
-TEST_F(FaultScenario, ASlaveThatVanishesMidUploadKeepsWhatWasReadAndTheOldRestAndTheNextUploadWorks) {
+TEST_F(FaultScenario, ASlaveThatVanishesMidUploadLeavesTheDataSetAsItWasAndTheNextUploadWorks) {
   Connect();
   for (std::size_t k = 0; k < kTransferCount; ++k) Variable(k + 1).SetValue(std::u16string(kOldValue));
+  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
   bus_.DelayAccesses(kAddress, 3ms);  // slow enough to pull the plug between two reads
   ASSERT_TRUE(RequestUpload(u"upload-1"));
   ASSERT_TRUE(WaitUntil([&] { return Accesses().size() >= kTransferCount / 3; }));
@@ -56,15 +57,8 @@ TEST_F(FaultScenario, ASlaveThatVanishesMidUploadKeepsWhatWasReadAndTheOldRestAn
   const auto accesses = Accesses();
   ASSERT_GT(accesses.size(), 0u);
   ASSERT_LT(accesses.size(), kTransferCount) << "the slave vanished only after the upload";
-  for (std::size_t k = 0; k < kTransferCount; ++k) {
-    SCOPED_TRACE(Narrow(TransferRows()[k].name));
-    if (k < accesses.size()) {
-      EXPECT_EQ(accesses[k].status, sim::BusStatus::Ok);
-      EXPECT_EQ(Variable(k + 1).GetValue(), DeviceValue(k)) << "a value read was not stored";
-    } else {
-      EXPECT_EQ(Variable(k + 1).GetValue(), kOldValue) << "a value not read was lost";
-    }
-  }
+  for (const sim::AccessRecord& access : accesses) EXPECT_EQ(access.status, sim::BusStatus::Ok);
+  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before) << "a failed upload changes nothing";
   ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"upload-1");
   ExpectEndedCleanly();
 

@@ -65,6 +65,9 @@ TEST_F(SimulatedBus, AWriteChangesOnlyAWritableParameterWithWholeBytes) {
       {3, 9, u"ABC", BusStatus::BadData, {0x42, 0xC8, 0, 0}},
       {3, 9, u"None", BusStatus::BadData, {0x42, 0xC8, 0, 0}},
       {3, 9, u"", BusStatus::BadData, {0x42, 0xC8, 0, 0}},
+      {3, 9, u"42C800", BusStatus::WrongLength, {0x42, 0xC8, 0, 0}},
+      {3, 9, u"42C8000000", BusStatus::WrongLength, {0x42, 0xC8, 0, 0}},
+      {3, 55, u"0B0B", BusStatus::WrongLength, {0x0A}},
   };
   for (const Case& c : cases) {
     bus.ClearAccessLogs();
@@ -77,6 +80,26 @@ TEST_F(SimulatedBus, AWriteChangesOnlyAWritableParameterWithWholeBytes) {
   }
   EXPECT_EQ(bus.Write(5, 9, 9, u"00").status, BusStatus::UnknownParameter);
   EXPECT_EQ(bus.Read(5, 9, 9).status, BusStatus::UnknownParameter);
+}
+
+TEST(SimulatedSlave, ATableShowsTheEntryItsSelectorPicksAndKeepsEachEntryWritten) {
+  sim::CSimulatedSlave slave;
+  slave.SetParameter(3, 55, {0x07});
+  slave.SetParameter(3, 60, {0xEE, 0xEE});
+  slave.AddTable(3, 55, 60, {{0x00, 0x00}, {0x01, 0x01}, {0x02, 0x02}});
+  sim::CSimulatedBus bus;
+  bus.Plug(1, std::move(slave));
+  EXPECT_EQ(bus.Read(1, 3, 55).data, u"00");  // the selector starts at entry 0
+  EXPECT_EQ(bus.Read(1, 3, 60).data, u"0000");
+  ASSERT_TRUE(bus.Write(1, 3, 55, u"02").Ok());
+  EXPECT_EQ(bus.Read(1, 3, 60).data, u"0202");
+  ASSERT_TRUE(bus.Write(1, 3, 60, u"2222").Ok());
+  EXPECT_EQ(bus.Write(1, 3, 60, u"22").status, BusStatus::WrongLength);
+  // A number that selects no entry is refused, and the selection stays.
+  EXPECT_EQ(bus.Write(1, 3, 55, u"03").status, BusStatus::OutOfRange);
+  EXPECT_EQ(bus.Value(1, 3, 60), (com::Bytes{0x22, 0x22}));
+  ASSERT_TRUE(bus.Write(1, 3, 55, u"01").Ok());
+  EXPECT_EQ(bus.Value(1, 3, 60), (com::Bytes{0x01, 0x01}));
 }
 
 TEST_F(SimulatedBus, NothingAnswersWhereNoSlaveIs) {

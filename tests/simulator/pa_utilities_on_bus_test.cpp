@@ -144,6 +144,20 @@ TEST_F(PaUtilitiesOnTheBus, AnAnswerWithAnErrorCodeFailsTheRequest) {
   EXPECT_EQ(device.utilities.ReadFromDevice(3, 55), u"01");
 }
 
+// As a PA device does, the slave refuses a write of another length than its parameter's with the
+// DP-V1 error "write length error" (0xB1), and keeps its value.
+TEST_F(PaUtilitiesOnTheBus, AWriteOfAnotherLengthIsRefusedWithTheDevicesError) {
+  Connect();
+  for (const std::u16string value : {u"01", u"42C8000000"}) {
+    EXPECT_EQ(UnderDeviceLock([&] { device.utilities.WriteToDevice(3, 9, value); }), ERR_DPV1_ERROR_CODE)
+        << Narrow(value);
+  }
+  EXPECT_EQ(bus.Value(5, 3, 9), (com::Bytes{0x42, 0xC8, 0, 0}));
+  for (const sim::AccessRecord& record : bus.AccessLog(5)) EXPECT_EQ(record.status, BusStatus::WrongLength);
+  EXPECT_EQ(sim::RefusalOf(BusStatus::WrongLength)->errorCode1, 0xB1);
+  EXPECT_STREQ(sim::RefusalOf(BusStatus::WrongLength)->name, "write length error");
+}
+
 TEST_F(PaUtilitiesOnTheBus, AMalformedWriteValueNeverReachesTheSlave) {
   Connect();
   for (const std::u16string value : {u"None", u"", u"ABC", u"0G", u"0A 1B"}) {

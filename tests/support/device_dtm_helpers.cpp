@@ -17,6 +17,26 @@ std::u16string DeviceTypeText(const std::u16string& name, const std::u16string& 
   return deviceType.WriteToXML();
 }
 
+void ExpectDataSetLengths(const std::vector<DataSetVariable>& table, const sim::DeviceProfile& profile) {
+  const sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(profile);
+  for (const DataSetVariable& variable : table) {
+    SCOPED_TRACE(Narrow(variable.name));
+    EXPECT_GT(variable.bytes, 0u);
+    EXPECT_EQ(variable.defaultValue.size(), 2 * variable.bytes);
+    if (!variable.address) continue;
+    const auto value = device.Value(variable.address->slot, variable.address->index);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->size(), variable.bytes);
+  }
+}
+
+std::u16string FitHex(std::u16string_view text, std::size_t bytes) {
+  std::u16string fitted;
+  for (std::size_t k = 0; !text.empty() && fitted.size() < 2 * bytes; k = (k + 2) % text.size())
+    fitted += text.substr(k, 2);
+  return fitted;
+}
+
 std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count) {
   std::u16string attributes;
   for (std::size_t k = 1; k <= count; ++k)

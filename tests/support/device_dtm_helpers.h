@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "com/object.h"
+#include "com/stream.h"
+#include "devicedtm/family/data_set_variable.h"
 #include "dtmbase/apartment.h"
 #include "fdt/dtm.h"
 #include "fdt/persist.h"
@@ -78,8 +80,64 @@ void ReleaseDeviceDtm(com::ComPtr<Dtm>& dtm, const CallLog& frameLog) {
   dtm.reset();
 }
 
+// What a failed upload must leave exactly as it found it: the stream a save would write, each
+// data-set variable's modified mark and the data-set state. Taking it changes nothing.
+struct DataSetSnapshot {
+  std::vector<std::uint8_t> stream;
+  std::vector<bool> modified;
+  std::uint32_t state = 0;
+  bool operator==(const DataSetSnapshot&) const = default;
+};
+template <class Dtm>
+DataSetSnapshot TakeSnapshot(Dtm& dtm) {
+  DataSetSnapshot snapshot;
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm.Save(stream.get(), false), S_OK);
+  snapshot.stream = stream->bytes();
+  for (const auto& variable : dtm.Core().Variables()) snapshot.modified.push_back(variable.IsDirty());
+  snapshot.state = dtm.Core().GetPersistenceManager().GetDataSetState();
+  return snapshot;
+}
+
+// The frame saves the project: afterwards nothing of the DTM counts as modified.
+template <class Dtm>
+void SaveProject(Dtm& dtm) {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm.Save(stream.get(), true), S_OK);
+}
+
+// Each variable of a data-set table has a byte length; its default has that length, and so has the
+// parameter the simulated device of `profile` holds at the variable's address.
+void ExpectDataSetLengths(const std::vector<DataSetVariable>& table, const sim::DeviceProfile& profile);
+
 // The device type text the frame passes to InitNew for a device named `name`.
 std::u16string DeviceTypeText(const std::u16string& name, const std::u16string& date = u"2020-01-01");
+
+// `text`, hex of whole bytes, repeated or cut to `bytes` bytes: a value a parameter of that length
+// takes, as distinct from another as the texts' first bytes are.
+std::u16string FitHex(std::u16string_view text, std::size_t bytes);
+
+// A write page's case as a control sends it: each text a write sends (`text` of each of `writes`,
+// which name their slot and index) fitted to the length of the device's parameter it goes to, in
+// the write as in the first attribute not yet fitted that holds that text.
+template <class Write>
+void FitWrites(const sim::CSimulatedSlave& device, std::vector<std::u16string>& attributes,
+               std::vector<Write>& writes, std::u16string Write::*text) {
+  std::vector<bool> fitted(attributes.size(), false);
+  for (Write& w : writes) {
+    const sim::SlaveParameter* parameter =
+        device.Find(static_cast<std::uint8_t>(w.slot), static_cast<std::uint8_t>(w.index));
+    if (!parameter) continue;
+    const std::u16string value = FitHex(w.*text, parameter->value.size());
+    for (std::size_t k = 0; k < attributes.size(); ++k) {
+      if (fitted[k] || attributes[k] != w.*text) continue;
+      attributes[k] = value;
+      fitted[k] = true;
+      break;
+    }
+    w.*text = value;
+  }
+}
 
 // A request document whose Attribute1..Attribute`count` hold `values`, "None" after them.
 std::u16string RequestDocument(const std::vector<std::u16string>& values, std::size_t count);

@@ -6,6 +6,8 @@
 #include "com/stream.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "khx70_fixture.h"
+#include "simulator/profiles/khx70_profile.h"
+#include "support/device_dtm_helpers.h"
 #include "xml/dom.h"
 
 namespace khx70::test {
@@ -47,6 +49,12 @@ const std::vector<Expected> kTable = {
     {u"m_oChannel1TRD2", u"00000000", 4, 35},
     {u"m_oChannel2TRD2", u"00000000", 4, 36},
 };
+
+// The KHX70-PP's scale records are 10 bytes, its default and the device's parameters alike.
+TEST(DataSetTable, EveryVariableHasTheByteLengthOfItsDefaultAndOfTheDevicesParameter) {
+  krn::test::ExpectDataSetLengths(DataSetTable(), sim::Khx70Profile());
+  EXPECT_EQ(DataSetTable()[17].bytes, 10u);  // OutScaleTRD1
+}
 
 TEST(DataSetTable, HoldsPVTypeTRDThenTheTwentySixVariablesWithNamesKeysDefaultsAndAddresses) {
   const auto& table = DataSetTable();

@@ -86,10 +86,25 @@ std::vector<WriteCase> WriteCases() {
   return cases;
 }
 
+// The bytes of the simulated device's parameter at (slot, index).
+std::size_t ParameterBytes(std::int32_t slot, std::int32_t index) {
+  static const sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(sim::Khx70Profile());
+  const sim::SlaveParameter* parameter =
+      device.Find(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index));
+  return parameter ? parameter->value.size() : 0;
+}
+
+// The case as a control sends it: each text fitted to its parameter's length.
+WriteCase Fitted(WriteCase page) {
+  static const sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(sim::Khx70Profile());
+  krn::test::FitWrites(device, page.attributes, page.writes, &Written::value);
+  return page;
+}
+
 class WritePages : public Khx70Test, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WritePages, WriteTheRequestTextsInOrderAndAnswerCodeZero) {
-  const WriteCase& page = GetParam();
+  const WriteCase page = Fitted(GetParam());
   Connect();
   EXPECT_EQ(WriteCommand(com::FormatDecimal(page.code), page.attributes), (Update{0, u""}));
   std::vector<Written> writes;
@@ -111,11 +126,12 @@ using WriteDispatch = Khx70Test;
 // every value included; the command's other values are still written.
 TEST_F(WriteDispatch, MalformedValuesAreNotSentAndTheOthersStillAre) {
   Connect();
-  EXPECT_EQ(WriteCommand(u"12", {u"None", u"ABC", u"XY", A4}), (Update{0, u""}));
+  const std::u16string scale = krn::test::FitHex(A4, ParameterBytes(1, 28));
+  EXPECT_EQ(WriteCommand(u"12", {u"None", u"ABC", u"XY", scale}), (Update{0, u""}));
   const auto accesses = TakeAccesses();
   ASSERT_EQ(accesses.size(), 1u);
   EXPECT_EQ(accesses[0].index, 28);
-  EXPECT_EQ(SlaveValue(1, 28), A4);
+  EXPECT_EQ(SlaveValue(1, 28), scale);
 }
 
 TEST_F(WriteDispatch, AParameterTheDeviceRefusesDoesNotStopTheNextWrites) {
@@ -123,10 +139,11 @@ TEST_F(WriteDispatch, AParameterTheDeviceRefusesDoesNotStopTheNextWrites) {
   slave.SetParameter(1, 37, {0x00, 0x00, 0x00, 0x01}, false);
   bus_.Plug(kAddress, std::move(slave));
   Connect();
-  EXPECT_EQ(WriteCommand(u"13", {A1, A2, A3, A4, A5}), (Update{0, u""}));
+  const std::u16string hysteresis = krn::test::FitHex(A5, ParameterBytes(1, 35));
+  EXPECT_EQ(WriteCommand(u"13", {A1, A2, A3, A4, hysteresis}), (Update{0, u""}));
   EXPECT_EQ(TakeAccesses().size(), 5u);
   EXPECT_EQ(SlaveValue(1, 37), u"00000001");
-  EXPECT_EQ(SlaveValue(1, 35), A5);
+  EXPECT_EQ(SlaveValue(1, 35), hysteresis);
 }
 
 TEST_F(WriteDispatch, CodesWithoutAPageAndADisconnectedDeviceWriteNothingAndAnswerCodeZero) {

@@ -153,16 +153,26 @@ TEST_F(TransferTest, AnUploadOfUnchangedValuesAsksForNoSave) {
   EXPECT_EQ(Finished("OnUploadFinished").back(), (std::vector<std::u16string>{u"up-b", u"1"}));
 }
 
-// A read that fails keeps the stored value and makes the run a failure; the other values are stored.
-TEST_F(TransferTest, UploadWithAFailedReadKeepsThatValueAndFails) {
+// A read that fails makes the run a failure that changes nothing; the reply shows an empty value for
+// the failed read and the others as read.
+TEST_F(TransferTest, UploadWithAFailedReadFailsAndChangesNothing) {
   PlugWithout(16);  // OutScaleTRD1
   Connect();
+  krn::test::SaveProject(*dtm_);
+  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
   ASSERT_TRUE(RequestUpload(u"up-2"));
   WaitFinished("OnUploadFinished");
   ExpectAccessesInListOrder(sim::AccessKind::Read);
   EXPECT_EQ(frame_->Reports(), kUploadProgress);
-  EXPECT_EQ(Value(17), u"44548000C348000003E9");  // the default stays
-  EXPECT_EQ(Value(18), SlaveValue(3, 35));
+  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
+  EXPECT_EQ(FrameLog().Count("SaveRequest"), 0u);
+  const auto updates = ControlUpdates();
+  std::vector<krn::test::TagValue> reply;
+  for (const auto& [code, text] : updates)
+    if (code == 9100) reply = krn::test::ReplyElements(text);
+  ASSERT_EQ(reply.size(), 26u);
+  EXPECT_EQ(reply[16].value, u"");
+  EXPECT_EQ(reply[17].value, SlaveValue(3, 35));
   ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-2");
 }
 

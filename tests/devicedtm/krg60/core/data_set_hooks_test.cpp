@@ -42,15 +42,15 @@ TEST_F(DataSetTest, AnImportNamingOneVariableSetsOnlyThatOneAndItsRepositoryEntr
   xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
   for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable"))
     if (v.GetAttribute(u"name") != u"ScaleOutTrd3") variables.RemoveChild(v);
-  document.SelectSingleNode(u"//fdt:Display").SetAttribute(u"string", u"00");
+  document.SelectSingleNode(u"//fdt:Display").SetAttribute(u"string", u"42C8000000000000047E00");
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
   EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(12), u"00");
+  EXPECT_EQ(Value(12), u"42C8000000000000047E00");
   EXPECT_EQ(Value(11), u"00");  // RJTypeTrd3 keeps its default
   EXPECT_EQ(Value(13), u"66");
   EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oScaleOutTrd3").bstr(),
-            u"00");
+            u"42C8000000000000047E00");
 }
 
 }  // namespace

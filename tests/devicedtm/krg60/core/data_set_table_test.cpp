@@ -5,6 +5,8 @@
 
 #include "com/text.h"
 #include "devicedtm/krg60/data_set.h"
+#include "simulator/profiles/krg60_profile.h"
+#include "support/device_dtm_helpers.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ std::vector<Row> ExpectedRows() {
   rows.push_back({u"MeasuredTypeTrd10", u"01", 67});
   rows.push_back({u"ScaleOutTrd10", u"41A000004080000004BB00", 69});
   return rows;
+}
+
+TEST(Krg60DataSet, EveryVariableHasTheByteLengthOfItsDefaultAndOfTheDevicesParameter) {
+  krn::test::ExpectDataSetLengths(DataSetTable(), sim::Krg60Profile());
 }
 
 TEST(Krg60DataSet, HoldsPVTypeTRDThenTheThirtySixInputSettingsInOrder) {

@@ -74,7 +74,10 @@ std::vector<WriteCase> WriteCases() {
 class WritePage : public Krg60Test, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WritePage, WritesItsValuesInOrderAndAnswersEmpty) {
-  const WriteCase& c = GetParam();
+  // Each text as a control sends it: fitted to its parameter's length.
+  static const sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(sim::Krg60Profile());
+  WriteCase c = GetParam();
+  krn::test::FitWrites(device, c.attributes, c.writes, &Access::written);
   Connect();
   ASSERT_EQ(Write(c.code, c.attributes), S_OK);
   EXPECT_EQ(WaitForReplies(1), (std::vector<Update>{{0, u""}}));

@@ -129,27 +129,35 @@ TEST_F(TransferTest, AnUploadRefusedTheDataSetLockReadsNothing) {
   EXPECT_EQ(Value(36), u"41A000004080000004BB00");
 }
 
-// A read that fails must never cost a stored value, and the frame must not be told the data set
-// was loaded when one value is missing.
-TEST_F(TransferTest, AFailedReadKeepsItsStoredValueStoresTheOthersAndFailsTheUpload) {
+// A read that fails fails the upload, and a failed upload changes nothing: the frame is neither told
+// the data set was loaded nor asked to save it. The reply shows an empty value for the failed read.
+TEST_F(TransferTest, AFailedReadFailsTheUploadAndChangesNothing) {
   PlugDeviceWith(43, /*missing=*/true);  // ScaleOutTrd4, data-set row 16
   Connect();
+  krn::test::SaveProject(*dtm_);
+  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
   ASSERT_TRUE(RequestUpload(u"up-4"));
   WaitFinished("OnUploadFinished");
   ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-4");
   EXPECT_EQ(Accesses().size(), 36u);
-  EXPECT_EQ(Value(16), u"44548000C348000003E900");
-  EXPECT_EQ(Value(15), DeviceValue(13, 42));
-  EXPECT_EQ(Value(17), DeviceValue(13, 45));
+  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
+  EXPECT_EQ(FrameLog().Count("SaveRequest"), 0u);
   const auto replies = Replies();
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(ReplyElements(replies[0].second).at(15), (TagValue{u"ScaleOutTrd4", u"44548000C348000003E900"}));
+  const auto elements = ReplyElements(replies[0].second);
+  ASSERT_EQ(elements.size(), 36u);
+  EXPECT_EQ(elements.at(15), (TagValue{u"ScaleOutTrd4", u""}));
+  EXPECT_EQ(elements.at(14).value, DeviceValue(13, 42));
+  EXPECT_EQ(elements.at(16).value, DeviceValue(13, 45));
 }
 
 TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
   ASSERT_EQ(Write(u"92", {u"01", u"03"}), S_OK);  // two changed settings, "None" in the rest
-  for (std::size_t row = 3; row <= 36; ++row)
-    Core().DataSetVariable(row).SetValue(DeviceValue(13, kIndexes[row - 1]).substr(0, 2) + u"00");
+  // The device's values with their last byte cleared: other values of the same lengths.
+  for (std::size_t row = 3; row <= 36; ++row) {
+    std::u16string value = DeviceValue(13, kIndexes[row - 1]);
+    Core().DataSetVariable(row).SetValue(value.replace(value.size() - 2, 2, u"00"));
+  }
   for (std::size_t row = 0; row < kDataSetSize; ++row) Core().DataSetVariable(row).ClearDirty();
   Connect();
   ASSERT_TRUE(RequestDownload(u"down-1"));

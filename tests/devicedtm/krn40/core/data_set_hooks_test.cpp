@@ -56,12 +56,12 @@ TEST_F(DataSetTest, AnImportOfSomeVariablesSetsThoseAndTheTag) {
   xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
   for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable"))
     if (v.GetAttribute(u"name") != u"InvertDO8") variables.RemoveChild(v);
-  document.SelectSingleNode(u"//fdt:Display").SetAttribute(u"string", u"zz");  // taken unchanged
+  document.SelectSingleNode(u"//fdt:Display").SetAttribute(u"string", u"01");
   document.SelectSingleNode(u"//DtmDevice").RemoveAttribute(u"fdt:tag");
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
   EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(117), u"zz");
+  EXPECT_EQ(Value(117), u"01");
   EXPECT_EQ(Value(116), u"08");
   EXPECT_EQ(Core().Callback_GetTag(), u"");
 }

@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "simulator/profiles/krn40_profile.h"
+#include "support/device_dtm_helpers.h"
+
 namespace {
 
 using krn40::DataSetTable;
@@ -41,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{84, u"FailSafeTypeDO1", u"00", 6, 36}, Row{85, u"FailSafeValueDO1", u"00", 6, 37},
                     Row{118, u"FailSafeTimeDO8", u"00000000", 13, 35},
                     Row{120, u"FailSafeValueDO8", u"00", 13, 37}));
+
+TEST(DataSet, EveryVariableHasTheByteLengthOfItsDefaultAndOfTheDevicesParameter) {
+  krn::test::ExpectDataSetLengths(DataSetTable(), sim::Krn40Profile());
+}
 
 TEST(DataSet, HasPVTypeTRDFirstThenOneHundredTwentyUniqueDeviceVariables) {
   const auto& table = DataSetTable();

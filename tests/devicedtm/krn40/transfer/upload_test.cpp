@@ -2,7 +2,10 @@
 // controls are told, and what the data set holds afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "devicedtm/krn40/transfer/transfer_rows.h"
+#include "dtmbase/dtm_base_impl.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "transfer_fixture.h"
@@ -76,6 +79,23 @@ TEST_F(UploadTest, ReadsTheWholeListInOrderStoresItAndReportsSuccess) {
   ExpectEndedCleanly();
 }
 
+// The closing order: the finished notice, the end of the communicating state (whose note then goes to
+// the controls), the save request, the unlock.
+TEST_F(UploadTest, EndsCommunicatingBeforeItAsksToSaveAndUnlocks) {
+  Connect();
+  std::atomic<int> communicatingAtSave{-1};
+  frame_->OnSaveRequest([&] { communicatingAtSave = Core().GetBaseImpl().IsCommunicating() ? 1 : 0; });
+  ASSERT_TRUE(RequestUpload(u"upload-1"));
+  WaitFinished("OnUploadFinished");
+  EXPECT_EQ(communicatingAtSave, 0);
+  std::vector<std::string> closing;
+  for (const RecordedCall& call : FrameLog().Calls())
+    if (call.method == "OnUploadFinished" || call.method == "SaveRequest" || call.method == "UnlockDataSet")
+      if (closing.empty() || closing.back() != call.method) closing.push_back(call.method);
+  EXPECT_EQ(closing, (std::vector<std::string>{"OnUploadFinished", "SaveRequest", "UnlockDataSet"}));
+  ExpectEndedCleanly();
+}
+
 TEST_F(UploadTest, ReportsProgressBetweenTheDIChannelReads) {
   Connect();
   ASSERT_TRUE(RequestUpload(u"upload-1"));
@@ -123,22 +143,25 @@ TEST_F(UploadTest, AnswerEqualToTheStoredValueLeavesTheDataSetUnmodified) {
   EXPECT_EQ(Finished("OnUploadFinished").at(1), (std::vector<std::u16string>{u"upload-2", u"1"}));
 }
 
-// A read that fails keeps its variable's stored text, the other values are stored, and the upload
-// is reported as failed. The progress and the reply still cover the whole list.
+// A read that fails fails the upload, and a failed upload changes nothing: the stored stream, the
+// modified marks and the data-set state stay as they were, and no save is asked for. The progress
+// and the reply still cover the whole list, the reply with an empty value for the failed read.
 class FailingRead : public UploadTest, public testing::WithParamInterface<std::size_t> {};
 
-TEST_P(FailingRead, KeepsTheStoredValueAndFailsTheUpload) {
+TEST_P(FailingRead, FailsTheUploadAndChangesNothing) {
   const std::size_t failing = GetParam();
   bus_.Plug(kAddress, SlaveWithout(failing));
   Connect();
   Variable(failing + 1).SetValue(u"5A");
+  krn::test::SaveProject(*dtm_);
+  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
+  const std::size_t saves = FrameLog().Count("SaveRequest");
   ASSERT_TRUE(RequestUpload(u"upload-1"));
   WaitFinished("OnUploadFinished");
 
   EXPECT_EQ(Accesses().size(), kTransferCount) << "every read is attempted";
-  for (std::size_t k = 0; k < kTransferCount; ++k) {
-    EXPECT_EQ(Variable(k + 1).GetValue(), k == failing ? u"5A" : DeviceValue(k)) << k;
-  }
+  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
+  EXPECT_EQ(FrameLog().Count("SaveRequest"), saves);
   ExpectFailureReported(u"upload-1");
   EXPECT_EQ(frame_->Reports(), kUploadProgress);
 
@@ -149,7 +172,8 @@ TEST_P(FailingRead, KeepsTheStoredValueAndFailsTheUpload) {
   ASSERT_EQ(replies.size(), 1u);
   const std::vector<ReplyElement> elements = ReplyElements(replies[0]);
   ASSERT_EQ(elements.size(), kTransferCount);
-  EXPECT_EQ(elements[failing].value, u"5A") << "the reply shows what the data set holds";
+  for (std::size_t k = 0; k < kTransferCount; ++k)
+    EXPECT_EQ(elements[k].value, k == failing ? u"" : DeviceValue(k)) << k;
   ExpectEndedCleanly();
 }
 

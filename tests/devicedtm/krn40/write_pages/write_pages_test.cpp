@@ -12,6 +12,7 @@
 #include "dtmbase/logger.h"
 #include "page_fixture.h"
 #include "simulator/profiles/krn40_profile.h"
+#include "support/device_dtm_helpers.h"
 #include "write_page_cases.h"
 
 namespace krn40::pages::test {
@@ -61,7 +62,11 @@ class WritePages : public PageTest {
  protected:
   // Twenty attributes: the selector where the page has one, a fresh hex value in every other
   // attribute the page takes, and hex text in the attributes beyond, which the page must not write.
-  std::vector<std::u16string> Attributes(const WriteCase& page, const std::u16string& selector) {
+  // A value the page writes has the length of its parameter in the block `slot` selects (the page's
+  // first block when 0), as a control sends it.
+  // `more` names writes the page makes beside its own list (the value a mode makes writable).
+  std::vector<std::u16string> Attributes(const WriteCase& page, const std::u16string& selector,
+                                         std::int32_t slot = 0, const std::vector<Write>& more = {}) {
     ++requests_;
     std::vector<std::u16string> attributes;
     for (int k = 1; k <= 20; ++k) {
@@ -70,6 +75,22 @@ class WritePages : public PageTest {
       else
         attributes.push_back(Hex(static_cast<unsigned>(page.code), 1) + Hex(static_cast<unsigned>(k), 1) +
                              Hex(requests_, 2) + (k > page.taken ? u"EE" : u""));
+    }
+    std::vector<Write> writes = page.writes;
+    writes.insert(writes.end(), more.begin(), more.end());
+    for (const Write& write : writes) {
+      const auto value =
+          bus_.Value(kAddress, static_cast<std::uint8_t>(SlotOf(write, slot ? slot : page.selector.first)),
+                     static_cast<std::uint8_t>(write.index));
+      if (!value || value->size() >= 4) {
+        if (value)
+          attributes[write.attribute - 1] = krn::test::FitHex(attributes[write.attribute - 1], value->size());
+        continue;
+      }
+      // Shorter parameters: a number distinct within the request and from the last requests.
+      const unsigned number = requests_ * 20 + static_cast<unsigned>(write.attribute);
+      attributes[write.attribute - 1] =
+          Hex(number & ((1u << (8 * value->size())) - 1), static_cast<int>(value->size()));
     }
     return attributes;
   }
@@ -81,10 +102,12 @@ class WritePages : public PageTest {
     for (const Write& write : writes) {
       const auto at = static_cast<std::uint8_t>(SlotOf(write, slot));
       const auto index = static_cast<std::uint8_t>(write.index);
-      const bool present = bus_.Value(kAddress, at, index).has_value();
-      records.push_back({sim::AccessKind::Write, kAddress, at, index,
-                         com::HexToBytes(attributes[write.attribute - 1]).value_or(com::Bytes{}),
-                         present ? sim::BusStatus::Ok : sim::BusStatus::UnknownParameter});
+      const auto present = bus_.Value(kAddress, at, index);
+      const com::Bytes bytes = com::HexToBytes(attributes[write.attribute - 1]).value_or(com::Bytes{});
+      records.push_back({sim::AccessKind::Write, kAddress, at, index, bytes,
+                         !present                          ? sim::BusStatus::UnknownParameter
+                         : present->size() != bytes.size() ? sim::BusStatus::WrongLength
+                                                           : sim::BusStatus::Ok});
     }
     return records;
   }
@@ -133,7 +156,7 @@ TEST_F(WritePages, EachPageWritesTheRequestValuesInOrderAndTheReadPagesShowThem)
     codes.push_back(page.code);
     for (const Request& request : Requests(page)) {
       SCOPED_TRACE("write " + std::to_string(page.code) + " selector '" + Narrow(request.selector) + "'");
-      const auto attributes = Attributes(page, request.selector);
+      const auto attributes = Attributes(page, request.selector, request.slot);
       const auto records = Records(page.writes, request.slot, attributes);
       EXPECT_EQ(WriteCommand(com::FormatDecimal(page.code), attributes), kEmptyReply);
       EXPECT_EQ(TakeAccesses(), records);
@@ -210,21 +233,24 @@ TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
   for (const auto& mode : modes) {
     SCOPED_TRACE("mode '" + Narrow(mode.mode) + "'");
     const std::u16string before = SlaveValue(9, 21);
-    auto attributes = Attributes(page, u"9");
+    std::vector<Write> more;
+    if (mode.index != 0) more.push_back({expected::s, mode.index, mode.attribute});
+    auto attributes = Attributes(page, u"9", 9, more);
     attributes[1] = mode.mode;
     const bool wellFormed = mode.mode.size() % 2 == 0;
+    const bool taken = mode.mode.size() == 2;  // the mode is one byte: the device refuses "0010"
     std::vector<Write> writes;
     if (wellFormed) writes.push_back({expected::s, 21, 2});
     if (mode.index != 0) writes.push_back({expected::s, mode.index, mode.attribute});
     const auto records = Records(writes, 9, attributes);
     EXPECT_EQ(WriteCommand(u"19", attributes), kEmptyReply);
     EXPECT_EQ(TakeAccesses(), records);
-    EXPECT_EQ(TakeErrors().size(), wellFormed ? 0u : 1u);
+    EXPECT_EQ(TakeErrors().size(), taken ? 0u : 1u);
 
     const auto shown = ReplyElements(ReadCommand(u"17", {u"9"}).second);
     TakeAccesses();
     ASSERT_EQ(shown.size(), 6u);
-    EXPECT_EQ(shown[0], (TagValue{u"Target", wellFormed ? mode.mode : before}));
+    EXPECT_EQ(shown[0], (TagValue{u"Target", taken ? mode.mode : before}));
     for (const TagValue& element : shown) {
       if (element.tag == mode.tag) {
         EXPECT_EQ(element.value, attributes[mode.attribute - 1]);
@@ -253,10 +279,12 @@ TEST_F(WritePages, AFailedWriteIsLoggedAndThePageGoesOn) {
   for (const auto& failure : failures) {
     SCOPED_TRACE("write " + std::to_string(failure.code));
     const WriteCase page = find(failure.code);
-    auto attributes = Attributes(page, failure.selector);
+    std::vector<Write> more;
+    if (failure.code == 19) more.push_back({expected::s, 25, 4});
+    auto attributes = Attributes(page, failure.selector, failure.slot, more);
     for (const auto& [attribute, text] : failure.set) attributes[attribute - 1] = text;
     std::vector<Write> writes = page.writes;
-    if (failure.code == 19) writes.push_back({expected::s, 25, 4});
+    writes.insert(writes.end(), more.begin(), more.end());
 
     // The device refuses writes to one parameter.
     auto slave = sim::CSimulatedSlave::FromProfile(sim::Krn40Profile());

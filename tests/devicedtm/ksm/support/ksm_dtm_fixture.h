@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "ksm_support.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
+#include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 
 namespace ksm::test {
@@ -149,6 +151,7 @@ class KsmDtmTest : public testing::Test {
       if (!value.empty() && value[0] == u'A')
         value = attributes.at(std::stoul(expected[k].value.substr(1)) - 1);
       EXPECT_EQ(com::BytesToHex(log[k].bytes), value) << "access " << k;
+      EXPECT_EQ(log[k].status, sim::BusStatus::Ok) << "access " << k << ": the device refused the write";
     }
   }
 
@@ -165,13 +168,25 @@ class KsmDtmTest : public testing::Test {
                       const std::vector<std::u16string>& attributes = {}) {
     bus_.ClearAccessLogs();
     const Update reply = ReadPage(com::FormatDecimal(code), attributes);
-    ExpectAccesses(bus_.AccessLog(kAddress), accesses);
+    const auto log = bus_.AccessLog(kAddress);
+    ExpectAccesses(log, accesses);
     EXPECT_EQ(reply.first, code * 100);
+    // A row shows what the device answered: the n-th row of an address its n-th read (the entries of
+    // a table differ from read to read), else the parameter as it stands.
+    std::map<std::pair<int, int>, std::vector<std::u16string>> answers;
+    for (const sim::AccessRecord& record : log)
+      if (record.kind == sim::AccessKind::Read && record.status == sim::BusStatus::Ok)
+        answers[{record.slot, record.index}].push_back(com::BytesToHex(record.bytes));
+    std::map<std::pair<int, int>, std::size_t> shown;
     const auto elements = ReplyElements(reply.second);
     ASSERT_EQ(elements.size(), rows.size());
     for (std::size_t k = 0; k < elements.size(); ++k) {
       EXPECT_EQ(elements[k].tag, rows[k].tag) << "row " << k;
-      EXPECT_EQ(elements[k].value, SlaveValue(rows[k].slot, rows[k].index)) << "row " << k;
+      const std::pair<int, int> address{rows[k].slot, rows[k].index};
+      const std::size_t n = shown[address]++;
+      const auto& read = answers[address];
+      EXPECT_EQ(elements[k].value, n < read.size() ? read[n] : SlaveValue(rows[k].slot, rows[k].index))
+          << "row " << k;
     }
   }
 
@@ -179,8 +194,19 @@ class KsmDtmTest : public testing::Test {
   void ExpectWritePage(int code, const char* writes, const std::vector<std::u16string>& attributes) {
     ExpectWritePage(code, ParseAccesses(writes), attributes);
   }
+  // Each value a write sends ("A<n>") goes as a control sends it: fitted to its parameter's length.
   void ExpectWritePage(int code, const std::vector<ExpectedAccess>& writes,
-                       const std::vector<std::u16string>& attributes) {
+                       std::vector<std::u16string> attributes) {
+    std::vector<bool> fitted(attributes.size(), false);
+    for (const ExpectedAccess& write : writes) {
+      if (write.value.empty() || write.value[0] != 'A') continue;
+      const std::size_t n = std::stoul(write.value.substr(1)) - 1;
+      const auto value = bus_.Value(kAddress, static_cast<std::uint8_t>(write.access.slot),
+                                    static_cast<std::uint8_t>(write.access.index));
+      if (n >= attributes.size() || fitted[n] || !value) continue;
+      attributes[n] = krn::test::FitHex(attributes[n], value->size());
+      fitted[n] = true;
+    }
     bus_.ClearAccessLogs();
     EXPECT_EQ(WritePage(com::FormatDecimal(code), attributes), (Update{0, u""}));
     ExpectAccesses(bus_.AccessLog(kAddress), writes, attributes);

@@ -47,6 +47,7 @@ const Row kRows[] = {
 TEST_F(DataSetTest, TheTableNamesEveryVariableWithItsKeyDefaultAndAddress) {
   const auto& table = Core().Identity().dataSet();
   ASSERT_EQ(table.size(), std::size(kRows) + 1);
+  krn::test::ExpectDataSetLengths(table, sim::Ksm50Profile());
   EXPECT_EQ(table[0].name, u"PVTypeTRD");
   EXPECT_EQ(table[0].key, u"PVTypeTRD");
   EXPECT_EQ(table[0].defaultValue, u"0000");

@@ -13,19 +13,21 @@ using ksm::test::ReplyElements;
 using ksm::test::TagValue;
 using RequestTest = Ksm50Test;
 
-TEST_F(RequestTest, OfflineStoreTakesTheTwentyTwoValuesUnchangedNoneIncluded) {
+TEST_F(RequestTest, OfflineStoreTakesTheTwentyTwoValuesUnchangedAndNoneKeepsItsValue) {
+  // Each value fills its parameter's length and ends in a byte of its own.
   std::vector<std::u16string> values;
   for (std::size_t k = 1; k <= 22; ++k)
-    values.push_back(com::FormatDecimal(static_cast<std::int64_t>(k + 10)));
+    values.push_back(std::u16string(2 * Core().Identity().dataSet()[k].bytes - 2, u'0') +
+                     com::FormatDecimal(static_cast<std::int64_t>(k + 10)));
   values[3] = u"None";
   ASSERT_EQ(Write(u"92", values), S_OK);
-  for (std::size_t k = 1; k <= 22; ++k) EXPECT_EQ(Value(k), values[k - 1]) << k;
+  for (std::size_t k = 1; k <= 22; ++k) EXPECT_EQ(Value(k), k == 4 ? u"00000000" : values[k - 1]) << k;
   EXPECT_EQ(Value(0), u"0000");
   // The repository keeps the defaults until the next import.
   EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oDampingAI").bstr(),
             u"00000000");
   ASSERT_EQ(Read(u"91"), S_OK);
-  EXPECT_EQ(ReplyElements(NextUpdate().second)[3], (TagValue{u"DampingAI", u"None"}));
+  EXPECT_EQ(ReplyElements(NextUpdate().second)[3], (TagValue{u"DampingAI", u"00000000"}));
   EXPECT_EQ(dtm_->IsDirty(), S_OK);
 }
 

@@ -3,6 +3,7 @@
 #include "dtmbase/logger.h"
 #include "ksm50_fixture.h"
 #include "read_page_cases.h"
+#include "simulator/profiles/ksm5x_block_parameters.h"
 
 namespace ksm50::test {
 namespace {
@@ -21,6 +22,17 @@ TEST_F(ReadPagesTest, EveryReadPageReadsItsParametersAndAnswersThemUnderItsTags)
     SCOPED_TRACE("read code " + std::to_string(c.code));
     ExpectReadPage(c.code, c.rows, c.accesses);
   }
+}
+
+// Page 9 selects each of the device's 21 points in turn and shows it under its own row.
+TEST_F(ReadPagesTest, TheLinearizationPageShowsEachPointTheDeviceHoldsUnderItsRow) {
+  const auto elements = ReplyElements(ReadPage(u"9").second);
+  ASSERT_EQ(elements.size(), 24u);
+  for (std::size_t n = 0; n < sim::kKsmLinearizationPoints; ++n)
+    EXPECT_EQ(elements[2 + n],
+              (TagValue{u"TRDX" + com::FormatDecimal(static_cast<std::int64_t>(n + 1)) + u"Y" +
+                            com::FormatDecimal(static_cast<std::int64_t>(n + 1)),
+                        com::FromUtf8(sim::EntryInitialValue(sim::KsmLinearizationTable(3), n, 8))}));
 }
 
 TEST_F(ReadPagesTest, AFailedReadEmptiesItsOwnRowOnly) {

@@ -1,10 +1,12 @@
 // Every write page of the KSM50-P against the simulated device: which parameters receive which of
 // the request's values, in which order; the conditional writes; the linearization-table download.
 #include <chrono>
+#include <map>
 
 #include "devicedtm/ksm/pages/linearization_download.h"
 #include "dtmbase/logger.h"
 #include "ksm50_fixture.h"
+#include "simulator/profiles/ksm5x_block_parameters.h"
 #include "support/clock_helpers.h"
 #include "write_page_cases.h"
 
@@ -57,7 +59,8 @@ TEST_F(WritePagesTest, ConditionalValuesFollowTheirSelectors) {
 TEST_F(WritePagesTest, AFailedWriteDoesNotStopThePageAndMalformedValuesAreNotSent) {
   bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{1, 37}}));
   auto values = DistinctValues();
-  values[2] = u"ABC";  // odd length: never sent
+  for (auto& value : values) value = krn::test::FitHex(value, 4);  // the limits are 4-byte floats
+  values[2] = u"ABC";                                              // odd length: never sent
   CLogger::Instance().ClearEntries();
   EXPECT_EQ(WritePage(u"8", values), (Update{0, u""}));
   const auto accesses = TakeAccesses();
@@ -138,6 +141,22 @@ TEST_F(WritePagesTest, TheLinearizationTableIsDownloadedPointByPointWithAPauseEa
   const auto accesses = TakeAccesses();
   ASSERT_EQ(accesses.size(), 15u);
   EXPECT_EQ(accesses[1], (ksm::test::Access{true, 3, 58}));
+}
+
+// The device keeps each point the download wrote under that point's number; the others keep theirs.
+TEST_F(WritePagesTest, TheDeviceHoldsEachDownloadedPointUnderItsNumber) {
+  EXPECT_EQ(WritePage(u"6", Table(u"Yes")), (Update{0, u""}));
+  const std::map<std::size_t, std::u16string> written = {{0, u"0000000000000000"}, {1, u"1111111111111111"},
+                                                         {3, u"3F8000003F800000"}, {4, u"1111111111111111"},
+                                                         {5, u"4040404040404040"}, {20, u"4000000040000000"}};
+  for (std::size_t n = 0; n < sim::kKsmLinearizationPoints; ++n) {
+    ASSERT_TRUE(bus_.Write(kAddress, 3, 55, com::BytesToHex({static_cast<std::uint8_t>(n)})).Ok());
+    const auto found = written.find(n);
+    EXPECT_EQ(SlaveValue(3, 60), found != written.end() ? found->second
+                                                        : com::FromUtf8(sim::EntryInitialValue(
+                                                              sim::KsmLinearizationTable(3), n, 8)))
+        << "point " << n;
+  }
 }
 
 TEST_F(WritePagesTest, ATableThatCannotBeSplitIsNotDownloadedAtAll) {

@@ -72,17 +72,25 @@ TEST_F(TransferTest, AnUploadReadsEveryVariableInItsOrderStoresThemAndAnswersThe
   ExpectEndedCleanly();
 }
 
-TEST_F(TransferTest, AReadThatFailsKeepsItsStoredValueAndFailsTheUpload) {
+// A failed read fails the upload, and a failed upload changes nothing; the reply shows what was read
+// and an empty value for the failed read.
+TEST_F(TransferTest, AReadThatFailsFailsTheUploadAndChangesNothing) {
   Connect();
   bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{2, 28}}));  // ChannelTOT
+  krn::test::SaveProject(*dtm_);
+  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
   ASSERT_TRUE(RequestUpload(u"up-2"));
   WaitFinished("OnUploadFinished");
   EXPECT_EQ(TakeAccesses().size(), 22u);
-  EXPECT_EQ(Value(9), u"0000");
-  EXPECT_EQ(Value(8), DeviceValue(8));
+  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
+  EXPECT_EQ(frame_->Log().Count("SaveRequest"), 0u);
   const auto replies = NewUpdates();
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(ReplyElements(replies[0].second)[8], (TagValue{u"ChannelTOT", u"0000"}));
+  const auto elements = ReplyElements(replies[0].second);
+  ASSERT_EQ(elements.size(), 22u);
+  for (std::size_t row = 1; row <= 22; ++row)
+    EXPECT_EQ(elements[row - 1],
+              (TagValue{Core().Identity().dataSet()[row].name, row == 9 ? u"" : DeviceValue(row)}));
   ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-2");
   ExpectEndedCleanly();
 }

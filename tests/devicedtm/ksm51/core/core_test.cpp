@@ -38,6 +38,7 @@ const Row kRows[] = {
 TEST_F(CoreTest, TheTableNamesTheThirteenVariablesWithKeyDefaultAndAddress) {
   const auto& table = Core().Identity().dataSet();
   ASSERT_EQ(table.size(), std::size(kRows) + 1);
+  krn::test::ExpectDataSetLengths(table, sim::Ksm51Profile());
   EXPECT_EQ(table[0].key, u"PVTypeTRD");
   for (std::size_t k = 0; k < std::size(kRows); ++k) {
     const auto& variable = table[k + 1];
@@ -100,10 +101,12 @@ TEST_F(CoreTest, TheOfflineViewListsThirteenRowsAndTheStoreTakesThirteenValues) 
   EXPECT_EQ(elements.front(), (TagValue{u"TargetAI", u"08"}));
   EXPECT_EQ(elements[6].tag, u"InputUnitScaleTRD");
   EXPECT_EQ(elements.back(), (TagValue{u"TempUnitTRD", u"03E9"}));
-  ASSERT_EQ(Write(u"92", {u"None"}), S_OK);  // the other twelve are "None" as well
+  ASSERT_EQ(Write(u"92", {u"None"}), S_OK);  // the other twelve are "None" as well: no value given
   ASSERT_EQ(Read(u"91"), S_OK);
-  elements = ReplyElements(NextUpdate().second);
-  for (const TagValue& element : elements) EXPECT_EQ(element.value, u"None");
+  EXPECT_EQ(ReplyElements(NextUpdate().second), elements);
+  ASSERT_EQ(Write(u"92", {u"0A"}), S_OK);
+  ASSERT_EQ(Read(u"91"), S_OK);
+  EXPECT_EQ(ReplyElements(NextUpdate().second).front(), (TagValue{u"TargetAI", u"0A"}));
   EXPECT_EQ(Value(0), u"0000");
 }
 

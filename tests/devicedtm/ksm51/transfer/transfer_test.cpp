@@ -66,12 +66,22 @@ TEST_F(TransferTest, ADownloadWritesTheThirteenParametersInDataSetOrder) {
   ExpectEndedCleanly();
 }
 
-TEST_F(TransferTest, AFailedReadKeepsItsValueAndFailsTheUpload) {
+// A failed read fails the upload, and a failed upload changes nothing; the reply shows what was read
+// and an empty value for the failed read.
+TEST_F(TransferTest, AFailedReadFailsTheUploadAndChangesNothing) {
   bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm51Profile(), {{2, 46}}));  // InputUnitScaleTRD
+  krn::test::SaveProject(*dtm_);
+  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
   ASSERT_TRUE(RequestUpload(u"up-2"));
   WaitFinished("OnUploadFinished");
-  EXPECT_EQ(Value(7), u"047E");
-  EXPECT_EQ(Value(8), DeviceValue(8));
+  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
+  EXPECT_EQ(frame_->Log().Count("SaveRequest"), 0u);
+  const auto replies = NewUpdates();
+  ASSERT_EQ(replies.size(), 1u);
+  const auto elements = ReplyElements(replies[0].second);
+  ASSERT_EQ(elements.size(), 13u);
+  for (std::size_t row = 1; row <= 13; ++row)
+    EXPECT_EQ(elements[row - 1].value, row == 7 ? u"" : DeviceValue(row)) << row;
   EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"up-2", u"0"}}));
   EXPECT_EQ(frame_->Log().Count("OnErrorMessage"), 1u);
   ExpectEndedCleanly();

@@ -1,0 +1,25 @@
+// The values a write 92 (offline save) or a parameter import offers the data set, checked before
+// any is stored. A value is taken when it is hexadecimal text of whole bytes of the variable's
+// parameter length; "None" means no value given, and the variable keeps its text; a value equal to
+// the text the variable holds changes nothing and is taken whatever it holds (so a control may send
+// back what it read). Anything else refuses the whole request.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devicedtm/family/data_set_exchange.h"
+
+inline constexpr char16_t kNoValueGiven[] = u"None";
+
+// Why `value` cannot go into `variable`, which now holds `current`; nothing when it can.
+std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variable,
+                                                  std::u16string_view current, std::u16string_view value);
+
+// `offered` holds one entry per table row (none: the row is not offered). Answers, per row, the text
+// to store, or none where the variable keeps its text. Raises ComError{E_INVALIDARG} naming every
+// unusable value with its reason; nothing is changed here.
+using OfferedValues = std::vector<std::optional<std::u16string>>;
+OfferedValues CheckOfferedValues(const DataSetView& dataSet, const OfferedValues& offered);
