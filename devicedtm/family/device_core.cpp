@@ -118,7 +118,8 @@ void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
 void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   const std::u16string tag = Callback_GetTag();
-  RunWritePage(m_oWriteAccess, request, tag);
+  if (!RunWritePage(m_oWriteAccess, request, tag))
+    Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
   GetUIManager().NotifyAll(0, std::u16string());  // no write page answers more
 }
 

@@ -50,7 +50,7 @@ const char* StatusText(sim::BusStatus status) {
     case sim::BusStatus::Ok:
       return "";
     case sim::BusStatus::NoSlave:
-      return " (no slave)";
+      return " (no answer)";
     case sim::BusStatus::UnknownParameter:
       return " (unknown parameter)";
     case sim::BusStatus::ReadOnly:
@@ -58,7 +58,7 @@ const char* StatusText(sim::BusStatus status) {
     case sim::BusStatus::BadData:
       return " (bad data)";
     case sim::BusStatus::Failed:
-      return " (failed)";
+      return " (error answer)";
     case sim::BusStatus::Cancelled:
       return " (cancelled)";
   }
@@ -91,8 +91,20 @@ std::string TraceLine(const sim::AccessRecord& record) {
          StatusText(record.status);
 }
 
+std::string LiveListTraceLine(const std::vector<sim::LiveEntry>& entries) {
+  std::string line = "live list:";
+  for (const sim::LiveEntry& entry : entries)
+    line += (line.back() == ':' ? " address " : ", address ") + std::to_string(entry.address) + " ident " +
+            Narrow(com::BytesToHex({static_cast<std::uint8_t>(entry.identNumber >> 8),
+                                    static_cast<std::uint8_t>(entry.identNumber)}));
+  return entries.empty() ? line + " empty" : line;
+}
+
 void BusTracer::Flush() {
   std::lock_guard lock(mutex_);
+  const auto liveLists = bus_.LiveListQueries();
+  for (; liveListsPrinted_ < liveLists.size(); ++liveListsPrinted_)
+    console_.Line("trace: " + LiveListTraceLine(liveLists[liveListsPrinted_]));
   for (std::uint8_t address = 0; address <= sim::CSimulatedBus::kHighestAddress; ++address) {
     const std::vector<sim::AccessRecord> log = bus_.AccessLog(address);
     std::size_t& printed = printed_[address];

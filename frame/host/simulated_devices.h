@@ -28,7 +28,11 @@ std::vector<std::u16string> SimulatedLibraries();
 // "read  address 3 slot 1 index 16: 0A1B" (and the bus status when it is not Ok).
 std::string TraceLine(const sim::AccessRecord& record);
 
-// Prints each access the bus logged since the last flush, one line each, in the order of each address.
+// "live list: address 3 ident 0A7A, address 4 ident 0C7B" (or "live list: empty").
+std::string LiveListTraceLine(const std::vector<sim::LiveEntry>& entries);
+
+// Prints each live-list query and each access the bus logged since the last flush, one line each, in
+// the order of each address.
 // Any thread may flush (the frame's pump, a control before it prints a reply).
 class BusTracer {
  public:
@@ -40,6 +44,7 @@ class BusTracer {
   sim::CSimulatedBus& bus_;
   Console& console_;
   std::map<std::uint8_t, std::size_t> printed_;  // per address: the records already printed
+  std::size_t liveListsPrinted_ = 0;
 };
 
 }  // namespace frame

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ class CSimulatedBus {
   bool Unplug(std::uint8_t address);
   bool IsPlugged(std::uint8_t address) const;
   std::vector<LiveEntry> LiveList() const;  // by ascending address
+  // The live list as a master asks for it on the bus: logged (see LiveListQueries).
+  std::vector<LiveEntry> QueryLiveList();
+  std::vector<std::vector<LiveEntry>> LiveListQueries() const;  // every answer, oldest first
 
   // Bus traffic. Connect answers Ok when a slave answers at the address.
   BusReply Connect(std::uint8_t address, std::stop_token stop = {});
@@ -92,6 +96,11 @@ class CSimulatedBus {
   // Accesses to the address wait until ReleaseHang (or their stop token).
   void HangAccesses(std::uint8_t address);
   void ReleaseHang(std::uint8_t address);
+  // The slave at the address answers reads and writes of (slot, index) with an error (logged Failed).
+  void FailParameter(std::uint8_t address, std::uint8_t slot, std::uint8_t index);
+  // The slave at the address answers `count` more reads and writes and then nothing, as a device that
+  // fell off the bus: later accesses are logged NoSlave and the live list leaves it out.
+  void VanishAfter(std::uint8_t address, std::size_t count);
   void ClearInjection(std::uint8_t address);
   // Waits until at least `count` accesses are held by a hang; false when `timeout` passes first.
   bool WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -107,6 +116,8 @@ class CSimulatedBus {
     std::optional<std::u16string> answer;
     std::chrono::milliseconds delay{0};
     bool hang = false;
+    std::set<std::pair<std::uint8_t, std::uint8_t>> failing;  // (slot, index)
+    std::optional<std::size_t> answersLeft;
   };
   struct Slot {
     std::optional<CSimulatedSlave> slave;
@@ -119,12 +130,16 @@ class CSimulatedBus {
   // Takes the lock held by `lock` and gives it back.
   BusStatus Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address, std::stop_token stop);
   void Record(Slot& slot, AccessRecord record);
+  // The fault a slave shows on purpose for an access to (slot, index); counts the access as answered.
+  static std::optional<BusStatus> Fault(Injection& injection, std::uint8_t slot, std::uint8_t index);
+  static bool Vanished(const Slot& slot);
   // Gives back the lock held by `lock` and holds the segment for `time`.
   void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds time);
 
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
   std::map<std::uint8_t, Slot> slots_;
+  std::vector<std::vector<LiveEntry>> liveListQueries_;
   std::size_t hung_ = 0;
   std::optional<SegmentTiming> timing_;
   std::chrono::nanoseconds segmentTime_{0};
