@@ -88,7 +88,7 @@ int RunTransfer(CommandContext& context, const std::string& target, bool upload)
   const bool ok = upload ? work.Host().Upload(work.Instance()) : work.Host().Download(work.Instance());
   context.console.Line(std::string(upload ? "upload" : "download") + " of " + work.Instance().Label() +
                        (ok ? " succeeded" : " failed"));
-  work.Finish();
+  work.Finish(ok && logged.Count() == 0);
   return ok && logged.Count() == 0 ? kExitSuccess : kExitFailure;
 }
 
@@ -102,9 +102,9 @@ int RunRequest(CommandContext& context, const std::string& target, bool write, c
   for (const std::string& attribute : attributes) values.push_back(com::FromUtf8(attribute));
   context.console.Line(std::string(write ? "write " : "read ") + code + ": " +
                        Narrow(BuildRequestDocument(values)));
-  const int result = SendRequest(context, work, online, write, code, values);
-  work.Finish();
-  return result == kExitSuccess && logged.Count() == 0 ? kExitSuccess : kExitFailure;
+  const bool succeeded = SendRequest(context, work, online, write, code, values) == kExitSuccess;
+  work.Finish(succeeded && logged.Count() == 0);
+  return succeeded && logged.Count() == 0 ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace frame

@@ -122,7 +122,7 @@ bool OnlineWork::WaitForConnect() {
   return online;
 }
 
-void OnlineWork::Finish() {
+void OnlineWork::Finish(bool succeeded) {
   if (!context_.projectPath.empty()) {
     std::string changed;
     for (const ProjectEntry& entry : stored_.entries) {
@@ -132,6 +132,11 @@ void OnlineWork::Finish() {
     }
     if (changed.empty()) {
       context_.console.Line("project " + context_.projectPath + " unchanged");
+    } else if (!succeeded) {
+      // What a failed transfer left in a data set is not what the user meant to keep.
+      context_.console.Line("project " + context_.projectPath +
+                            " not saved: the work failed (the data set of " + changed +
+                            " changed meanwhile)");
     } else {
       host_->SaveProjectFile(context_.projectPath);
       context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed +

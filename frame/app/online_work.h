@@ -26,8 +26,9 @@ class OnlineWork {
   // Waits until the DTM's connect to its device has run (a read of its online state queues behind
   // it); answers whether the DTM is online, and says so when it is not.
   bool WaitForConnect();
-  // Saves the project when a data set differs from the stored one, then releases every DTM.
-  void Finish();
+  // Saves the project when the work succeeded and a data set differs from the stored one (a failed
+  // work writes nothing), then releases every DTM.
+  void Finish(bool succeeded);
 
  private:
   void OpenFromProject(const std::string& target);

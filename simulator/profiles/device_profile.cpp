@@ -11,7 +11,12 @@ namespace sim {
 namespace {
 
 std::string AddressText(const ProfileRow& row) {
-  return "(" + std::to_string(row.slot) + ", " + std::to_string(row.index) + ")";
+  // Appended, not added: GCC 12 at -O3 warns falsely (-Wrestrict) about `"(" + std::string&&`.
+  return std::string("(")
+      .append(std::to_string(row.slot))
+      .append(", ")
+      .append(std::to_string(row.index))
+      .append(")");
 }
 
 std::string Hex(unsigned byte) {
