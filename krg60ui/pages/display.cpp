@@ -29,8 +29,7 @@ constexpr std::initializer_list<const char16_t*> kBlocks = {
 constexpr std::u16string_view kUserIndex = u"User Index";
 
 std::u16string Member(const char16_t* array, int index) {
-  // Appended, not added: GCC 12 at -O3 warns falsely (-Wrestrict) about `u"(" + std::u16string&&`.
-  return std::u16string(array).append(u"(").append(com::FormatDecimal(index)).append(u")");
+  return array + (u"(" + com::FormatDecimal(index) + u")");
 }
 std::u16string NumberLabel(int i) {
   return u"lbArray(" + com::FormatDecimal(kMonitors[i].numberLabel) + u")";

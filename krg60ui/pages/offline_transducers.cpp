@@ -41,8 +41,7 @@ constexpr int kScaleBoxes[10][2] = {{64, 63}, {65, 66}, {67, 68}, {69, 70}, {71,
                                     {73, 74}, {75, 76}, {77, 78}, {79, 80}, {82, 81}};
 
 std::u16string Member(const char16_t* array, int index) {
-  // Appended, not added: GCC 12 at -O3 warns falsely (-Wrestrict) about `u"(" + std::u16string&&`.
-  return std::u16string(array).append(u"(").append(com::FormatDecimal(index)).append(u")");
+  return array + (u"(" + com::FormatDecimal(index) + u")");
 }
 
 ui::ComboBox& Sensor(UserCntrl& c, const char16_t* array, int index) {

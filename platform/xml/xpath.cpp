@@ -44,24 +44,16 @@ std::vector<Node> Node::SelectNodes(const std::u16string& xpath) const {
 }
 
 std::u16string XPathLiteral(const std::u16string& text) {
-  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about `u"'" + std::u16string&&`.
-  const auto quoted = [](char16_t quote, std::u16string_view part) {
-    std::u16string literal(1, quote);
-    literal.append(part);
-    literal.push_back(quote);
-    return literal;
-  };
-  if (text.find(u'\'') == std::u16string::npos) return quoted(u'\'', text);
-  if (text.find(u'"') == std::u16string::npos) return quoted(u'"', text);
+  if (text.find(u'\'') == std::u16string::npos) return u"'" + text + u"'";
+  if (text.find(u'"') == std::u16string::npos) return u"\"" + text + u"\"";
   // XPath 1.0 has no escapes: the apostrophes go in double-quoted parts of a concat().
-  const std::u16string_view view(text);
   std::u16string out = u"concat(";
   std::size_t start = 0;
   for (auto quote = text.find(u'\''); quote != std::u16string::npos; quote = text.find(u'\'', start)) {
-    out.append(quoted(u'\'', view.substr(start, quote - start))).append(u",\"'\",");
+    out += u"'" + text.substr(start, quote - start) + u"',\"'\",";
     start = quote + 1;
   }
-  return out.append(quoted(u'\'', view.substr(start))).append(u")");
+  return out + u"'" + text.substr(start) + u"')";
 }
 
 }  // namespace xml

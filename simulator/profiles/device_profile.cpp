@@ -11,12 +11,7 @@ namespace sim {
 namespace {
 
 std::string AddressText(const ProfileRow& row) {
-  // Appended, not added: GCC 12 at -O3 warns falsely (-Wrestrict) about `"(" + std::string&&`.
-  return std::string("(")
-      .append(std::to_string(row.slot))
-      .append(", ")
-      .append(std::to_string(row.index))
-      .append(")");
+  return "(" + std::to_string(row.slot) + ", " + std::to_string(row.index) + ")";
 }
 
 std::string Hex(unsigned byte) {

@@ -210,10 +210,11 @@ TEST(DtmframeFaults, AVanishedDeviceFailsTheTransferAndTheTraceMarksEachUnanswer
 }
 
 TEST(DtmframeFaults, TheDemoShowsTheLiveListQueryAndFailsWhereADeviceFails) {
-  const ProgramRun traced = RunDtmframe("demo --trace");
+  TempDirectory dir;
+  const ProgramRun traced = RunDtmframe("demo --trace --project " + dir.File("traced.xml"));
   EXPECT_EQ(traced.exitCode, 0) << traced.out;
   EXPECT_TRUE(Has(traced.out, "trace: live list: address 3 ident ")) << traced.out;
-  const ProgramRun failing = RunDtmframe("demo --fail 1:21");
+  const ProgramRun failing = RunDtmframe("--project " + dir.File("failing.xml") + " demo --fail 1:21");
   EXPECT_EQ(failing.exitCode, 1) << failing.out;
   EXPECT_TRUE(Has(failing.out, "demo FAILED at step 7 (upload every device)")) << failing.out;
 }
