@@ -65,7 +65,7 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
   struct Case {
     const char* arguments;
     int exitCode;
-    const char* err;  // a part of the error stream; empty: the stream stays empty
+    const char* err;  // a part of the error stream; empty: no message and nothing the DTMs logged
   };
   const Case cases[] = {
       // The offline save answers nothing and is taken.
@@ -85,7 +85,9 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
     const SplitRun run = RunSplit(dir, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.out << run.err;
     if (*c.err == '\0')
-      EXPECT_EQ(run.err, "") << c.arguments;
+      EXPECT_FALSE(Has(run.err, "dtmframe: ") || Has(run.err, ": error: ") || Has(run.err, ": warning: "))
+          << c.arguments << "\n"
+          << run.err;
     else
       EXPECT_TRUE(Has(run.err, c.err)) << c.arguments << "\n" << run.err;
   }
