@@ -13,11 +13,7 @@ namespace {
 
 // After the reply that ends a request, replies that still come within this time are shown too.
 constexpr std::chrono::milliseconds kQuietAfterAnswer{300};
-// The requests every device DTM of the family answers itself, not through a page on its worker.
-constexpr long kReadOnlineState = 90;   // the state at once, then an empty reply from the worker
-constexpr long kReadOfflineView = 91;   // the offline data set at once
-constexpr long kWriteOfflineSave = 92;  // stored at once, no reply
-constexpr long kStatusNote = 1;         // a reply that tells progress, not an answer
+constexpr long kStatusNote = 1;  // a reply that tells progress, not an answer
 
 struct HResultMeaning {
   HRESULT hr;

@@ -10,7 +10,6 @@ namespace frame {
 namespace {
 
 constexpr char16_t kCommunicationDtm[] = u"QuillonDTM.DTMCore.1";
-constexpr int kOnlineStateCode = 90;
 
 // The registered class of a ProgID that request, upload and download can work on.
 void RequireDeviceDtm(const std::u16string& progId) {
@@ -98,7 +97,7 @@ bool OnlineWork::WaitForConnect() {
     CConsoleControl& control = session.Control();
     const auto pump = [this] { host_->PumpUntil([] { return true; }); };
     const auto askState = [&] {
-      return SUCCEEDED(session.Send(false, com::FormatDecimal(kOnlineStateCode), {}));
+      return SUCCEEDED(session.Send(false, com::FormatDecimal(kReadOnlineState), {}));
     };
     // The state answers at once; the empty reply that follows comes from the DTM's worker, behind the
     // connect it queued when it got its communication. Asked again then, the state is the connect's.

@@ -11,6 +11,11 @@
 
 namespace frame {
 
+// The requests every device DTM of the family answers itself, not through a page on its worker.
+inline constexpr long kReadOnlineState = 90;   // the state at once, then an empty reply from the worker
+inline constexpr long kReadOfflineView = 91;   // the offline data set at once
+inline constexpr long kWriteOfflineSave = 92;  // stored at once, no reply
+
 class OnlineWork {
  public:
   // Throws UsageError for a target that is no registered device DTM or not in the project, FrameError
