@@ -5,8 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KRN_BENCH_BUILD:-$root/build-bench}
 "$root/scripts/setup.sh"
-# -O2 (RelWithDebInfo): GCC 12 at -O3 raises a false -Wrestrict on std::u16string in the XML layer.
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target krn_bench QuillonDriverServer
 cd "$dir"
 exec "$dir/bench/krn_bench" "$@"

@@ -118,7 +118,8 @@ void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
 void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   const std::u16string tag = Callback_GetTag();
-  krn40::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag);
+  if (!krn40::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
+    Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
   GetUIManager().NotifyAll(0, std::u16string());  // no write page answers more
 }
 

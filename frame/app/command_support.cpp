@@ -1,5 +1,6 @@
 #include "frame/app/command_support.h"
 
+#include "com/registry.h"
 #include "com/text.h"
 #include "fdt/dtm.h"
 #include "frame/host/frame_error.h"
@@ -23,6 +24,13 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
   host->Site().SetVerbose(context.verbose);
   host->Site().SetDialogAnswer(context.dialogAnswer);
   return host;
+}
+
+com::ClassEntry RequireRegistered(const std::u16string& progId) {
+  const auto entry = com::Registry().FindByProgId(progId);
+  if (!entry)
+    throw UsageError(Narrow(progId) + " is not a registered DTM; 'dtmframe list' shows the registered DTMs");
+  return *entry;
 }
 
 std::string Describe(const DeviceTypeInfo& type) {

@@ -18,6 +18,8 @@ void ReportRegistration(Console& console, const RegistrationResult& result);
 // Registers what the registry does not know yet, so a fresh build works at once.
 void PrepareRegistry(CommandContext& context);
 std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
+// The registered class of the ProgID; throws UsageError when none is registered.
+com::ClassEntry RequireRegistered(const std::u16string& progId);
 
 // "KRN40 (manufacturerId 78, deviceTypeId 3194, vendor Korlen, version 1.00, date 2017-04-07)"
 std::string Describe(const DeviceTypeInfo& type);

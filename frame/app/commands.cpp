@@ -1,7 +1,5 @@
 #include "frame/app/commands.h"
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -9,7 +7,7 @@
 #include "com/registry.h"
 #include "com/text.h"
 #include "frame/app/command_support.h"
-#include "frame/app/control_session.h"
+#include "frame/app/project_layout.h"
 #include "frame/host/console_control.h"
 #include "frame/host/dtm_catalog.h"
 #include "frame/host/frame_error.h"
@@ -19,17 +17,8 @@
 namespace frame {
 namespace {
 
-constexpr std::chrono::milliseconds kQuietAfterAnswer{300};
-constexpr char16_t kCommunicationDtm[] = u"QuillonDTM.DTMCore.1";
-
 std::u16string Wide(const std::string& text) {
   return com::FromUtf8(text);
-}
-
-std::string FormatMilliseconds(double ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", ms);
-  return text;
 }
 
 // The parameter document's fdt:dataSetState and fdt:storageState of an instance.
@@ -41,27 +30,6 @@ std::string StateOf(DtmInstance& instance) {
   const xml::Node device = document.SelectSingleNode(u"//DtmDevice");
   return Narrow(device.GetAttribute(u"fdt:dataSetState").value_or(u"unknown")) + ", " +
          Narrow(device.GetAttribute(u"fdt:storageState").value_or(u"unknown"));
-}
-
-// A new instance of the DTM with its communication set, as a frame places it to go online: under the
-// channel of a new QuillonDTM at `busAddress` when that DTM is registered, else straight on the
-// simulated channel at the address the DTM has.
-DtmInstance& PlaceOnline(CFrameHost& host, const std::string& progId, int busAddress) {
-  DtmInstance* device = nullptr;
-  if (com::Registry().FindByProgId(kCommunicationDtm)) {
-    DtmInstance& master = host.CreateNew(kCommunicationDtm);
-    device = &host.CreateNew(Wide(progId), &master);
-    host.SetBusAddress(*device, busAddress);
-    host.GetConsole().Line(device->Label() + " under " + master.Label() + " channel '" +
-                           Narrow(device->entry.parentChannel) + "', bus address " +
-                           std::to_string(busAddress));
-  } else {
-    device = &host.CreateNew(Wide(progId));
-    host.GetConsole().Line(device->Label() + " on the simulated channel, bus address " +
-                           std::to_string(device->entry.busAddress));
-  }
-  host.SetCommunication(*device);
-  return *device;
 }
 
 }  // namespace
@@ -106,6 +74,7 @@ int RunList(CommandContext& context) {
 
 int RunInfo(CommandContext& context, const std::string& progId) {
   PrepareRegistry(context);
+  RequireRegistered(Wide(progId));
   auto host = MakeHost(context);
   DtmInstance& instance = host->CreateNew(Wide(progId));
   std::u16string information, functions, parameters;
@@ -132,11 +101,9 @@ int RunProjectNew(CommandContext& context, const std::string& path, const std::v
   }
   CheckProjectWritable(path);
   PrepareRegistry(context);
+  const std::vector<NewDtm> dtms = ParseNewDtms(progIds);
   auto host = MakeHost(context);
-  for (const std::string& progId : progIds) {
-    DtmInstance& instance = host->CreateNew(Wide(progId));
-    context.console.Line("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'");
-  }
+  CreateProjectDtms(*host, dtms);
   host->SaveProjectFile(path);
   context.console.Line("saved " + std::to_string(progIds.size()) + " DTMs to " + path);
   return kExitSuccess;
@@ -157,49 +124,6 @@ int RunProjectShow(CommandContext& context, const std::string& path) {
   context.console.Line("project " + path + ": " + std::to_string(project.entries.size()) + " DTMs");
   PrintTopology(context.console, project, states);
   return kExitSuccess;
-}
-
-int RunTransfer(CommandContext& context, const std::string& progId, bool upload) {
-  PrepareRegistry(context);
-  auto host = MakeHost(context);
-  DtmInstance& instance = PlaceOnline(*host, progId, context.busAddress);
-  const auto busBefore = host->Bus().SegmentTime();
-  const auto start = std::chrono::steady_clock::now();
-  const bool ok = upload ? host->Upload(instance) : host->Download(instance);
-  const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - start;
-  context.console.Line(std::string(upload ? "upload" : "download") + " of " + instance.Label() +
-                       (ok ? " succeeded" : " failed"));
-  if (context.options.paSegment) {
-    const std::chrono::duration<double, std::milli> bus = host->Bus().SegmentTime() - busBefore;
-    context.console.Line("PA segment: bus time " + FormatMilliseconds(bus.count()) + " ms, total time " +
-                         FormatMilliseconds(total.count()) + " ms");
-  }
-  host->ReleaseAll();
-  return ok ? kExitSuccess : kExitFailure;
-}
-
-int RunRequest(CommandContext& context, const std::string& progId, bool write, const std::string& code,
-               const std::vector<std::string>& attributes) {
-  PrepareRegistry(context);
-  auto host = MakeHost(context);
-  DtmInstance& instance = PlaceOnline(*host, progId, context.busAddress);
-  std::vector<std::u16string> values;
-  for (const std::string& attribute : attributes) values.push_back(Wide(attribute));
-  context.console.Line(std::string(write ? "write " : "read ") + code + ": " +
-                       Narrow(BuildRequestDocument(values)));
-  bool answered = false;
-  {
-    ControlSession session(*host, instance, true);
-    const HRESULT hr = session.Send(write, Wide(code), values);
-    if (SUCCEEDED(hr))
-      answered = session.Control().WaitForAnswer(kQuietAfterAnswer, context.options.timeout,
-                                                 [&] { host->PumpUntil([] { return true; }); });
-    else
-      context.console.Error("dtmframe: the DTM refused the request (" + HResultText(hr) + ")");
-    if (SUCCEEDED(hr) && !answered) context.console.Error("dtmframe: no reply reached the control");
-  }
-  host->ReleaseAll();
-  return answered ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace frame

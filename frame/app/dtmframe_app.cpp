@@ -1,11 +1,13 @@
 #include "frame/app/dtmframe_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "com/text.h"
 #include "dtmbase/logger.h"
+#include "frame/app/command_line.h"
 #include "frame/app/commands.h"
 #include "frame/app/demo/demo.h"
 #include "frame/host/dtm_log.h"
@@ -23,15 +25,12 @@ const CLI::Validator kDecimalCode(
     "CODE");
 
 struct Arguments {
-  bool trace = false, verbose = false, quiet = false, force = false;
-  std::string logFile;
-  int timeoutMs = 30000;
+  GlobalArguments global;
   int busAddress = 5;
-  std::string answer;
   std::string progId, path, mode, code;
   std::vector<std::string> progIds, attributes;
-  std::string demoProject;
   std::string segment;
+  bool force = false;
 };
 
 }  // namespace
@@ -42,20 +41,9 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
       "FDT frame does, keeps them in a project file and runs them against a simulated PROFIBUS.",
       "dtmframe"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("dtmframe ") + KRN_FRAME_VERSION);
   Arguments a;
-  app.add_flag("--trace", a.trace, "Print every DP-V1 access the simulated bus sees, one line each");
-  app.add_flag("--verbose", a.verbose, "Also print function changes and parameter changes");
-  app.add_option("--timeout", a.timeoutMs, "Longest wait in ms for an answer a DTM gives later")
-      ->check(CLI::Range(1, 600000));
-  app.add_option("--answer", a.answer,
-                 "Button every user dialog is answered with (default: its default button)");
-  app.add_flag("--quiet", a.quiet,
-               "No progress bars and no notes such as 'asks to save' (on standard error)");
-  app.add_option("--log", a.logFile,
-                 "File the DTMs log into (default: " + DefaultLogFile() + ", kept under " +
-                     std::to_string(CLogger::kDefaultSizeLimit / (1024 * 1024)) +
-                     " MiB with one older file '.1')")
-      ->type_name("FILE");
+  AddGlobalOptions(app, a.global, true);
 
   auto* reg =
       app.add_subcommand("register", "Register every module of the module folder into the class registry");
@@ -68,25 +56,32 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
       "The whole road on a simulated bus: scan it through QuillonDTM, assign a device DTM to each slave by "
       "its ident number, upload, read and write KRN40 pages, download, save the project, reload it in a "
       "new frame and compare the data sets");
-  demo->add_option("--project", a.demoProject,
-                   "Project file to write (default: one in the temporary folder)");
   auto* project = app.add_subcommand("project", "Create or show a project file");
   project->require_subcommand(1);
-  auto* projectNew = project->add_subcommand("new", "A project of new instances of the given DTMs");
+  auto* projectNew = project->add_subcommand(
+      "new",
+      "A project of new instances of the given DTMs. Device DTMs go under the channel of the first "
+      "communication DTM given, at the bus address written after the ProgID (KRN40DTM.DTMCore.1@7) or "
+      "else at the next free one from 3");
   projectNew->add_option("file", a.path, "Project file to write")->required();
-  projectNew->add_option("progids", a.progIds, "ProgIDs of the DTMs, in project order")->required();
-  projectNew->add_flag("--force", a.force, "Replace a project file that exists");
+  projectNew
+      ->add_option("progids", a.progIds, "ProgIDs of the DTMs, in project order, each with @ADDRESS or not")
+      ->required();
   auto* projectShow = project->add_subcommand("show", "Topology, tag, state and stored size of each DTM");
+  projectNew->add_flag("--force", a.force, "Replace a project file that exists");
   projectShow->add_option("file", a.path, "Project file to read")->required();
-  auto* upload =
-      app.add_subcommand("upload", "Upload the whole data set of a new instance from its simulated device");
-  upload->add_option("progid", a.progId, "ProgID of the DTM")->required();
-  auto* download =
-      app.add_subcommand("download", "Download the whole data set of a new instance to its simulated device");
-  download->add_option("progid", a.progId, "ProgID of the DTM")->required();
-  for (CLI::App* online : {upload, download})
-    online->add_option("--address", a.busAddress, "Bus address of the device under the communication DTM")
-        ->check(CLI::Range(1, 125));
+  const char* target =
+      "ProgID of the DTM; with --project the DTM's number as 'project show' prints it (2 or DTM2) or its tag";
+  auto* upload = app.add_subcommand(
+      "upload",
+      "Upload the whole data set of a device DTM (a new instance, or one of --project) from its "
+      "simulated device");
+  upload->add_option("dtm", a.progId, target)->required();
+  auto* download = app.add_subcommand(
+      "download",
+      "Download the whole data set of a device DTM (a new instance, or one of --project) to its "
+      "simulated device");
+  download->add_option("dtm", a.progId, target)->required();
   for (CLI::App* transfer : {upload, download})
     transfer
         ->add_option("--segment", a.segment,
@@ -94,38 +89,60 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
                      "the total time")
         ->check(CLI::IsMember({"pa"}));
   auto* request = app.add_subcommand(
-      "request", "Send a user-interface request to a new instance on the simulated bus, as its control does");
-  request->add_option("progid", a.progId, "ProgID of the DTM")->required();
+      "request",
+      "Send a user-interface request to a device DTM (a new instance, or one of --project) on the "
+      "simulated bus, as its control does");
+  request->add_option("dtm", a.progId, target)->required();
   request->add_option("mode", a.mode, "read or write")->required()->check(CLI::IsMember({"read", "write"}));
   request->add_option("code", a.code, "Decimal command code (read 90: online state, 91: offline data set)")
       ->required()
       ->check(kDecimalCode);
-  request->add_option("--address", a.busAddress, "Bus address of the device under the communication DTM")
-      ->check(CLI::Range(1, 125));
-  request->add_option("attributes", a.attributes, "Values of Attribute1, Attribute2, ... of the request");
+  request->add_option("attributes", a.attributes,
+                      "Values of Attribute1, Attribute2, ... of the request (the rest are None)");
+  std::vector<CLI::Option*> addresses;
+  for (CLI::App* online : {upload, download, request})
+    addresses.push_back(
+        online
+            ->add_option("--address", a.busAddress,
+                         "Bus address of a new instance under the communication DTM (default 5)")
+            ->check(NumberIn(1, 125)));
+  for (CLI::App* command :
+       {reg, list, info, demo, project, projectNew, projectShow, upload, download, request})
+    AddGlobalOptions(*command, a.global,
+                     command == demo || command == upload || command == download || command == request);
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
-    return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitSuccess : kExitUsage;
+    return ReportParseError(app, e, out, err);
   }
 
+  if (a.global.HasWorkOptions() && !*demo && !*upload && !*download && !*request) {
+    err << "dtmframe: --project, --fail and --vanish-after go with request, upload, download and demo\n";
+    return kExitUsage;
+  }
   Console console(out, err, interactive);
-  console.SetQuiet(a.quiet);
-  if (!a.logFile.empty()) UseLogFile(a.logFile);
-  CommandContext context{console,
-                         FrameOptions{std::chrono::milliseconds(a.timeoutMs), a.trace, a.segment == "pa"},
-                         com::FromUtf8(a.answer), a.verbose, a.busAddress};
+  console.SetQuiet(a.global.quiet);
+  if (!a.global.logFile.empty()) UseLogFile(a.global.logFile);
+  const bool addressGiven = std::any_of(addresses.begin(), addresses.end(),
+                                        [](const CLI::Option* option) { return option->count() > 0; });
+  FrameOptions options = a.global.Frame();
+  options.paSegment = a.segment == "pa";
+  CommandContext context{console,          options,      com::FromUtf8(a.global.answer),
+                         a.global.verbose, a.busAddress, addressGiven,
+                         a.global.project};
   try {
     if (*reg) return RunRegister(context);
     if (*list) return RunList(context);
     if (*info) return RunInfo(context, a.progId);
-    if (*demo) return RunDemo(context, a.demoProject);
+    if (*demo) return RunDemo(context, a.global.project);
     if (*projectNew) return RunProjectNew(context, a.path, a.progIds, a.force);
     if (*projectShow) return RunProjectShow(context, a.path);
     if (*upload || *download) return RunTransfer(context, a.progId, static_cast<bool>(*upload));
     if (*request) return RunRequest(context, a.progId, a.mode == "write", a.code, a.attributes);
+  } catch (const UsageError& e) {
+    console.Error(std::string("dtmframe: ") + e.what());
+    return kExitUsage;
   } catch (const std::exception& e) {
     console.Error(std::string("dtmframe: ") + e.what());
     return kExitFailure;

@@ -58,13 +58,14 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   bool echo_ = true;
 };
 
-// A control's request document always carries Attribute1 to Attribute20; those without a value hold
-// "None", the text that marks an attribute carrying nothing.
-inline constexpr std::size_t kRequestAttributes = 20;
+// A control's request document carries at least as many attributes as any device DTM of the family
+// reads (a KRG60 write reads 36; each DTM ignores those past its own count); those without a value
+// hold "None", the text that marks an attribute carrying nothing.
+inline constexpr std::size_t kRequestAttributes = 36;
 inline constexpr char16_t kNoValue[] = u"None";
 
-// "<ViewData><ControlData Attribute1='...' ... Attribute20='None'/></ViewData>", the values in order
-// (more than twenty are all written).
+// "<ViewData><ControlData Attribute1='...' ... Attribute36='None'/></ViewData>", the values in order
+// (more than that are all written).
 std::u16string BuildRequestDocument(const std::vector<std::u16string>& values);
 
 }  // namespace frame

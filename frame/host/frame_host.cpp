@@ -109,6 +109,10 @@ CFrameHost::CFrameHost(Console& console, FrameOptions options)
   // The driver-server stand-in drives this frame's bus for a communication DTM.
   sim::CDriverServerHost::Instance().SetBus(&bus_);
   if (options_.paSegment) bus_.SetSegmentTiming(sim::SegmentTiming{});
+  for (std::uint8_t address = 0; address <= sim::CSimulatedBus::kHighestAddress; ++address) {
+    for (const auto& [slot, index] : options_.failingParameters) bus_.FailParameter(address, slot, index);
+    if (options_.vanishAfter) bus_.VanishAfter(address, *options_.vanishAfter);
+  }
 }
 
 CFrameHost::~CFrameHost() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -32,6 +33,10 @@ struct FrameOptions {
   std::chrono::milliseconds timeout{30000};
   bool trace = false;      // print every access the simulated bus sees
   bool paSegment = false;  // the bus takes as long as a 31.25 kbit/s PROFIBUS PA segment
+  // Faults every simulated device shows on purpose: parameters (slot, index) answered with a DP-V1
+  // error, and the number of accesses after which a device answers no more.
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> failingParameters{};
+  std::optional<std::size_t> vanishAfter{};
 };
 
 // One DTM instance of the project. `entry` keeps its place in the topology; its data set is filled

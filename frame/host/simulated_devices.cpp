@@ -56,7 +56,7 @@ std::string StatusText(sim::BusStatus status) {
     case sim::BusStatus::Ok:
       return "";
     case sim::BusStatus::NoSlave:
-      return " (no slave)";
+      return " (no answer)";
     case sim::BusStatus::UnknownParameter:
       return " (unknown parameter)";
     case sim::BusStatus::ReadOnly:
@@ -64,7 +64,7 @@ std::string StatusText(sim::BusStatus status) {
     case sim::BusStatus::BadData:
       return " (bad data)";
     case sim::BusStatus::Failed:
-      return " (failed)";
+      return " (error answer)";
     case sim::BusStatus::Cancelled:
       return " (cancelled)";
     default:
@@ -99,9 +99,21 @@ std::string TraceLine(const sim::AccessRecord& record) {
          StatusText(record.status);
 }
 
+std::string LiveListTraceLine(const std::vector<sim::LiveEntry>& entries) {
+  std::string line = "live list:";
+  for (const sim::LiveEntry& entry : entries)
+    line += (line.back() == ':' ? " address " : ", address ") + std::to_string(entry.address) + " ident " +
+            Narrow(com::BytesToHex({static_cast<std::uint8_t>(entry.identNumber >> 8),
+                                    static_cast<std::uint8_t>(entry.identNumber)}));
+  return entries.empty() ? line + " empty" : line;
+}
+
 void TraceAccesses(sim::CSimulatedBus& bus, Console& console) {
   bus.SetAccessObserver(
       [&console](const sim::AccessRecord& record) { console.Line("trace: " + TraceLine(record)); });
+  bus.SetLiveListObserver([&console](const std::vector<sim::LiveEntry>& entries) {
+    console.Line("trace: " + LiveListTraceLine(entries));
+  });
 }
 
 }  // namespace frame

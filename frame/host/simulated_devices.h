@@ -28,7 +28,11 @@ std::vector<std::u16string> SimulatedLibraries();
 // "read  address 3 slot 1 index 16: 0A1B" (and the bus status when it is not Ok).
 std::string TraceLine(const sim::AccessRecord& record);
 
-// Prints every access of the bus as "trace: ..." on the console the moment it happens.
+// "live list: address 3 ident 0A7A, address 4 ident 0C7B" (or "live list: empty").
+std::string LiveListTraceLine(const std::vector<sim::LiveEntry>& entries);
+
+// Prints every access and every live-list query of the bus as "trace: ..." on the console the
+// moment it happens.
 void TraceAccesses(sim::CSimulatedBus& bus, Console& console);
 
 }  // namespace frame

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "com/text.h"
+#include "dtmbase/log_listener.h"
 #include "xml/dom.h"
 
 namespace {
@@ -120,6 +121,7 @@ void CLogger::SetSizeLimit(std::uintmax_t bytes) {
 
 void CLogger::Log(LogLevel level, const std::u16string& tag, const SourceLocation& where,
                   const std::u16string& text, const std::u16string& detail) {
+  if (level <= LOG_LEVEL_WARNING) dtmlog::Notify(level, tag, text, detail);
   std::lock_guard lock(mutex_);
   entries_.push_back(LogEntry{level, tag, where, text, detail});
   if (entries_.size() > kKeptEntries) entries_.pop_front();

@@ -42,9 +42,35 @@ std::vector<LiveEntry> CSimulatedBus::LiveList() const {
   std::lock_guard lock(mutex_);
   std::vector<LiveEntry> entries;
   for (const auto& [address, slot] : slots_) {
-    if (slot.slave) entries.push_back({address, slot.slave->IdentNumber()});
+    if (slot.slave && !Vanished(slot)) entries.push_back({address, slot.slave->IdentNumber()});
   }
   return entries;
+}
+
+std::vector<LiveEntry> CSimulatedBus::QueryLiveList() {
+  std::vector<LiveEntry> entries = LiveList();
+  std::lock_guard lock(mutex_);
+  liveListQueries_.push_back(entries);
+  if (liveListObserver_) liveListObserver_(entries);
+  return entries;
+}
+
+std::vector<std::vector<LiveEntry>> CSimulatedBus::LiveListQueries() const {
+  std::lock_guard lock(mutex_);
+  return liveListQueries_;
+}
+
+bool CSimulatedBus::Vanished(const Slot& slot) {
+  return slot.injection.answersLeft == std::size_t{0};
+}
+
+std::optional<BusStatus> CSimulatedBus::Fault(Injection& injection, std::uint8_t slot, std::uint8_t index) {
+  if (injection.answersLeft) {
+    if (*injection.answersLeft == 0) return BusStatus::NoSlave;
+    --*injection.answersLeft;
+  }
+  if (injection.failing.contains({slot, index})) return BusStatus::Failed;
+  return std::nullopt;
 }
 
 BusStatus CSimulatedBus::Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address,
@@ -73,11 +99,17 @@ void CSimulatedBus::SetAccessObserver(std::function<void(const AccessRecord&)> o
   observer_ = std::move(observer);
 }
 
+void CSimulatedBus::SetLiveListObserver(std::function<void(const std::vector<LiveEntry>&)> observer) {
+  std::lock_guard lock(mutex_);
+  liveListObserver_ = std::move(observer);
+}
+
 BusReply CSimulatedBus::Connect(std::uint8_t address, std::stop_token stop) {
   if (address > kHighestAddress) return {BusStatus::NoSlave, {}};
   std::unique_lock lock(mutex_);
   if (const auto status = Pass(lock, address, stop); status != BusStatus::Ok) return {status, {}};
-  return {slots_[address].slave ? BusStatus::Ok : BusStatus::NoSlave, {}};
+  const Slot& place = slots_[address];
+  return {place.slave && !Vanished(place) ? BusStatus::Ok : BusStatus::NoSlave, {}};
 }
 
 BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8_t index,
@@ -87,6 +119,10 @@ BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8
   if (const auto status = Pass(lock, address, stop); status != BusStatus::Ok) return {status, {}};
   Slot& place = slots_[address];
   if (!place.slave) return {BusStatus::NoSlave, {}};
+  if (const auto fault = Fault(place.injection, slot, index)) {
+    Record(place, {AccessKind::Read, address, slot, index, {}, *fault});
+    return {*fault, {}};
+  }
   const std::optional<com::Bytes> value = place.slave->Value(slot, index);
   if (!value) {
     Record(place, {AccessKind::Read, address, slot, index, {}, BusStatus::UnknownParameter});
@@ -106,6 +142,10 @@ BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint
   Slot& place = slots_[address];
   if (!place.slave) return {BusStatus::NoSlave, {}};
   const auto bytes = com::HexToBytes(data);
+  if (const auto fault = Fault(place.injection, slot, index)) {
+    Record(place, {AccessKind::Write, address, slot, index, bytes.value_or(com::Bytes{}), *fault});
+    return {*fault, {}};
+  }
   const BusStatus status = bytes ? place.slave->Write(slot, index, *bytes) : BusStatus::BadData;
   Record(place, {AccessKind::Write, address, slot, index, bytes.value_or(com::Bytes{}), status});
   if (timing_) Occupy(lock, timing_->Telegram(bytes ? bytes->size() : 0), timing_->Telegram(0));
@@ -161,6 +201,18 @@ void CSimulatedBus::ReleaseHang(std::uint8_t address) {
     if (const auto it = slots_.find(address); it != slots_.end()) it->second.injection.hang = false;
   }
   changed_.notify_all();
+}
+
+void CSimulatedBus::FailParameter(std::uint8_t address, std::uint8_t slot, std::uint8_t index) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.failing.insert({slot, index});
+}
+
+void CSimulatedBus::VanishAfter(std::uint8_t address, std::size_t count) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.answersLeft = count;
 }
 
 void CSimulatedBus::ClearInjection(std::uint8_t address) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -63,6 +64,9 @@ class CSimulatedBus {
   bool Unplug(std::uint8_t address);
   bool IsPlugged(std::uint8_t address) const;
   std::vector<LiveEntry> LiveList() const;  // by ascending address
+  // The live list as a master asks for it on the bus: logged (see LiveListQueries).
+  std::vector<LiveEntry> QueryLiveList();
+  std::vector<std::vector<LiveEntry>> LiveListQueries() const;  // every answer, oldest first
 
   // Bus traffic. Connect answers Ok when a slave answers at the address.
   BusReply Connect(std::uint8_t address, std::stop_token stop = {});
@@ -78,6 +82,8 @@ class CSimulatedBus {
   // Called with every access as it is logged, on the accessing thread and under the bus's lock (so in
   // the order the slaves saw them); it must not call the bus. Empty: none.
   void SetAccessObserver(std::function<void(const AccessRecord&)> observer);
+  // Likewise called with the answer of every live-list query (QueryLiveList).
+  void SetLiveListObserver(std::function<void(const std::vector<LiveEntry>&)> observer);
 
   // Injection per address, in force until cleared.
   void FailAccesses(std::uint8_t address, bool fail = true);
@@ -86,6 +92,11 @@ class CSimulatedBus {
   // Accesses to the address wait until ReleaseHang (or their stop token).
   void HangAccesses(std::uint8_t address);
   void ReleaseHang(std::uint8_t address);
+  // The slave at the address answers reads and writes of (slot, index) with an error (logged Failed).
+  void FailParameter(std::uint8_t address, std::uint8_t slot, std::uint8_t index);
+  // The slave at the address answers `count` more reads and writes and then nothing, as a device that
+  // fell off the bus: later accesses are logged NoSlave and the live list leaves it out.
+  void VanishAfter(std::uint8_t address, std::size_t count);
   void ClearInjection(std::uint8_t address);
   // Waits until at least `count` accesses are held by a hang; false when `timeout` passes first.
   bool WaitForHungAccesses(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -101,6 +112,8 @@ class CSimulatedBus {
     std::optional<std::u16string> answer;
     std::chrono::milliseconds delay{0};
     bool hang = false;
+    std::set<std::pair<std::uint8_t, std::uint8_t>> failing;  // (slot, index)
+    std::optional<std::size_t> answersLeft;
   };
   struct Slot {
     std::optional<CSimulatedSlave> slave;
@@ -113,6 +126,9 @@ class CSimulatedBus {
   // Takes the lock held by `lock` and gives it back.
   BusStatus Pass(std::unique_lock<std::mutex>& lock, std::uint8_t address, std::stop_token stop);
   void Record(Slot& slot, AccessRecord record);
+  // The fault a slave shows on purpose for an access to (slot, index); counts the access as answered.
+  static std::optional<BusStatus> Fault(Injection& injection, std::uint8_t slot, std::uint8_t index);
+  static bool Vanished(const Slot& slot);
   // Gives back the lock held by `lock` and holds the segment for a request and its response telegram.
   void Occupy(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds request,
               std::chrono::nanoseconds response);
@@ -121,6 +137,8 @@ class CSimulatedBus {
   mutable std::condition_variable_any changed_;
   std::map<std::uint8_t, Slot> slots_;
   std::function<void(const AccessRecord&)> observer_;
+  std::function<void(const std::vector<LiveEntry>&)> liveListObserver_;
+  std::vector<std::vector<LiveEntry>> liveListQueries_;
   std::size_t hung_ = 0;
   std::optional<SegmentTiming> timing_;
   std::chrono::nanoseconds segmentTime_{0};

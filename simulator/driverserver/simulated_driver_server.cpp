@@ -130,7 +130,7 @@ HRESULT CSimulatedDriverServer::liveList(const std::u16string& serialPort, const
   if (auto raw = host_.LiveListOverride()) {
     text = std::move(*raw);
   } else {
-    for (const LiveEntry& entry : bus->LiveList())
+    for (const LiveEntry& entry : bus->QueryLiveList())
       text += Hex2(entry.address) + u":" + Hex2(entry.identNumber & 0xFF) + u":" +
               Hex2(entry.identNumber >> 8) + u";";
     text += u"\r\nOK";

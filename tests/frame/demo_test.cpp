@@ -70,7 +70,8 @@ TEST_P(DemoStepFails, TheDemoSaysWhatFailedAndExitsOne) {
   TempDirectory dir;
   std::ostringstream out;
   Console console(out, out, false);
-  CommandContext context{console, FrameOptions{std::chrono::milliseconds(20000), false}, {}, false, 5};
+  CommandContext context{
+      console, FrameOptions{.timeout = std::chrono::milliseconds(20000)}, {}, false, 5, false, {}};
   std::vector<std::string> steps;
   DemoHooks hooks;
   hooks.beforeStep = [&](const std::string& step, CFrameHost* host) {

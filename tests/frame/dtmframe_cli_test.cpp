@@ -117,10 +117,14 @@ TEST(DtmframeCli, ARequestPrintsTheRepliesThatReachTheControl) {
   EXPECT_TRUE(Has(offline.out, "reply 9100: ")) << offline.out;
 }
 
-TEST(DtmframeCli, AnUnknownDtmIsAFailureOfTheWork) {
-  const ProgramRun run = RunDtmframe("upload NoSuch.DTMCore.1");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(Has(run.out, "cannot create NoSuch.DTMCore.1")) << run.out;
+TEST(DtmframeCli, AnUnregisteredProgIdIsAUsageError) {
+  for (const char* arguments :
+       {"upload NoSuch.DTMCore.1", "request NoSuch.DTMCore.1 read 1",
+        "project new /tmp/never-written.xml NoSuch.DTMCore.1", "info NoSuch.DTMCore.1"}) {
+    const ProgramRun run = RunDtmframe(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_TRUE(Has(run.out, "NoSuch.DTMCore.1 is not a registered DTM")) << run.out;
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class Krn40InTheFrame : public testing::Test {
 TEST_F(Krn40InTheFrame, IsCreatedByProgIdConnectedUploadedAndRestoredFromTheProject) {
   frame::Project project;
   {
-    frame::CFrameHost host(console_, frame::FrameOptions{std::chrono::seconds(10)});
+    frame::CFrameHost host(console_, frame::FrameOptions{.timeout = std::chrono::seconds(10)});
     frame::DtmInstance& instance = host.CreateNew(kProgId);
     ASSERT_TRUE(instance.dtm);
     host.SetCommunication(instance);
@@ -37,7 +37,7 @@ TEST_F(Krn40InTheFrame, IsCreatedByProgIdConnectedUploadedAndRestoredFromTheProj
     host.ReleaseAll();
   }
   ASSERT_EQ(project.entries.size(), 1u);
-  frame::CFrameHost host(console_, frame::FrameOptions{std::chrono::seconds(10)});
+  frame::CFrameHost host(console_, frame::FrameOptions{.timeout = std::chrono::seconds(10)});
   host.OpenProject(project);
   ASSERT_EQ(host.Instances().size(), 1u);
   EXPECT_EQ(host.CurrentDataSet(*host.Instances()[0]), project.entries[0].dataSet);

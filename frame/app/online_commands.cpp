@@ -1,0 +1,123 @@
+// request, upload and download: the work on one device DTM placed online.
+#include <chrono>
+#include <cstdio>
+
+#include "com/text.h"
+#include "frame/app/command_support.h"
+#include "frame/app/commands.h"
+#include "frame/app/control_session.h"
+#include "frame/app/dtm_log_echo.h"
+#include "frame/app/online_work.h"
+#include "frame/host/console_control.h"
+#include "frame/host/frame_error.h"
+
+namespace frame {
+namespace {
+
+std::string FormatMilliseconds(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", ms);
+  return text;
+}
+
+// After the reply that ends a request, replies that still come within this time are shown too.
+constexpr std::chrono::milliseconds kQuietAfterAnswer{300};
+constexpr long kStatusNote = 1;  // a reply that tells progress, not an answer
+
+struct HResultMeaning {
+  HRESULT hr;
+  const char* words;
+};
+constexpr HResultMeaning kMeanings[] = {
+    {E_INVALIDARG, "invalid argument"},
+    {E_POINTER, "no value for a required attribute"},
+    {E_NOTIMPL, "not implemented"},
+    {E_NOINTERFACE, "not offered"},
+    {E_ABORT, "aborted"},
+    {E_FAIL, "the DTM could not do it"},
+    {E_UNEXPECTED, "not in a state to take it"},
+    {E_OUTOFMEMORY, "out of memory"},
+};
+
+// "invalid argument (0x80070057)"
+std::string Meaning(HRESULT hr) {
+  for (const HResultMeaning& row : kMeanings)
+    if (row.hr == hr) return std::string(row.words) + " (" + HResultText(hr) + ")";
+  return HResultText(hr);
+}
+
+// Whether `reply` is the one that ends the request: the worker's reply (for the online state the
+// empty one after the state), or the offline data set.
+bool EndsRequest(bool write, long code, const UiReply& reply) {
+  if (reply.code == kStatusNote) return false;
+  return write || code != kReadOnlineState || reply.text.empty();
+}
+
+// 0 when the DTM took the request; 1 when it refused it or a read found no page that answers it.
+int SendRequest(CommandContext& context, OnlineWork& work, bool online, bool write, const std::string& code,
+                const std::vector<std::u16string>& values) {
+  CFrameHost& host = work.Host();
+  ControlSession session(host, work.Instance(), true);
+  const HRESULT hr = session.Send(write, com::FromUtf8(code), values);
+  if (FAILED(hr)) {
+    context.console.Error("dtmframe: refused: " + Meaning(hr));
+    return kExitFailure;
+  }
+  const long number = com::ParseDecimalLenient(com::FromUtf8(code));
+  if (write && number == kWriteOfflineSave) return kExitSuccess;  // stored at once; no reply follows
+  const auto pump = [&host] { host.PumpUntil([] { return true; }); };
+  const auto last =
+      session.Control().WaitForReply([&](const UiReply& reply) { return EndsRequest(write, number, reply); },
+                                     0, host.Options().timeout, pump);
+  if (!last) {
+    context.console.Error("dtmframe: no reply reached the control within " +
+                          std::to_string(host.Options().timeout.count()) + " ms");
+    return write ? kExitSuccess : kExitFailure;  // a write the DTM took may answer nothing
+  }
+  host.PumpUntil([] { return false; }, kQuietAfterAnswer);
+  if (!write && number != kReadOnlineState && number != kReadOfflineView && last->text.empty()) {
+    context.console.Error(
+        online ? "dtmframe: no page of " + work.Instance().Label() + " answers read code " + code
+               : "dtmframe: no page answered read code " + code + ": the device is offline");
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int RunTransfer(CommandContext& context, const std::string& target, bool upload) {
+  PrepareRegistry(context);
+  DtmLogEcho logged(context.console);
+  OnlineWork work(context, target);
+  const auto busBefore = work.Host().Bus().SegmentTime();
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = upload ? work.Host().Upload(work.Instance()) : work.Host().Download(work.Instance());
+  const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - start;
+  context.console.Line(std::string(upload ? "upload" : "download") + " of " + work.Instance().Label() +
+                       (ok ? " succeeded" : " failed"));
+  if (context.options.paSegment) {
+    const std::chrono::duration<double, std::milli> bus = work.Host().Bus().SegmentTime() - busBefore;
+    context.console.Line("PA segment: bus time " + FormatMilliseconds(bus.count()) + " ms, total time " +
+                         FormatMilliseconds(total.count()) + " ms");
+  }
+  work.Finish(ok && logged.Count() == 0);
+  return ok && logged.Count() == 0 ? kExitSuccess : kExitFailure;
+}
+
+int RunRequest(CommandContext& context, const std::string& target, bool write, const std::string& code,
+               const std::vector<std::string>& attributes) {
+  PrepareRegistry(context);
+  DtmLogEcho logged(context.console);
+  OnlineWork work(context, target);
+  const bool online = work.WaitForConnect();
+  std::vector<std::u16string> values;
+  for (const std::string& attribute : attributes) values.push_back(com::FromUtf8(attribute));
+  context.console.Line(std::string(write ? "write " : "read ") + code + ": " +
+                       Narrow(BuildRequestDocument(values)));
+  const bool succeeded = SendRequest(context, work, online, write, code, values) == kExitSuccess;
+  work.Finish(succeeded && logged.Count() == 0);
+  return succeeded && logged.Count() == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace frame

@@ -1,0 +1,148 @@
+#include "frame/app/online_work.h"
+
+#include "com/registry.h"
+#include "com/text.h"
+#include "frame/app/command_support.h"
+#include "frame/app/control_session.h"
+#include "frame/host/frame_error.h"
+
+namespace frame {
+namespace {
+
+constexpr char16_t kCommunicationDtm[] = u"QuillonDTM.DTMCore.1";
+
+// The registered class of a ProgID that request, upload and download can work on.
+void RequireDeviceDtm(const std::u16string& progId) {
+  if (!IsDeviceDtm(RequireRegistered(progId)))
+    throw UsageError(Narrow(progId) +
+                     " is a communication DTM, not a device DTM: request, upload and download work on the "
+                     "DTM of a device");
+}
+
+void PrintPlace(CFrameHost& host, DtmInstance& device) {
+  DtmInstance* master = host.Find(device.entry.parentSystemTag);
+  host.GetConsole().Line(device.Label() +
+                         (master ? " under " + master->Label() + " channel '" +
+                                       Narrow(device.entry.parentChannel) + "', bus address "
+                                 : std::string(" on the simulated channel, bus address ")) +
+                         std::to_string(device.entry.busAddress));
+}
+
+}  // namespace
+
+std::u16string FindProjectDtm(const Project& project, const std::string& target) {
+  const std::u16string wanted = com::FromUtf8(target);
+  const bool number = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
+  const std::u16string systemTag = number ? u"DTM" + wanted : wanted;
+  std::vector<const ProjectEntry*> byTag;
+  for (const ProjectEntry& entry : project.entries) {
+    if (entry.systemTag == systemTag) return entry.systemTag;
+    if (entry.tag == wanted) byTag.push_back(&entry);
+  }
+  if (byTag.size() == 1) return byTag.front()->systemTag;
+  std::string known;
+  for (const ProjectEntry& entry : project.entries)
+    known += (known.empty() ? "" : ", ") + Narrow(entry.systemTag) + " (tag '" + Narrow(entry.tag) + "')";
+  if (byTag.empty()) throw UsageError("the project holds no DTM '" + target + "'; it holds " + known);
+  throw UsageError("the tag '" + target + "' names several DTMs of the project; give its number: " + known);
+}
+
+OnlineWork::OnlineWork(CommandContext& context, const std::string& target)
+    : context_(context), host_(MakeHost(context)) {
+  if (context.projectPath.empty())
+    PlaceNew(target);
+  else
+    OpenFromProject(target);
+}
+
+OnlineWork::~OnlineWork() {
+  host_->ReleaseAll();
+}
+
+void OnlineWork::PlaceNew(const std::string& progId) {
+  RequireDeviceDtm(com::FromUtf8(progId));
+  // Under the channel of a new QuillonDTM at the address asked for when that DTM is registered, else
+  // straight on the simulated channel at the address the DTM has.
+  DtmInstance* master = nullptr;
+  if (com::Registry().FindByProgId(kCommunicationDtm)) master = &host_->CreateNew(kCommunicationDtm);
+  instance_ = &host_->CreateNew(com::FromUtf8(progId), master);
+  if (master) host_->SetBusAddress(*instance_, context_.busAddress);
+  PrintPlace(*host_, *instance_);
+  host_->SetCommunication(*instance_);
+}
+
+void OnlineWork::OpenFromProject(const std::string& target) {
+  if (context_.busAddressGiven)
+    throw UsageError(
+        "--address does not go with --project: the DTM works at the bus address the project "
+        "gives it");
+  try {
+    stored_ = ReadProjectFile(context_.projectPath);
+  } catch (const ProjectFileError& e) {
+    throw FrameError(e.what());
+  }
+  const std::u16string systemTag = FindProjectDtm(stored_, target);
+  for (const ProjectEntry& entry : stored_.entries)
+    if (entry.systemTag == systemTag) RequireDeviceDtm(entry.progId);
+  host_->OpenProject(stored_);
+  instance_ = host_->Find(systemTag);
+  PrintPlace(*host_, *instance_);
+  host_->SetCommunication(*instance_);
+}
+
+bool OnlineWork::WaitForConnect() {
+  std::optional<UiReply> state;
+  {
+    ControlSession session(*host_, *instance_, false);
+    CConsoleControl& control = session.Control();
+    const auto pump = [this] { host_->PumpUntil([] { return true; }); };
+    const auto askState = [&] {
+      return SUCCEEDED(session.Send(false, com::FormatDecimal(kReadOnlineState), {}));
+    };
+    // The state answers at once; the empty reply that follows comes from the DTM's worker, behind the
+    // connect it queued when it got its communication. Asked again then, the state is the connect's.
+    const bool connectRan =
+        askState() && control.WaitForReply([](const UiReply& reply) { return reply.text.empty(); }, 0,
+                                           host_->Options().timeout, pump);
+    const std::size_t from = control.ReplyCount();
+    // Its empty reply is awaited too, so that it reaches no control opened later.
+    if (connectRan && askState() &&
+        control.WaitForReply([](const UiReply& reply) { return reply.text.empty(); }, from,
+                             host_->Options().timeout, pump))
+      state = control.WaitForReply([](const UiReply& reply) { return !reply.text.empty(); }, from,
+                                   host_->Options().timeout, pump);
+    if (!state) throw FrameError(instance_->Label() + " did not answer whether it is online");
+  }
+  const bool online = state->text.find(u"state='Online'") != std::u16string::npos;
+  if (!online)
+    context_.console.Error("dtmframe: " + instance_->Label() +
+                           " could not connect to its device at bus address " +
+                           std::to_string(instance_->entry.busAddress) + "; it works offline");
+  return online;
+}
+
+void OnlineWork::Finish(bool succeeded) {
+  if (!context_.projectPath.empty()) {
+    std::string changed;
+    for (const ProjectEntry& entry : stored_.entries) {
+      DtmInstance* instance = host_->Find(entry.systemTag);
+      if (instance && host_->CurrentDataSet(*instance) != entry.dataSet)
+        changed += (changed.empty() ? "" : ", ") + Narrow(entry.systemTag);
+    }
+    if (changed.empty()) {
+      context_.console.Line("project " + context_.projectPath + " unchanged");
+    } else if (!succeeded) {
+      // What a failed transfer left in a data set is not what the user meant to keep.
+      context_.console.Line("project " + context_.projectPath +
+                            " not saved: the work failed (the data set of " + changed +
+                            " changed meanwhile)");
+    } else {
+      host_->SaveProjectFile(context_.projectPath);
+      context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed +
+                            ")");
+    }
+  }
+  host_->ReleaseAll();
+}
+
+}  // namespace frame

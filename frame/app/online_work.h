@@ -1,0 +1,52 @@
+// The device DTM that request, upload and download work on, placed online: a new instance (by ProgID)
+// that is thrown away at the end, or a DTM of a project (by number or tag) whose project is saved
+// when a data set changed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/app/commands.h"
+#include "frame/host/frame_host.h"
+
+namespace frame {
+
+// The requests every device DTM of the family answers itself, not through a page on its worker.
+inline constexpr long kReadOnlineState = 90;   // the state at once, then an empty reply from the worker
+inline constexpr long kReadOfflineView = 91;   // the offline data set at once
+inline constexpr long kWriteOfflineSave = 92;  // stored at once, no reply
+
+class OnlineWork {
+ public:
+  // Throws UsageError for a target that is no registered device DTM or not in the project, FrameError
+  // when the work cannot start.
+  OnlineWork(CommandContext& context, const std::string& target);
+  ~OnlineWork();
+  OnlineWork(const OnlineWork&) = delete;
+  OnlineWork& operator=(const OnlineWork&) = delete;
+
+  CFrameHost& Host() { return *host_; }
+  DtmInstance& Instance() { return *instance_; }
+
+  // Waits until the DTM's connect to its device has run (a read of its online state queues behind
+  // it); answers whether the DTM is online, and says so when it is not.
+  bool WaitForConnect();
+  // Saves the project when the work succeeded and a data set differs from the stored one (a failed
+  // work writes nothing), then releases every DTM.
+  void Finish(bool succeeded);
+
+ private:
+  void OpenFromProject(const std::string& target);
+  void PlaceNew(const std::string& progId);
+
+  CommandContext& context_;
+  std::unique_ptr<CFrameHost> host_;
+  DtmInstance* instance_ = nullptr;
+  Project stored_;  // as loaded; empty without a project
+};
+
+// The system tag a command-line target names in the project: "2" and "DTM2" name DTM2, anything else
+// is a tag. Throws UsageError when no DTM or more than one matches.
+std::u16string FindProjectDtm(const Project& project, const std::string& target);
+
+}  // namespace frame

@@ -1,0 +1,27 @@
+// The layout `project new` gives its DTMs: communication DTMs at the top, device DTMs under the channel
+// of the first communication DTM when the project holds one, each at the bus address given with its
+// ProgID ("KRN40DTM.DTMCore.1@7") or at the next free address from 3.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/host/frame_host.h"
+
+namespace frame {
+
+struct NewDtm {
+  std::u16string progId;
+  std::optional<int> busAddress;
+};
+
+// Reads "ProgID" and "ProgID@ADDRESS"; throws UsageError for an unregistered ProgID, an address that
+// is no number from 1 to 125, an address given twice or an address with no communication DTM to
+// serve it.
+std::vector<NewDtm> ParseNewDtms(const std::vector<std::string>& arguments);
+
+// Creates the DTMs in the layout above and prints each with its place.
+void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms);
+
+}  // namespace frame
