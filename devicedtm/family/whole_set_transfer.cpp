@@ -92,7 +92,7 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows) 
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                     const std::u16string& invokeId, std::span<const std::size_t> readOrder) {
-  CDTMBase& core = target.core;
+  CDeviceDtmCore& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   bool lockGranted = false;
@@ -106,7 +106,7 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
   } catch (...) {
     // Reported as the failed upload below.
   }
-  ReportOutcome(core, success, kUploadFailure);
+  ReportOutcome(core, success, kUploadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.SignalUploadFinished(invokeId, success); });
   RunStep(core, [&] { core.GetPersistenceManager().NotifyModified(); });
   if (lockGranted) RunStep(core, [&] { core.GetPersistenceManager().Unlock(); });
@@ -115,7 +115,7 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
 
 void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                       const std::u16string& invokeId) {
-  CDTMBase& core = target.core;
+  CDeviceDtmCore& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   try {
@@ -127,7 +127,7 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   } catch (...) {
     // Reported as the failed download below.
   }
-  ReportOutcome(core, success, kDownloadFailure);
+  ReportOutcome(core, success, kDownloadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.SignalDownloadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
 }

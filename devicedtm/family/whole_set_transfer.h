@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "devicedtm/family/device_core.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 #include "dtmbase/dtm_base.h"
 #include "dtmbase/persistence/string_object.h"
@@ -40,12 +41,13 @@ inline constexpr std::int8_t kUploadFinalProgress = 100;
 // What a transfer runs on: the DTM, the PA utilities the connect command opened, and the data-set
 // variables in list order (variable k belongs to row k).
 struct TransferTarget {
-  CDTMBase& core;
+  CDeviceDtmCore& core;
   CProfibusPAUtilities& device;
   std::span<CStringObject> variables;
 };
 
-// Both run on the worker while the caller holds its library's DeviceAccessLock.
+// Both run on the worker while the caller holds its library's DeviceAccessLock; a failure dialog
+// gives it up while it waits for the user.
 // Upload: takes the data-set lock, reads, answers every registered control with the values (code
 // 9100) and stores them; a failed read keeps its variable's text, which the reply then carries.
 // A device that wants its parameters read in another order than the list's gives `readOrder`, the
