@@ -21,13 +21,22 @@ class LifecycleTest : public Ksm50Test {
     EXPECT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
     return functions;
   }
-  // The answer to read 90 (the first note after those already delivered).
+  // The answer to read 90: the first state note after those already delivered (the empty reply of
+  // an earlier page command may still come between).
   std::u16string OnlineState() {
     const std::size_t before = PageUpdates().size();
     EXPECT_EQ(Read(u"90"), S_OK);
-    EXPECT_TRUE(WaitUntil([&] { return PageUpdates().size() > before; }));
-    const auto updates = PageUpdates();
-    return updates.size() > before ? updates[before].second : u"no reply";
+    std::u16string state = u"no reply";
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto updates = PageUpdates();
+      for (std::size_t k = before; k < updates.size(); ++k)
+        if (updates[k].second.starts_with(u"<DTMInfo state=")) {
+          state = updates[k].second;
+          break;
+        }
+      return state != u"no reply";
+    }));
+    return state;
   }
   // Waits until no object but the test holds the frame: every DTM that used it has ended.
   bool WaitUntilTheDtmEnded() {
