@@ -1,12 +1,24 @@
 // QuillonDTM's communication: start and shutdown of the job handler, the reaction to state changes,
 // the control's requests, and the bus addresses of the DTMs below the channel.
+#include <atomic>
+#include <system_error>
+
+#include "com/text.h"
 #include "dtmbase/channel/conversions.h"
 #include "dtmbase/channel/dtm_proxy.h"
 #include "dtmbase/exception_guard.h"
+#include "dtmbase/logger.h"
 #include "dtmbase/progress_ticker.h"
 #include "quillondtm/dtm_core_impl.h"
 
 namespace quillon {
+namespace {
+std::atomic<bool> failShutdownThread{false};
+}  // namespace
+
+void CDTMCoreImpl::FailShutdownThreadForTests(bool fail) {
+  failShutdownThread = fail;
+}
 
 bool CDTMCoreImpl::Callback_SetCommunication() {
   m_jobHandler.Start();
@@ -14,14 +26,38 @@ bool CDTMCoreImpl::Callback_SetCommunication() {
 }
 
 bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) {
-  if (completesLater) *completesLater = true;
-  std::lock_guard lock(m_shutdownLock);
-  if (m_shutdownThread.joinable()) m_shutdownThread.join();  // an earlier release has ended
-  m_shutdownThread = std::thread([this] { ShutdownThread(); });
+  std::thread previous;
+  bool started = false;
+  {
+    std::lock_guard lock(m_shutdownLock);
+    previous = std::move(m_shutdownThread);  // an earlier release has ended
+    try {
+      if (failShutdownThread)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      m_shutdownThread = std::thread([this] {
+        ShutdownThread();
+        // Whatever failed, the frame hears that the release may go on.
+        SignalPreparedToReleaseCommunication();
+      });
+      started = true;
+    } catch (const std::system_error& e) {
+      Log(LOG_LEVEL_ERROR, u"Shutdown thread could not be started", com::FromUtf8(e.what()));
+    }
+  }
+  if (previous.joinable()) {
+    if (previous.get_id() == std::this_thread::get_id())
+      previous.detach();  // released again from within the earlier release's own signal
+    else
+      previous.join();
+  }
+  // Without a thread the release runs right here and completes with this call: the base library then
+  // sends the prepared notice, outside the shutdown lock, as the call's last act.
+  if (!started) ShutdownThread();
+  if (completesLater) *completesLater = started;
   return true;
 }
 
-void CDTMCoreImpl::ShutdownThread() {
+void CDTMCoreImpl::ShutdownThread() noexcept {
   try {
     CProgressTicker ticker;
     ticker.Initialize(*this, {}, true);
@@ -33,13 +69,11 @@ void CDTMCoreImpl::ShutdownThread() {
   } catch (...) {
     LogCurrentException(SafeTag(this), KRN_HERE);
   }
-  // Whatever failed, the frame hears that the release may go on.
   try {
     SetState(DtmState::CommunicationSet, true, {});
   } catch (...) {
     LogCurrentException(SafeTag(this), KRN_HERE);
   }
-  SignalPreparedToReleaseCommunication();
 }
 
 void CDTMCoreImpl::OnStateChanged(DtmState left, DtmState entered, const std::u16string& /*detail*/) {

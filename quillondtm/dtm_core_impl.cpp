@@ -15,20 +15,27 @@ namespace quillon {
 CDTMCoreImpl::CDTMCoreImpl() : m_jobHandler(*this, *this, *this) {}
 
 CDTMCoreImpl::~CDTMCoreImpl() {
-  {
-    std::lock_guard lock(m_shutdownLock);
-    if (m_shutdownThread.joinable()) {
-      // The frame may drop its last reference from inside the shutdown's own signal.
-      if (m_shutdownThread.get_id() == std::this_thread::get_id())
-        m_shutdownThread.detach();
-      else
-        m_shutdownThread.join();
-    }
-  }
-  if (m_channel) m_channel->Detach();
-  m_jobHandler.Stop();
+  StopThreads();
   CloseAllLinks();
   GetStateTracker().Unregister(*this);
+}
+
+void CDTMCoreImpl::StopThreads() noexcept {
+  std::thread shutdown;
+  {
+    std::lock_guard lock(m_shutdownLock);
+    shutdown = std::move(m_shutdownThread);
+  }
+  if (shutdown.joinable()) {
+    // Reached from within the shutdown's own signal: that thread only has its return left.
+    if (shutdown.get_id() == std::this_thread::get_id())
+      shutdown.detach();
+    else
+      shutdown.join();
+  }
+  // The channel is cut off first, so that no device DTM below queues a job the handler then refuses.
+  if (m_channel) m_channel->Detach();
+  m_jobHandler.Stop();
 }
 
 void CDTMCoreImpl::JoinShutdown() {

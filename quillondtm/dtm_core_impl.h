@@ -33,8 +33,11 @@ class CDTMCoreImpl : public CDTMBase,
                      public IStateObserver {
  public:
   CDTMCoreImpl();
-  // Joins the shutdown, stops the job handler, closes every link and cuts the channel off.
+  // Stops the threads still running (StopThreads), closes every link.
   ~CDTMCoreImpl() override;
+  // Joins the shutdown thread, cuts the channel off and stops the job handler (its queued jobs run
+  // first). The object's last release calls it before any destructor begins; again, it does nothing.
+  void StopThreads() noexcept override;
 
   // --- Hooks (frame's thread; Callback_GetTag any thread)
   void Callback_SetLanguage(const std::u16string& language) override;
@@ -89,9 +92,14 @@ class CDTMCoreImpl : public CDTMBase,
   std::size_t OpenLinkCount() const;
   // Waits for a shutdown thread started by the last release of the communication.
   void JoinShutdown();
+  // Test switch: while set, the shutdown thread cannot be created, as when the system has no thread
+  // left to give.
+  static void FailShutdownThreadForTests(bool fail);
 
  private:
-  void ShutdownThread();
+  // The release's work, on the shutdown thread or, without one, on the caller's: stops the job
+  // handler, closes every link and sets the state back; never raises.
+  void ShutdownThread() noexcept;
   bool IsCommunicationState();
   // Disconnects and releases every link (the job handler has stopped).
   void CloseAllLinks();

@@ -11,6 +11,7 @@
 #include "devicedtm/family/command_guard.h"
 #include "devicedtm/family/description_documents.h"
 #include "dtmbase/exception_guard.h"
+#include "dtmbase/function_manager.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/progress_ticker.h"
 #include "dtmbase/ui_manager.h"
@@ -49,7 +50,7 @@ void CDeviceDtmCore::CommunicationStateObserver::OnStateChanged(DtmState left, D
   if (set || released) m_core.SignalFunctionChanged();
 }
 
-void CDeviceDtmCore::StopThreads() {
+void CDeviceDtmCore::StopThreads() noexcept {
   // No thread of this instance may outlive its members: the shutdown thread uses the worker and the
   // provider, the worker uses everything.
   std::thread shutdown;
@@ -57,14 +58,22 @@ void CDeviceDtmCore::StopThreads() {
     std::lock_guard lock(m_shutdownLock);
     shutdown = std::move(m_shutdownThread);
   }
-  if (shutdown.joinable()) {
-    // Released from within its own last step (the prepared notice): it only has its return left.
-    if (shutdown.get_id() == std::this_thread::get_id())
-      shutdown.detach();
-    else
-      shutdown.join();
-  }
+  EndThread(shutdown);
   m_oCommandQueue.Stop();
+}
+
+void CDeviceDtmCore::EndThread(std::thread& thread) noexcept {
+  if (!thread.joinable()) return;
+  // Reached from within the thread's own last step (the prepared notice): it only has its return
+  // left, and it cannot wait for itself.
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach();
+  else
+    thread.join();
+}
+
+bool CDeviceDtmCore::PostCommand(CommandRequest command) {
+  return m_oCommandQueue.Post(std::make_unique<CommandRequest>(std::move(command)));
 }
 
 void CDeviceDtmCore::ProcessCommand(CommandRequest* command) {
@@ -99,13 +108,35 @@ void CDeviceDtmCore::SetConnectedWhenOpen() {
 }
 
 void CDeviceDtmCore::Connect() {
+  // A release that overtook this connect: the instance stays offline and opens nothing.
+  if (m_bstrStateText.IsReleasing()) return;
   if (m_oPAUtilities.IsConnected()) return;
   const std::u16string tag = Callback_GetTag();
   const std::uint8_t busAddress = m_oBusInformation.GetBusAddress();
-  m_oPAUtilities.OpenDeviceConnection(busAddress, 0, tag);
-  if (!m_oPAUtilities.IsConnected()) return;
-  m_bstrStateText.SetConnected();
-  PublishFunctionsDocument(OnlineFunctionsDocument());
+  bool opened = false;
+  try {
+    m_oPAUtilities.OpenDeviceConnection(busAddress, 0, tag);
+    opened = m_oPAUtilities.IsConnected();
+  } catch (...) {
+    m_bstrStateText.SetDisconnected();
+    throw;
+  }
+  if (!opened) {
+    m_bstrStateText.SetDisconnected();
+    return;
+  }
+  if (m_bstrStateText.SetConnected()) PublishStateFunctions();
+}
+
+void CDeviceDtmCore::PublishStateFunctions() {
+  {
+    // The state is read where the document is set, so the last document set is always the one of
+    // the state the instance is in, however a connect and a release interleave.
+    std::lock_guard lock(m_functionsLock);
+    GetFunctionManager().SetDocument(m_bstrStateText.IsConnected() ? OnlineFunctionsDocument()
+                                                                   : OfflineFunctionsDocument());
+  }
+  SignalFunctionChanged();
 }
 
 void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
@@ -134,40 +165,50 @@ bool CDeviceDtmCore::Callback_SetCommunication() {
   for (CProfibusPAUtilities* utilities :
        {&m_oPAUtilities, &m_oReadAccess.PAUtilities(), &m_oWriteAccess.PAUtilities()})
     utilities->Bind(m_oDPV1Access);
-  m_oCommandQueue.Post(std::make_unique<CommandRequest>(CommandRequest::ForConnect()));
+  PostCommand(CommandRequest::ForConnect());
   return true;
 }
 
 bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater) {
-  if (completesLater) *completesLater = true;
   m_bstrStateText.BeginRelease();
+  PublishStateFunctions();
+  std::thread previous;
+  bool started = false;
   {
     std::lock_guard lock(m_shutdownLock);
     // A previous release has signalled its end already; its thread only has its last steps left.
-    if (m_shutdownThread.joinable()) m_shutdownThread.join();
+    previous = std::move(m_shutdownThread);
     try {
-      m_shutdownThread = StartShutdownThread([this] { ShutdownThread(); });
+      m_shutdownThread = StartShutdownThread([this] {
+        ReleaseCommunicationResources();
+        // Whatever failed, the frame hears that the release may go on.
+        RunGuarded(SafeTag(this), KRN_HERE, [&] { SignalPreparedToReleaseCommunication(); });
+      });
+      started = true;
     } catch (const std::system_error& e) {
-      // The frame waits for the prepared notice: without a thread the release runs right here.
       Log(LOG_LEVEL_ERROR, u"Shutdown thread could not be started", com::FromUtf8(e.what()));
-      ShutdownThread();
     }
   }
-  PublishFunctionsDocument(OfflineFunctionsDocument());
+  EndThread(previous);
+  // Without a thread the release runs right here and completes with this call: the base library
+  // then sends the prepared notice, outside every lock of this core, as the call's last act.
+  if (!started) ReleaseCommunicationResources();
+  if (completesLater) *completesLater = started;
   return true;
 }
 
-void CDeviceDtmCore::ShutdownThread() {
-  {
+void CDeviceDtmCore::ReleaseCommunicationResources() noexcept {
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
     CProgressTicker ticker;
     ticker.Initialize(*this, {}, true);
     ticker.RunProgress(std::chrono::milliseconds(500), 10, kShutdownText);
-    m_oCommandQueue.Stop();  // every command still queued runs first
-    m_oCommunicationProvider.Release();
+    RunGuarded(SafeTag(this), KRN_HERE, [&] {
+      m_oCommandQueue.Stop();  // every command still queued runs first
+      m_oCommunicationProvider.Release();
+    });
     ticker.Stop();
     ticker.End();
-  }
-  SignalPreparedToReleaseCommunication();
+  });
 }
 
 HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& invokeId,
@@ -177,9 +218,7 @@ HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& 
   // a request no worker takes is answered false, as no transfer will follow.
   RunGuarded(SafeTag(this), KRN_HERE, [&] {
     VerifyCondition(DtmEntry::OnlineParameter);
-    if (m_oCommandQueue.Post(std::make_unique<CommandRequest>(CommandRequest::ForTransfer(kind, invokeId))) &&
-        result)
-      *result = VARIANT_TRUE;
+    if (PostCommand(CommandRequest::ForTransfer(kind, invokeId)) && result) *result = VARIANT_TRUE;
   });
   return S_OK;
 }

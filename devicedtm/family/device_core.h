@@ -6,8 +6,9 @@
 // pages need more overrides them.
 //
 // Threads: hooks and request entries run on the frame's apartment thread; ProcessCommand runs each
-// queued command on the instance's worker; ShutdownThread stops that worker during a release of the
-// communication. The destructor joins both before any member goes.
+// queued command on the instance's worker; the shutdown thread stops that worker during a release of
+// the communication. The object's last release stops and joins both (StopThreads) before any
+// destructor of the core begins.
 #pragma once
 
 #include <cstddef>
@@ -75,8 +76,12 @@ class CDeviceDtmCore : public CDTMBase {
  public:
   // `identity` outlives every core: it is a static of the DTM's library.
   explicit CDeviceDtmCore(const DeviceDtmIdentity& identity);
-  // Joins the shutdown thread and stops the worker before any member is destroyed.
+  // Stops the threads still running (StopThreads), for a core not destroyed by its object's release.
   ~CDeviceDtmCore() override;
+
+  // Joins the shutdown thread and stops the worker (every queued command runs first); on one of them
+  // lets it go instead. Calling it again does nothing.
+  void StopThreads() noexcept override;
 
   // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)
   void Callback_SetLanguage(const std::u16string& language) override;
@@ -120,8 +125,9 @@ class CDeviceDtmCore : public CDTMBase {
   long GetOfflineViewData();
   long StoreOfflineValues(const UIRequest& request);
 
-  // Hands a functions document to the function manager and tells the frame.
-  void PublishFunctionsDocument(const std::u16string& document);
+  // Hands the functions document of the state the instance is in (online while connected, else
+  // offline) to the function manager and tells the frame.
+  void PublishStateFunctions();
 
   // --- What the device operations and tests reach
   const DeviceDtmIdentity& Identity() const { return m_identity; }
@@ -137,20 +143,19 @@ class CDeviceDtmCore : public CDTMBase {
   static void FailShutdownThreadForTests(bool fail);
 
  protected:
-  // Joins the shutdown thread and stops the worker (every queued command runs first). The worker
-  // calls the derived core's pages and transfers, so a derived core whose pages or transfers use
-  // members of its own calls this first in its destructor; calling it again does nothing.
-  void StopThreads();
-
   // The device DTM's pages, which ReadBlock and WriteBlock run on their side's page-access object:
   // the identity's unless a device builds its own. It outlives the worker: a static of the library,
-  // or a member of a core that stops its threads first.
+  // or a member of a core whose threads stop (at the object's last release) before it goes.
   virtual const krn40::pages::PageSet& Pages() const { return m_identity.pages(); }
 
  private:
   DataSetView DataSet() { return {m_identity.dataSet(), Variables()}; }
   void Connect();
-  void ShutdownThread();
+  bool PostCommand(CommandRequest command);
+  // The release's work, on the shutdown thread or, without one, on the caller's: stops the worker
+  // (every queued command runs first) and lets go of the channel, with its progress report.
+  void ReleaseCommunicationResources() noexcept;
+  static void EndThread(std::thread& thread) noexcept;
   void SetConnectedWhenOpen();
   HRESULT RequestTransfer(CommandKind kind, const std::u16string& invokeId, VARIANT_BOOL* result);
 
@@ -178,6 +183,7 @@ class CDeviceDtmCore : public CDTMBase {
   CStateText m_bstrStateText;
   std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table
 
-  std::mutex m_shutdownLock;  // guards m_shutdownThread
+  std::mutex m_functionsLock;  // a state's functions document is chosen and set as one step
+  std::mutex m_shutdownLock;   // guards m_shutdownThread
   std::thread m_shutdownThread;
 };

@@ -52,7 +52,7 @@ void CDeviceDtmCore::Callback_SetLanguage(const std::u16string& language) {
     loaded = true;
   }
   if (m_identity.publishFunctionsOnEveryLanguage || loaded || !GetFunctionManager().HasDocument())
-    PublishFunctionsDocument(OfflineFunctionsDocument());
+    PublishStateFunctions();
 }
 
 bool CDeviceDtmCore::Callback_VerifyDeviceType(CDeviceType& deviceType) {
@@ -92,11 +92,6 @@ bool CDeviceDtmCore::Callback_InvokeFunction(int functionId, const std::u16strin
   if (goesOn) *goesOn = false;
   CUserDialog(*this).ShowDialog(CUserDialog::kExclamation, u"DTM", u"Function was executed synchronously.");
   return true;
-}
-
-void CDeviceDtmCore::PublishFunctionsDocument(const std::u16string& document) {
-  GetFunctionManager().SetDocument(document);
-  SignalFunctionChanged();
 }
 
 void CDeviceDtmCore::Callback_InitNew(CDeviceType& /*deviceType*/) {
@@ -158,8 +153,7 @@ HRESULT CDeviceDtmCore::UIReadRequest(const std::u16string& code, const std::u16
       return;
     }
     // A page request that no worker takes is dropped; the control then gets no reply.
-    m_oCommandQueue.Post(
-        std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::ReadBlock, parsed)));
+    PostCommand(CommandRequest::ForPage(CommandKind::ReadBlock, parsed));
   });
 }
 
@@ -171,12 +165,14 @@ HRESULT CDeviceDtmCore::UIWriteRequest(const std::u16string& code, const std::u1
       StoreOfflineValues(parsed);
       return;
     }
-    m_oCommandQueue.Post(
-        std::make_unique<CommandRequest>(CommandRequest::ForPage(CommandKind::WriteBlock, parsed)));
+    PostCommand(CommandRequest::ForPage(CommandKind::WriteBlock, parsed));
   });
 }
 
 long CDeviceDtmCore::ReplyOnlineState() {
-  GetUIManager().NotifyAll(0, m_bstrStateText.IsConnected() ? kOnlineStateOnline : kOnlineStateOffline);
+  // Online only while the connection the connect command opened still stands: an abort from the
+  // parent or a failed connect makes the instance offline as a release does.
+  const bool online = m_bstrStateText.IsConnected() && m_oPAUtilities.IsConnected();
+  GetUIManager().NotifyAll(0, online ? kOnlineStateOnline : kOnlineStateOffline);
   return 0;
 }

@@ -26,10 +26,20 @@ class CStateText {
     std::lock_guard lock(m_lock);
     m_bReleasing = false;
   }
-  // The worker found the connection open; ignored while a release runs.
-  void SetConnected() {
+  // The worker found the connection open; ignored (false) while a release runs.
+  bool SetConnected() {
     std::lock_guard lock(m_lock);
     if (!m_bReleasing) m_text = kStateTextConnected;
+    return !m_bReleasing;
+  }
+  // The device connection could not be opened.
+  void SetDisconnected() {
+    std::lock_guard lock(m_lock);
+    m_text = kStateTextDisconnected;
+  }
+  bool IsReleasing() const {
+    std::lock_guard lock(m_lock);
+    return m_bReleasing;
   }
   void BeginRelease() {
     std::lock_guard lock(m_lock);

@@ -1,5 +1,7 @@
 #include "devicedtm/family/transfer_steps.h"
 
+#include <memory>
+
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/user_dialog.h"
 
@@ -13,7 +15,7 @@ void ReportProgress(CDTMBase& core, int percent) {
   core.SignalProgress(std::u16string(), static_cast<short>(percent), true);
 }
 
-void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure) {
+void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure, std::mutex& deviceLock) {
   if (success) {
     RunStep(core, [&] { core.SetDataSetState(kDataSetAllDataLoaded); });
     return;
@@ -21,6 +23,10 @@ void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure) {
   RunStep(core, [&] { core.SignalError(failure.errorMessage); });
   RunStep(core, [&] {
     CUserDialog dialog(core);
+    deviceLock.unlock();
+    // Taken back however the dialog ends: the caller's guard gives it up once more.
+    const std::unique_ptr<std::mutex, void (*)(std::mutex*)> relock(&deviceLock,
+                                                                    [](std::mutex* m) { m->lock(); });
     dialog.ShowDialog(kMessageExclamation, kDialogTitle, failure.userMessage);
   });
 }

@@ -3,6 +3,7 @@
 // to the frame and the user.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,9 @@ struct FailureTexts {
 
 // Success sets the data-set state allDataLoaded; failure sends the error message to the frame and
 // then shows the user message and waits until the user closes it. Each call is a step of its own.
-void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure);
+// The caller holds `deviceLock`, its library's DeviceAccessLock: the dialog gives it up while it
+// waits for the user, so that no other instance of the library waits on the dialog, and takes it
+// back when it closes.
+void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure, std::mutex& deviceLock);
 
 }  // namespace krn40

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/errors.h"
+#include "devicedtm/family/device_core.h"
 #include "devicedtm/family/transfer_steps.h"
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -94,7 +95,7 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows) 
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                     const std::u16string& invokeId, std::span<const std::size_t> readOrder) {
-  CDTMBase& core = target.core;
+  CDeviceDtmCore& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   bool lockGranted = false;
@@ -108,7 +109,7 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
   } catch (...) {
     // Reported as the failed upload below.
   }
-  ReportOutcome(core, success, kUploadFailure);
+  ReportOutcome(core, success, kUploadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.SignalUploadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
   // A failed upload changed nothing, so there is nothing to save.
@@ -118,7 +119,7 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
 
 void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                       const std::u16string& invokeId) {
-  CDTMBase& core = target.core;
+  CDeviceDtmCore& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   try {
@@ -130,7 +131,7 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   } catch (...) {
     // Reported as the failed download below.
   }
-  ReportOutcome(core, success, kDownloadFailure);
+  ReportOutcome(core, success, kDownloadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.SignalDownloadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
 }

@@ -17,6 +17,8 @@
 #include "dtmbase/dtm_base.h"
 #include "dtmbase/persistence/string_object.h"
 
+class CDeviceDtmCore;  // device_core.h includes this header for its transfer rows
+
 namespace krn40 {
 
 // A progress column holds a percentage or this marker for "no report here".
@@ -40,12 +42,13 @@ inline constexpr std::int8_t kUploadFinalProgress = 100;
 // What a transfer runs on: the DTM, the PA utilities the connect command opened, and the data-set
 // variables in list order (variable k belongs to row k).
 struct TransferTarget {
-  CDTMBase& core;
+  CDeviceDtmCore& core;
   CProfibusPAUtilities& device;
   std::span<CStringObject> variables;
 };
 
-// Both run on the worker while the caller holds its library's DeviceAccessLock.
+// Both run on the worker while the caller holds its library's DeviceAccessLock; a failure dialog
+// gives it up while it waits for the user.
 // Upload: takes the data-set lock, reads, answers every registered control with the values (code
 // 9100, an empty value for a read that failed) and stores them only when every read succeeded; it
 // ends with the finished notice, the note that communication ended, the save request (after a

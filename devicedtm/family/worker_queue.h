@@ -1,6 +1,12 @@
 // A first-in, first-out command queue served by one worker thread of its own. Commands run one at
 // a time in the order Post accepted them; Stop lets every accepted command run before the thread
 // ends, so a release never loses queued work.
+//
+// Stop called on the worker itself (its owner released from inside a command, for example by a
+// frame answering a notification the command sent) cannot wait for the thread it runs on: the
+// thread is let go, serves no further command, and once the running command returns it touches
+// nothing but the cycle it shares with no one, so the queue and its owner may be gone by then. The
+// commands still queued behind the running one are dropped unrun.
 #pragma once
 
 #include <condition_variable>
@@ -30,51 +36,56 @@ class CWorkerQueue {
   void Start(Owner* owner, Callback callback) {
     std::lock_guard state(m_stateLock);
     if (m_thread.joinable()) return;
-    m_pOwner = owner;
-    m_pCallback = callback;
+    auto cycle = std::make_shared<Cycle>(owner, callback, m_bOwnsItems);
     try {
-      m_thread = LaunchThread([this] { ThreadProc(); });
+      m_thread = LaunchThread([cycle] { Serve(*cycle); });
     } catch (...) {
-      m_pCallback = nullptr;
       throw std::runtime_error("CWorkerQueue: Thread creation failed!");
     }
+    m_cycle = std::move(cycle);
     m_bAccept = true;
   }
 
-  // Queues the item while a cycle is open; a refused item is destroyed here.
+  // Queues the item while a cycle is open; a refused item is destroyed here, outside the queue's
+  // locks (an item may hold the last reference to the owner).
   bool Post(std::unique_ptr<Item> item) {
+    std::unique_ptr<Item> refused;
     std::lock_guard state(m_stateLock);
-    if (!m_thread.joinable() || !m_bAccept || !item) return false;
-    {
-      std::lock_guard list(m_listLock);
-      m_oItemQueue.push_back(std::move(item));
+    if (!m_thread.joinable() || !m_bAccept || !item) {
+      refused = std::move(item);
+      return false;
     }
-    m_signal.notify_one();
+    {
+      std::lock_guard list(m_cycle->lock);
+      m_cycle->items.push_back(std::move(item));
+    }
+    m_cycle->signal.notify_one();
     return true;
   }
 
-  // Ends the worker after every accepted item has run; returns when its thread has ended.
+  // Ends the worker after every accepted item has run; returns when its thread has ended. On the
+  // worker itself it returns at once and the thread ends when the running item returns.
   void Stop() {
     std::thread worker;
+    std::shared_ptr<Cycle> cycle;
     {
       std::lock_guard state(m_stateLock);
-      if (m_thread.joinable()) {
-        m_bAccept = false;
-        worker = std::move(m_thread);
-      }
+      if (!m_thread.joinable()) return;
+      m_bAccept = false;
+      worker = std::move(m_thread);
+      cycle = std::move(m_cycle);
     }
-    if (worker.joinable()) {
-      {
-        std::lock_guard list(m_listLock);
-        m_bStop = true;
-      }
-      m_signal.notify_one();
-      worker.join();  // never called from the worker itself: the shutdown thread or the owner stops it
-      std::lock_guard list(m_listLock);
-      m_bStop = false;
+    const bool fromWorker = worker.get_id() == std::this_thread::get_id();
+    {
+      std::lock_guard list(cycle->lock);
+      cycle->stop = true;
+      cycle->abandoned = fromWorker;
     }
-    std::lock_guard state(m_stateLock);
-    m_pCallback = nullptr;
+    cycle->signal.notify_one();
+    if (fromWorker)
+      worker.detach();
+    else
+      worker.join();
   }
 
   bool IsRunning() const {
@@ -84,47 +95,44 @@ class CWorkerQueue {
   int ComFlag() const { return m_nComFlag; }
 
  protected:
-  // The oldest queued item, taken out of the list, or null.
-  virtual std::unique_ptr<Item> PopItem() {
-    std::lock_guard list(m_listLock);
-    if (m_oItemQueue.empty()) return nullptr;
-    std::unique_ptr<Item> item = std::move(m_oItemQueue.front());
-    m_oItemQueue.pop_front();
-    return item;
-  }
-
   // Creates the worker thread; tests replace it to simulate a failed thread creation.
   virtual std::thread LaunchThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
  private:
-  void ThreadProc() {
+  // Everything one worker thread uses, shared with the queue until Stop and kept alive by the thread
+  // itself, so that a thread let go by Stop on itself never reaches into the queue.
+  struct Cycle {
+    Cycle(Owner* o, Callback c, bool owns) : owner(o), callback(c), ownsItems(owns) {}
+    Owner* const owner;
+    const Callback callback;
+    const bool ownsItems;
+    std::mutex lock;  // guards the list and the flags
+    std::condition_variable signal;
+    std::deque<std::unique_ptr<Item>> items;
+    bool stop = false;
+    bool abandoned = false;  // stopped from the worker itself: serve nothing more
+  };
+
+  static void Serve(Cycle& cycle) {
     for (;;) {
+      std::unique_ptr<Item> item;
       {
         // Work is served before stop, so the queue is always emptied before the thread ends.
-        std::unique_lock list(m_listLock);
-        m_signal.wait(list, [this] { return !m_oItemQueue.empty() || m_bStop; });
-        if (m_oItemQueue.empty()) return;
+        std::unique_lock list(cycle.lock);
+        cycle.signal.wait(list, [&] { return !cycle.items.empty() || cycle.stop; });
+        if (cycle.abandoned || cycle.items.empty()) return;
+        item = std::move(cycle.items.front());
+        cycle.items.pop_front();
       }
-      std::unique_ptr<Item> item = PopItem();
-      if (!item) continue;
-      Callback callback;
-      {
-        std::lock_guard state(m_stateLock);
-        callback = m_pCallback;
-      }
-      if (callback) (m_pOwner->*callback)(item.get());
-      if (!m_bOwnsItems) item.release();
+      if (item && cycle.callback) (cycle.owner->*cycle.callback)(item.get());
+      if (!cycle.ownsItems) item.release();
+      item.reset();  // may drop the last reference to the owner, which then stops this queue
     }
   }
 
-  std::deque<std::unique_ptr<Item>> m_oItemQueue;
-  Owner* m_pOwner = nullptr;
-  Callback m_pCallback = nullptr;
-  mutable std::mutex m_listLock;   // guards the list and the stop request
-  mutable std::mutex m_stateLock;  // guards the thread, the accept flag and the callback
-  std::condition_variable m_signal;
+  mutable std::mutex m_stateLock;  // guards the thread, the cycle and the accept flag
   std::thread m_thread;
-  bool m_bStop = false;
+  std::shared_ptr<Cycle> m_cycle;
   bool m_bAccept = false;
   const bool m_bOwnsItems;
   const int m_nComFlag;

@@ -1,6 +1,5 @@
 #include "devicedtm/ksm/ksm_core.h"
 
-#include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/online_state.h"
 #include "devicedtm/family/whole_set_transfer.h"
 
@@ -27,8 +26,7 @@ void CKsmCore::DownloadAll(const std::u16string& invokeId) {
     krn40::DownloadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId);
   }
   // Not while the communication is being released: the offline functions stand from its start.
-  if (PAUtilities().IsConnected() && GetStateText() == kStateTextConnected)
-    PublishFunctionsDocument(OnlineFunctionsDocument());
+  if (PAUtilities().IsConnected() && GetStateText() == kStateTextConnected) PublishStateFunctions();
 }
 
 }  // namespace ksm

@@ -101,13 +101,22 @@ class Object : public Interfaces... {
   std::uint32_t AddRef() override { return ++refs_; }
   std::uint32_t Release() override {
     const std::uint32_t left = --refs_;
-    if (left == 0) delete this;
+    if (left == 0) {
+      // Held once more while FinalRelease runs, so that a reference taken and given back there
+      // cannot destroy the object twice.
+      ++refs_;
+      if (FinalRelease()) delete this;
+    }
     return left;
   }
   std::uint32_t RefCount() const { return refs_; }
 
  protected:
   virtual void* QueryInterfaceExtra(const IID&) { return nullptr; }
+  // The last reference is gone and no destructor has begun: the place to stop and join the threads
+  // that still call into the object (once a destructor begins, what they call has changed). False
+  // when the object has arranged to delete itself later.
+  virtual bool FinalRelease() noexcept { return true; }
   ~Object() override = default;
 
  private:

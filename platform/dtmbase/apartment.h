@@ -16,6 +16,8 @@ class CApartment {
   // Queues `task` to run on this apartment's thread at its next pump. Any thread may post.
   void Post(std::function<void()> task) const;
   bool IsValid() const { return queue_ != nullptr; }
+  // Whether the calling thread is this apartment's thread.
+  bool IsCurrent() const { return queue_ != nullptr && queue_ == Current().queue_; }
 
  private:
   explicit CApartment(void* queue) : queue_(queue) {}

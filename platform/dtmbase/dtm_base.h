@@ -100,6 +100,14 @@ class CDTMBase : public IDTMBaseCallback,
   virtual HRESULT RequestUploadAll(const std::u16string& invokeId, const std::u16string& parameterPath,
                                    VARIANT_BOOL* result);
 
+  // The apartment of the thread that created the DTM, the frame's.
+  const CApartment& GetApartment() const { return apartment_; }
+
+  // Stops and joins every thread of the core that calls into it (on one of those threads, lets it
+  // go instead: it only has its return left). The object's last release calls it before any
+  // destructor begins; calling it again does nothing. Never raises.
+  virtual void StopThreads() noexcept {}
+
   // The channels of a communication DTM, which the frame reaches through IDtmChannel; a DTM without
   // channels offers no IDtmChannel.
   virtual std::vector<com::ComPtr<fdt::IFdtChannel>> GetChannels() { return {}; }

@@ -163,6 +163,22 @@ class CDTMCore final
       return static_cast<fdt::IDtmChannel*>(this);
     return nullptr;
   }
+  // Before the core's destructors begin, none of its threads may still run. Let go on a thread other
+  // than the frame's (one of the DTM's own, answering a notification it sent), the object ends on the
+  // frame's thread at its next pump: a thread cannot wait for itself, and the one that let go still
+  // has the rest of its work to return through.
+  bool FinalRelease() noexcept override {
+    const CApartment& apartment = core_.GetApartment();
+    if (apartment.IsValid() && !apartment.IsCurrent()) {
+      apartment.Post([this] {
+        core_.StopThreads();
+        delete this;
+      });
+      return false;
+    }
+    core_.StopThreads();
+    return true;
+  }
 
  private:
   CDTMCore() = default;

@@ -119,5 +119,21 @@ TEST_F(QuillonCommunicationTest, ReleasingTheDtmWithOpenConnectionsLeavesNoServe
   EXPECT_EQ(host.LiveObjects(), 0);
 }
 
+TEST_F(QuillonCommunicationTest, WithoutAShutdownThreadTheReleaseCompletesWithinTheCall) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  ASSERT_FALSE(requester->Connect(5).empty());
+  quillon::CDTMCoreImpl::FailShutdownThreadForTests(true);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  const HRESULT hr = quillon->PrepareToReleaseCommunication(&ok);
+  quillon::CDTMCoreImpl::FailShutdownThreadForTests(false);
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(frame->PreparedToReleaseCount(), 1);  // told before the call returned
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
+  EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
+  EXPECT_EQ(host.ConnectedObjects(), 0);
+}
+
 }  // namespace
 }  // namespace quillon_test

@@ -21,8 +21,15 @@ void RecordingFrame::AcceptSaveRequest(bool accepted) {
 }
 
 void RecordingFrame::OnSaveRequest(std::function<void()> action) {
+  OnCall("SaveRequest", std::move(action));
+}
+
+void RecordingFrame::OnCall(const std::string& method, std::function<void()> action) {
   std::lock_guard lock(mutex_);
-  onSaveRequest_ = std::move(action);
+  if (action)
+    actions_[method] = std::move(action);
+  else
+    actions_.erase(method);
 }
 
 void RecordingFrame::SetDialogAnswer(std::u16string answer) {
@@ -61,9 +68,15 @@ HRESULT RecordingFrame::QueryInterface(const IID& iid, void** out) {
 
 HRESULT RecordingFrame::Record(const std::string& method, std::vector<std::u16string> args) {
   log_->Add(RecordedCall{"frame", method, std::move(args)});
-  std::lock_guard lock(mutex_);
-  const auto it = failures_.find(method);
-  return it == failures_.end() ? S_OK : it->second;
+  HRESULT hr = S_OK;
+  std::function<void()> action;
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = failures_.find(method); it != failures_.end()) hr = it->second;
+    if (const auto it = actions_.find(method); it != actions_.end()) action = it->second;
+  }
+  if (action) action();  // outside the lock: the action may call the DTM, which calls back here
+  return hr;
 }
 
 HRESULT RecordingFrame::LockDataSet(const std::u16string& systemTag, VARIANT_BOOL* granted) {
@@ -83,16 +96,12 @@ HRESULT RecordingFrame::UnlockDataSet(const std::u16string& systemTag, VARIANT_B
 
 HRESULT RecordingFrame::SaveRequest(const std::u16string& systemTag, VARIANT_BOOL* accepted) {
   bool answer;
-  std::function<void()> action;
   {
     std::lock_guard lock(mutex_);
     answer = saveAccepted_;
-    action = onSaveRequest_;
   }
   if (accepted) *accepted = answer ? VARIANT_TRUE : VARIANT_FALSE;
-  const HRESULT hr = Record("SaveRequest", {systemTag});
-  if (action) action();
-  return hr;
+  return Record("SaveRequest", {systemTag});
 }
 
 HRESULT RecordingFrame::OnFunctionChanged(const std::u16string& systemTag) {

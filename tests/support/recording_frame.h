@@ -29,6 +29,10 @@ class RecordingFrame : public com::Object<fdt::IFdtContainer, fdt::IDtmEvents, f
   void AcceptSaveRequest(bool accepted);  // SaveRequest's answer (default accepted)
   // Runs on every SaveRequest, after it is recorded (for example: save the DTM).
   void OnSaveRequest(std::function<void()> action);
+  // Runs `action` on the calling thread after each call of `method` (a method name as the log
+  // records it) is recorded and its answers are set; null clears it. For example: release the DTM
+  // inside a notification, or hold a dialog open.
+  void OnCall(const std::string& method, std::function<void()> action);
   void SetDialogAnswer(std::u16string answer);
   // Makes `method` fail with `hr` (after recording it); S_OK clears it.
   void FailMethod(const std::string& method, HRESULT hr);
@@ -67,7 +71,7 @@ class RecordingFrame : public com::Object<fdt::IFdtContainer, fdt::IDtmEvents, f
   bool offerEvents_ = true;
   bool offerDialog_ = true;
   std::u16string dialogAnswer_;
-  std::function<void()> onSaveRequest_;
+  std::map<std::string, std::function<void()>> actions_;
   std::map<std::string, HRESULT> failures_;
 };
 

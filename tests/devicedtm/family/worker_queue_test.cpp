@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,6 +123,42 @@ TEST(WorkerQueue, DestroyingARunningQueueRunsItsItemsAndJoins) {
     for (int id = 1; id <= 3; ++id) ASSERT_TRUE(queue.Post(MakeItem(id)));
   }
   EXPECT_EQ(recorder.Ran(), (std::vector<int>{1, 2, 3}));
+}
+
+// An owner that stops its own queue from inside a command and destroys it, as a DTM released by a
+// frame inside a notification the command sent.
+struct SelfStopper {
+  CWorkerQueue<SelfStopper, Item>* queue = nullptr;
+  std::vector<int> ran;
+  std::atomic<bool> go{false};
+  std::atomic<bool> stopped{false};
+  void Run(Item* item) {
+    ran.push_back(item->id);
+    if (item->id != 1) return;
+    while (!go) std::this_thread::yield();
+    queue->Stop();  // returns at once: it cannot wait for the thread it runs on
+    EXPECT_FALSE(queue->Post(MakeItem(9)));
+    delete queue;  // the thread touches nothing of the queue once this command returns
+    queue = nullptr;
+    stopped = true;
+  }
+};
+
+TEST(WorkerQueue, StopOnTheWorkerReturnsAndTheThreadEndsAfterTheRunningItemWithoutTheQueue) {
+  SelfStopper owner;
+  std::atomic<int> destroyed{0};
+  owner.queue = new CWorkerQueue<SelfStopper, Item>(true, 1);
+  owner.queue->Start(&owner, &SelfStopper::Run);
+  ASSERT_TRUE(owner.queue->Post(MakeItem(1, &destroyed)));
+  ASSERT_TRUE(owner.queue->Post(MakeItem(2, &destroyed)));
+  owner.go = true;  // item 1 stops the queue only once item 2 waits behind it
+  // Item 1 is destroyed after its command; item 2, queued behind it, is dropped unrun.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (destroyed < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_TRUE(owner.stopped);
+  EXPECT_EQ(owner.ran, std::vector<int>{1});
 }
 
 class FailingQueue : public Queue {

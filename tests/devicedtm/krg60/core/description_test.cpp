@@ -83,19 +83,19 @@ TEST_F(DescriptionTest, ClassId) {
   EXPECT_EQ(classId.ToString(), u"{4D8AEA97-D611-4330-AF78-D952BD343FDD}");
 }
 
-TEST_F(DescriptionTest, FunctionsFollowTheConnectionAndEveryLanguageSettingPublishesTheOfflineOnes) {
+TEST_F(DescriptionTest, FunctionsFollowTheConnectionAndEveryLanguageSettingPublishesThoseOfTheState) {
   std::u16string functions;
   ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
   EXPECT_EQ(functions, OfflineFunctionsDocument());
   Connect();
   ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
   EXPECT_EQ(functions, OnlineFunctionsDocument());
-  // The same language again still publishes the offline functions, also while connected.
+  // The same language again publishes the functions again: the online ones while connected.
   const std::size_t changes = FrameLog().Count("OnFunctionChanged");
   Core().Callback_SetLanguage(CLanguageSupportImpl::Instance().CurrentLanguage());
   EXPECT_EQ(FrameLog().Count("OnFunctionChanged"), changes + 1);
   ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
-  EXPECT_EQ(functions, OfflineFunctionsDocument());
+  EXPECT_EQ(functions, OnlineFunctionsDocument());
   ReleaseCommunication();
   ASSERT_EQ(dtm_->GetFunctions(u"", &functions), S_OK);
   EXPECT_EQ(functions, OfflineFunctionsDocument());
