@@ -1,5 +1,6 @@
 // Whole-set upload and download against the simulated KRG60-P: the 36 transducer settings in slot 13,
-// in data-set order, with the progress the frame is told between the accesses, and the outcome.
+// in data-set order, with the progress the frame is told between the accesses, and the outcome. A
+// failed read, a missing device and a refused data-set lock are in the family's every-device suite.
 #include "com/text.h"
 #include "devicedtm/krg60/data_set.h"
 #include "dtmbase/persistence/data_set_state.h"
@@ -10,11 +11,7 @@
 namespace krg60::test {
 namespace {
 
-constexpr char16_t kUploadFailed[] = u"Upload failed!";
 constexpr char16_t kDownloadFailed[] = u"Download failed!";
-constexpr char16_t kUploadMessage[] =
-    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the physical "
-    u"device is connected properly.";
 constexpr char16_t kDownloadMessage[] =
     u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
     u"physical "
@@ -45,13 +42,12 @@ class TransferTest : public Krg60Test {
     EXPECT_NE(DataSetState(), kDataSetAllDataLoaded);
   }
 
-  // A KRG60-P whose parameter (13, index) is missing (nothing to read) or read-only.
-  void PlugDeviceWith(int index, bool missing) {
+  // A KRG60-P whose parameter (13, index) is read-only.
+  void PlugDeviceWithReadOnly(int index) {
     sim::CSimulatedSlave slave(sim::kKrg60IdentNumber);
     for (const sim::ProfileRow& row : sim::Krg60Profile().rows) {
-      const bool special = row.slot == 13 && row.index == index;
-      if (special && missing) continue;
-      slave.SetParameter(row.slot, row.index, *com::HexToBytes(com::FromUtf8(row.initial)), !special);
+      const bool readOnly = row.slot == 13 && row.index == index;
+      slave.SetParameter(row.slot, row.index, *com::HexToBytes(com::FromUtf8(row.initial)), !readOnly);
     }
     bus_.Unplug(kAddress);
     bus_.Plug(kAddress, std::move(slave));
@@ -107,50 +103,6 @@ TEST_F(TransferTest, AnUploadOfTheTextsAlreadyHeldMarksNothingModified) {
     EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
 }
 
-TEST_F(TransferTest, AnUploadWithoutTheDeviceFailsAndChangesNothing) {
-  bus_.Unplug(kAddress);
-  Connect(false);
-  ASSERT_TRUE(RequestUpload(u"up-2"));
-  WaitFinished("OnUploadFinished");
-  ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-2");
-  EXPECT_TRUE(Progress().empty());
-  EXPECT_TRUE(Replies().empty());
-  EXPECT_EQ(Value(1), u"66");
-  EXPECT_FALSE(Core().GetPersistenceManager().IsLockHeld());
-}
-
-TEST_F(TransferTest, AnUploadRefusedTheDataSetLockReadsNothing) {
-  Connect();
-  frame_->GrantLock(false);
-  ASSERT_TRUE(RequestUpload(u"up-3"));
-  WaitFinished("OnUploadFinished");
-  ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-3");
-  EXPECT_TRUE(Accesses().empty());
-  EXPECT_EQ(Value(36), u"41A000004080000004BB00");
-}
-
-// A read that fails fails the upload, and a failed upload changes nothing: the frame is neither told
-// the data set was loaded nor asked to save it. The reply shows an empty value for the failed read.
-TEST_F(TransferTest, AFailedReadFailsTheUploadAndChangesNothing) {
-  PlugDeviceWith(43, /*missing=*/true);  // ScaleOutTrd4, data-set row 16
-  Connect();
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  ASSERT_TRUE(RequestUpload(u"up-4"));
-  WaitFinished("OnUploadFinished");
-  ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-4");
-  EXPECT_EQ(Accesses().size(), 36u);
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(FrameLog().Count("SaveRequest"), 0u);
-  const auto replies = Replies();
-  ASSERT_EQ(replies.size(), 1u);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 36u);
-  EXPECT_EQ(elements.at(15), (TagValue{u"ScaleOutTrd4", u""}));
-  EXPECT_EQ(elements.at(14).value, DeviceValue(13, 42));
-  EXPECT_EQ(elements.at(16).value, DeviceValue(13, 45));
-}
-
 TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
   ASSERT_EQ(Write(u"92", {u"01", u"03"}), S_OK);  // two changed settings, "None" in the rest
   // The device's values with their last byte cleared: other values of the same lengths.
@@ -184,19 +136,10 @@ TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
     EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
 }
 
-TEST_F(TransferTest, ADownloadWithoutTheDeviceFailsWithoutProgress) {
-  bus_.Unplug(kAddress);
-  Connect(false);
-  ASSERT_TRUE(RequestDownload(u"down-2"));
-  WaitFinished("OnDownloadFinished");
-  ExpectFailure("OnDownloadFinished", kDownloadFailed, kDownloadMessage, u"down-2");
-  EXPECT_TRUE(Progress().empty());
-}
-
 // The device must not be reported as holding the data set when it does not: a refused write and a
 // value that is not well-formed hex (which is never sent) fail the download; the rest still goes.
 TEST_F(TransferTest, ARefusedOrMalformedValueFailsTheDownloadAfterTheOtherWrites) {
-  PlugDeviceWith(26, /*missing=*/false);  // SensorConnectionTrd1 read-only
+  PlugDeviceWithReadOnly(26);  // SensorConnectionTrd1 read-only
   Core().DataSetVariable(36).SetValue(std::u16string(u"None"));
   Connect();
   ASSERT_TRUE(RequestDownload(u"down-3"));

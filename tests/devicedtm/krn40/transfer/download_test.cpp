@@ -126,18 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Krn40, FailingWrite,
                                          FailingWriteCase{"Empty", 60, u"", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DownloadTest, DeviceNotConnectedWritesNothingAndReportsFailure) {
-  Connect();
-  channel_->AbortConnections();
-  ASSERT_TRUE(RequestDownload(u"download-1"));
-  WaitFinished("OnDownloadFinished");
-
-  EXPECT_TRUE(Accesses().empty());
-  EXPECT_TRUE(frame_->Reports().empty()) << "not even 0 %";
-  ExpectFailureReported(u"download-1");
-  ExpectEndedCleanly();
-}
-
 TEST_F(DownloadTest, TwoRequestsInARowEachFinishWithTheirOwnInvokeId) {
   Connect();
   bus_.DelayAccesses(kAddress, std::chrono::milliseconds(1));  // the second request comes mid-run

@@ -1,6 +1,7 @@
 // The whole-set upload and download of KSM50PDTM against a simulated KSM50-P: what reaches the
 // device and in which order, where the frame's progress reports fall, what the frame, the user and
-// the controls are told, and what the data set holds afterwards.
+// the controls are told, and what the data set holds afterwards. A failed read, a lost device
+// connection and a refused data-set lock are in the family's every-device suite.
 #include <chrono>
 
 #include "dtmbase/persistence/data_set_state.h"
@@ -15,9 +16,6 @@ using ksm::test::ReplyElements;
 using ksm::test::TagValue;
 using ksm::test::WaitUntil;
 
-constexpr char16_t kUploadFailedText[] =
-    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical device is connected properly.";
 constexpr char16_t kDownloadFailedText[] =
     u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
     u"physical device is connected properly.";
@@ -70,50 +68,6 @@ TEST_F(TransferTest, AnUploadReadsEveryVariableInItsOrderStoresThemAndAnswersThe
   EXPECT_GE(frame_->Log().Count("SaveRequest"), 1u);  // every value changed
   EXPECT_EQ(Core().GetStateText(), u"Connected");
   ExpectEndedCleanly();
-}
-
-// A failed read fails the upload, and a failed upload changes nothing; the reply shows what was read
-// and an empty value for the failed read.
-TEST_F(TransferTest, AReadThatFailsFailsTheUploadAndChangesNothing) {
-  Connect();
-  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{2, 28}}));  // ChannelTOT
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  ASSERT_TRUE(RequestUpload(u"up-2"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_EQ(TakeAccesses().size(), 22u);
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(frame_->Log().Count("SaveRequest"), 0u);
-  const auto replies = NewUpdates();
-  ASSERT_EQ(replies.size(), 1u);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 22u);
-  for (std::size_t row = 1; row <= 22; ++row)
-    EXPECT_EQ(elements[row - 1],
-              (TagValue{Core().Identity().dataSet()[row].name, row == 9 ? u"" : DeviceValue(row)}));
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-2");
-  ExpectEndedCleanly();
-}
-
-TEST_F(TransferTest, AnUploadWithoutTheDataSetLockReadsNothingAndFails) {
-  Connect();
-  frame_->GrantLock(false);
-  ASSERT_TRUE(RequestUpload(u"up-4"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-4");
-}
-
-TEST_F(TransferTest, AnUploadWithoutAConnectionReadsNothingAndFails) {
-  Connect();
-  channel_->AbortConnections();
-  ASSERT_TRUE(RequestUpload(u"up-3"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
-  EXPECT_TRUE(frame_->Reports().empty());
-  EXPECT_TRUE(NewUpdates().empty());
-  EXPECT_EQ(Value(1), u"08");
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-3");
 }
 
 TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess) {
@@ -180,15 +134,6 @@ TEST_F(TransferTest, ADownloadThatEndsDuringTheReleaseLeavesTheOfflineFunctions)
   EXPECT_NE(functions.find(u"OfflineParameterize"), std::u16string::npos);
   EXPECT_EQ(Core().GetStateText(), u"Disconnected");
   ASSERT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
-}
-
-TEST_F(TransferTest, ADownloadWithoutAConnectionWritesNothingAndFails) {
-  Connect();
-  channel_->AbortConnections();
-  ASSERT_TRUE(RequestDownload(u"down-3"));
-  WaitFinished("OnDownloadFinished");
-  EXPECT_TRUE(frame_->Reports().empty());
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-3");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The whole-set upload and download of KSM51PDTM against a simulated KSM51-P: the thirteen
-// parameters in their orders, the progress schedules, and the outcome.
+// parameters in their orders, the progress schedules, and the outcome. A failed read is in the
+// family's every-device suite.
 #include "dtmbase/persistence/data_set_state.h"
 #include "ksm51_fixture.h"
 
@@ -63,27 +64,6 @@ TEST_F(TransferTest, ADownloadWritesTheThirteenParametersInDataSetOrder) {
   EXPECT_EQ(frame_->Reports(), kDownloadProgress);
   EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
   EXPECT_TRUE(NewUpdates().empty());
-  ExpectEndedCleanly();
-}
-
-// A failed read fails the upload, and a failed upload changes nothing; the reply shows what was read
-// and an empty value for the failed read.
-TEST_F(TransferTest, AFailedReadFailsTheUploadAndChangesNothing) {
-  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm51Profile(), {{2, 46}}));  // InputUnitScaleTRD
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  ASSERT_TRUE(RequestUpload(u"up-2"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(frame_->Log().Count("SaveRequest"), 0u);
-  const auto replies = NewUpdates();
-  ASSERT_EQ(replies.size(), 1u);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 13u);
-  for (std::size_t row = 1; row <= 13; ++row)
-    EXPECT_EQ(elements[row - 1].value, row == 7 ? u"" : DeviceValue(row)) << row;
-  EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"up-2", u"0"}}));
-  EXPECT_EQ(frame_->Log().Count("OnErrorMessage"), 1u);
   ExpectEndedCleanly();
 }
 
