@@ -4,16 +4,12 @@
 // connection and a refused data-set lock are in the family's every-device suite.
 #include <chrono>
 
-#include "dtmbase/persistence/data_set_state.h"
 #include "ksm50_fixture.h"
 
 namespace ksm50::test {
 namespace {
 
-using ksm::test::Access;
 using ksm::test::ProgressReport;
-using ksm::test::ReplyElements;
-using ksm::test::TagValue;
 using ksm::test::WaitUntil;
 
 constexpr char16_t kDownloadFailedText[] =
@@ -31,43 +27,15 @@ const std::vector<ProgressReport> kUploadProgress = {{0, 0},   {10, 2},  {20, 4}
 const std::vector<ProgressReport> kDownloadProgress = {
     {0, 0}, {10, 2}, {20, 4}, {30, 6}, {40, 8}, {50, 10}, {60, 12}, {70, 14}, {80, 16}, {90, 19}, {100, 22}};
 
-class TransferTest : public Ksm50Test {
- protected:
-  Access AccessOf(std::size_t row, bool write) {
-    const auto& address = *Core().Identity().dataSet()[row].address;
-    return {write, address.slot, address.index};
-  }
-  std::u16string DeviceValue(std::size_t row) {
-    const auto& address = *Core().Identity().dataSet()[row].address;
-    return SlaveValue(address.slot, address.index);
-  }
-};
+using TransferTest = Ksm50Test;
 
 TEST_F(TransferTest, AnUploadReadsEveryVariableInItsOrderStoresThemAndAnswersTheControls) {
   Connect();
   Core().DataSetVariable(0).SetValue(std::u16string(u"1234"));  // no device parameter
-  ASSERT_TRUE(RequestUpload(u"up-1"));
-  WaitFinished("OnUploadFinished");
-
-  std::vector<Access> expected;
-  for (std::size_t row : kUploadOrder) expected.push_back(AccessOf(row, false));
-  EXPECT_EQ(TakeAccesses(), expected);
-  EXPECT_EQ(frame_->Reports(), kUploadProgress);
-  for (std::size_t row = 1; row <= 22; ++row) EXPECT_EQ(Value(row), DeviceValue(row)) << row;
+  ExpectUploadSucceeds(kUploadOrder, kUploadProgress);
   EXPECT_EQ(Value(0), u"1234");
-  const auto replies = NewUpdates();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].first, 9100);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 22u);
-  for (std::size_t row = 1; row <= 22; ++row)
-    EXPECT_EQ(elements[row - 1], (TagValue{Core().Identity().dataSet()[row].name, DeviceValue(row)}));
-  EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"up-1", u"1"}}));
-  EXPECT_EQ(frame_->Log().Count("OnErrorMessage"), 0u);
-  EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
   EXPECT_GE(frame_->Log().Count("SaveRequest"), 1u);  // every value changed
   EXPECT_EQ(Core().GetStateText(), u"Connected");
-  ExpectEndedCleanly();
 }
 
 TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess) {
@@ -77,17 +45,9 @@ TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess
   values[0] = u"01";
   values[3] = u"3F800000";
   ASSERT_EQ(Write(u"92", values), S_OK);
-  ASSERT_TRUE(RequestDownload(u"down-1"));
-  WaitFinished("OnDownloadFinished");
-  std::vector<Access> expected;
-  for (std::size_t row = 1; row <= 22; ++row) expected.push_back(AccessOf(row, true));
-  EXPECT_EQ(TakeAccesses(), expected);
-  for (std::size_t row = 1; row <= 22; ++row) EXPECT_EQ(DeviceValue(row), Value(row)) << row;
-  EXPECT_EQ(frame_->Reports(), kDownloadProgress);
-  EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
-  EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
-  EXPECT_TRUE(NewUpdates().empty());
-  ExpectEndedCleanly();
+  ExpectDownloadSucceeds(kDownloadProgress);
+  EXPECT_EQ(DeviceValue(1), u"01");
+  EXPECT_EQ(DeviceValue(4), u"3F800000");
 }
 
 TEST_F(TransferTest, AWriteThatFailsOrAValueThatIsNotHexFailsTheDownloadButTheOthersAreWritten) {
