@@ -1,7 +1,9 @@
 // How a whole-set transfer of every device ends as the frame sees it: refused without the
-// communication, finished with success against a device that answers every access, failed (and
-// changing nothing) when a read fails, the device connection is lost or missing, or the frame keeps
-// the data set's lock.
+// communication, finished with success against a device that answers every access (each of several
+// requested in a row with its own invoke id), failed (and changing nothing) when a read fails, the
+// device connection is lost or missing, or the frame keeps the data set's lock.
+#include <chrono>
+
 #include "com/text.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
@@ -105,6 +107,28 @@ TEST_P(TransferOutcome, BothTransfersOnAnAnsweringDeviceFinishWithSuccessAndNoMe
     (record.kind == sim::AccessKind::Write ? writes : reads) += 1;
   EXPECT_EQ(reads, Table().size() - 1);
   EXPECT_EQ(writes, Table().size() - 1);
+}
+
+// Transfers requested in a row (the later ones while the first still runs) each run whole and each
+// finish with their own request's invoke id.
+TEST_P(TransferOutcome, TransfersRequestedInARowEachFinishWithTheirOwnInvokeId) {
+  Connect();
+  bus_.DelayAccesses(kAddress, std::chrono::milliseconds(1));  // the later requests come mid-run
+  VARIANT_BOOL result = VARIANT_FALSE;
+  for (const char16_t* id : {u"up-1", u"up-2"}) {
+    ASSERT_EQ(dtm_.online->UploadRequest(id, u"", &result), S_OK);
+    ASSERT_NE(result, VARIANT_FALSE);
+  }
+  for (const char16_t* id : {u"down-1", u"down-2"}) {
+    ASSERT_EQ(dtm_.online->DownloadRequest(id, u"", &result), S_OK);
+    ASSERT_NE(result, VARIANT_FALSE);
+  }
+  ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), "OnDownloadFinished", 2, GetParam().accessLock()));
+  EXPECT_EQ(krn::test::CallArguments(FrameLog(), "OnUploadFinished"),
+            (std::vector<std::vector<std::u16string>>{{u"up-1", u"1"}, {u"up-2", u"1"}}));
+  EXPECT_EQ(krn::test::CallArguments(FrameLog(), "OnDownloadFinished"),
+            (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}, {u"down-2", u"1"}}));
+  EXPECT_EQ(bus_.AccessLog(kAddress).size(), 4 * (Table().size() - 1));
 }
 
 // A read that fails fails the upload, and a failed upload changes nothing: the stored stream, the

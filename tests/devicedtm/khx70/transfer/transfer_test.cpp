@@ -190,14 +190,5 @@ TEST_F(TransferTest, DownloadOfAMalformedValueSendsTheOthersAndFails) {
   ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-3");
 }
 
-TEST_F(TransferTest, TwoQueuedTransfersEachReportTheirOwnInvokeId) {
-  Connect();
-  ASSERT_TRUE(RequestDownload(u"first"));
-  ASSERT_TRUE(RequestDownload(u"second"));
-  WaitFinished("OnDownloadFinished", 2);
-  EXPECT_EQ(Finished("OnDownloadFinished"),
-            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
-}
-
 }  // namespace
 }  // namespace khx70::test

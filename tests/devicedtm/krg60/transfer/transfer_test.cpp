@@ -152,14 +152,5 @@ TEST_F(TransferTest, ARefusedOrMalformedValueFailsTheDownloadAfterTheOtherWrites
   EXPECT_EQ(Progress().back(), (ProgressReport{100, 35}));
 }
 
-TEST_F(TransferTest, TwoRequestsInARowEachReportTheirOwnInvokeId) {
-  Connect();
-  ASSERT_TRUE(RequestDownload(u"first"));
-  ASSERT_TRUE(RequestUpload(u"second"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"first", u"1"}}));
-  EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"second", u"1"}}));
-}
-
 }  // namespace
 }  // namespace krg60::test

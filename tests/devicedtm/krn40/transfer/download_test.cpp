@@ -126,16 +126,5 @@ INSTANTIATE_TEST_SUITE_P(Krn40, FailingWrite,
                                          FailingWriteCase{"Empty", 60, u"", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DownloadTest, TwoRequestsInARowEachFinishWithTheirOwnInvokeId) {
-  Connect();
-  bus_.DelayAccesses(kAddress, std::chrono::milliseconds(1));  // the second request comes mid-run
-  ASSERT_TRUE(RequestDownload(u"first"));
-  ASSERT_TRUE(RequestDownload(u"second"));
-  WaitFinished("OnDownloadFinished", 2);
-  EXPECT_EQ(Finished("OnDownloadFinished"),
-            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
-  EXPECT_EQ(Accesses().size(), 2 * kTransferCount);
-}
-
 }  // namespace
 }  // namespace krn40::test

@@ -135,16 +135,5 @@ TEST_F(UploadTest, AnswerEqualToTheStoredValueLeavesTheDataSetUnmodified) {
   EXPECT_EQ(Finished("OnUploadFinished").at(1), (std::vector<std::u16string>{u"upload-2", u"1"}));
 }
 
-TEST_F(UploadTest, TwoRequestsInARowEachFinishWithTheirOwnInvokeId) {
-  Connect();
-  bus_.DelayAccesses(kAddress, std::chrono::milliseconds(1));  // the second request comes mid-run
-  ASSERT_TRUE(RequestUpload(u"first"));
-  ASSERT_TRUE(RequestUpload(u"second"));
-  WaitFinished("OnUploadFinished", 2);
-  EXPECT_EQ(Finished("OnUploadFinished"),
-            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
-  EXPECT_EQ(Accesses().size(), 2 * kTransferCount);
-}
-
 }  // namespace
 }  // namespace krn40::test
