@@ -1,10 +1,12 @@
 // How a whole-set transfer of every device ends as the frame sees it: refused without the
 // communication, finished with success against a device that answers every access (each of several
 // requested in a row with its own invoke id), failed (and changing nothing) when a read fails, the
-// device connection is lost or missing, or the frame keeps the data set's lock.
+// device connection is lost or missing, or the frame keeps the data set's lock, and a download
+// failed by a write the device refuses or a text that is no value.
 #include <chrono>
 
 #include "com/text.h"
+#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "every_device/any_device.h"
@@ -35,21 +37,20 @@ class TransferOutcome : public EveryDevice {
               (std::vector<std::string>{"OnErrorMessage", "UserDialog", finished}));
     const auto errors = FrameLog().CallsOf("OnErrorMessage");
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.back().args.back(), upload ? u"Upload failed!" : u"Download failed!");
+    EXPECT_EQ(errors.back().args,
+              (std::vector<std::u16string>{kSystemTag, upload ? u"Upload failed!" : u"Download failed!"}));
     const std::u16string text =
         std::u16string(upload ? u"Upload" : u"Download") +
         u" failed. Please ensure that the DTM is online with the correct device address, and the physical "
         u"device is connected properly.";
     const auto dialogs = FrameLog().CallsOf("UserDialog");
     ASSERT_FALSE(dialogs.empty());
-    bool titled = false, texted = false;
-    for (const auto& arg : dialogs.back().args) {
-      titled |= arg.find(u"Zodidivu RAD") != std::u16string::npos;
-      texted |= arg.find(text) != std::u16string::npos;
-    }
-    EXPECT_TRUE(titled && texted);
+    for (const std::u16string& part :
+         {std::u16string(u"Zodidivu RAD"), text, std::u16string(u"messageExclamation")})
+      EXPECT_NE(dialogs.back().args.at(1).find(part), std::u16string::npos) << Narrow(part);
     EXPECT_EQ(krn::test::CallArguments(FrameLog(), finished).back(),
               (std::vector<std::u16string>{invokeId, u"0"}));
+    EXPECT_NE(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
   }
 
   // Every run ended cleanly: the data-set lock is free, and the controls were told each run
@@ -218,6 +219,60 @@ TEST_P(TransferOutcome, AnUploadRefusedTheDataSetLockReadsNothingAndFails) {
   EXPECT_TRUE(DataSetReplies().empty());
   EXPECT_EQ(Snapshot(), before);
   ExpectEndedCleanly(1);
+}
+
+// One write that does not reach the device fails the download: the device turns it down (the
+// first or the last parameter is read-only), or the data set's text is no value (never sent). Every
+// other write is still made, the device keeps its value there, and the progress is that of a
+// download that succeeds.
+TEST_P(TransferOutcome, AWriteThatFailsFailsTheDownloadAndTheOthersAreStillWritten) {
+  struct Case {
+    const char* name;
+    std::size_t row;
+    const char16_t* text;  // null: the device refuses the write
+  };
+  const std::size_t last = Table().size() - 1, middle = Table().size() / 2;
+  const Case cases[] = {{"refused first", 1, nullptr}, {"refused last", last, nullptr},
+                        {"None", middle, u"None"},     {"odd length", middle, u"0000000"},
+                        {"not hex", 2, u"00G0"},       {"empty", last, u""}};
+  Connect();
+  std::vector<std::vector<int>> percents;  // of each run
+  std::size_t runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Dpv1Address address = *Table()[c.row].address;
+    sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(GetParam().profile());
+    if (!c.text)
+      device.SetParameter(address.slot, address.index, *com::HexToBytes(DeviceValue(c.row)), false);
+    bus_.Plug(kAddress, std::move(device));
+    const std::u16string held = Value(c.row);
+    if (c.text) Core().DataSetVariable(c.row).SetValue(std::u16string(c.text));
+    const std::size_t reports = frame_->Reports().size();
+    bus_.ClearAccessLogs();
+    Run(false, u"down-" + com::FromUtf8(c.name), ++runs);
+    ExpectFailure(false, u"down-" + com::FromUtf8(c.name));
+    const auto accesses = bus_.AccessLog(kAddress);
+    EXPECT_EQ(accesses.size(), Table().size() - (c.text ? 2 : 1));
+    std::size_t reached = 0;
+    for (const sim::AccessRecord& access : accesses) {
+      EXPECT_EQ(access.kind, sim::AccessKind::Write);
+      reached += access.slot == address.slot && access.index == address.index;
+    }
+    EXPECT_EQ(reached, c.text ? 0u : 1u);
+    EXPECT_EQ(bus_.Value(kAddress, address.slot, address.index), com::HexToBytes(DeviceValue(c.row)))
+        << "the device keeps its value";
+    percents.emplace_back();
+    for (std::size_t k = reports; k < frame_->Reports().size(); ++k)
+      percents.back().push_back(frame_->Reports()[k].percent);
+    Core().DataSetVariable(c.row).SetValue(held);
+  }
+  const std::size_t reports = frame_->Reports().size();
+  Run(false, u"down", ++runs);
+  std::vector<int> succeeded;
+  for (std::size_t k = reports; k < frame_->Reports().size(); ++k)
+    succeeded.push_back(frame_->Reports()[k].percent);
+  for (const auto& run : percents) EXPECT_EQ(run, succeeded);
+  ExpectEndedCleanly(runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TransferOutcome, testing::ValuesIn(FamilyDevices()),

@@ -1,7 +1,7 @@
 // The whole-set upload and download of KSM50PDTM against a simulated KSM50-P: what reaches the
 // device and in which order, where the frame's progress reports fall, what the frame, the user and
-// the controls are told, and what the data set holds afterwards. A failed read, a lost device
-// connection and a refused data-set lock are in the family's every-device suite.
+// the controls are told, and what the data set holds afterwards. A failed read or write, a malformed
+// value, a lost device connection and a refused data-set lock are in the family's every-device suite.
 #include <chrono>
 
 #include "ksm50_fixture.h"
@@ -11,10 +11,6 @@ namespace {
 
 using ksm::test::ProgressReport;
 using ksm::test::WaitUntil;
-
-constexpr char16_t kDownloadFailedText[] =
-    u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical device is connected properly.";
 
 // Data-set rows 1..22 in the order the upload reads them: the totalizer channel before its mode, the
 // input scale before its unit.
@@ -48,21 +44,6 @@ TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess
   ExpectDownloadSucceeds(kDownloadProgress);
   EXPECT_EQ(DeviceValue(1), u"01");
   EXPECT_EQ(DeviceValue(4), u"3F800000");
-}
-
-TEST_F(TransferTest, AWriteThatFailsOrAValueThatIsNotHexFailsTheDownloadButTheOthersAreWritten) {
-  Connect();
-  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{1, 21}}));
-  Core().DataSetVariable(22).SetValue(std::u16string(u"None"));
-  ASSERT_TRUE(RequestDownload(u"down-2"));
-  WaitFinished("OnDownloadFinished");
-  const auto accesses = TakeAccesses();
-  ASSERT_EQ(accesses.size(), 21u);  // "None" never reaches the device
-  EXPECT_EQ(accesses.front(), AccessOf(1, true));
-  EXPECT_EQ(accesses.back(), AccessOf(21, true));
-  EXPECT_EQ(frame_->Reports().size(), kDownloadProgress.size());
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-2");
-  ExpectEndedCleanly();
 }
 
 TEST_F(TransferTest, ADownloadPublishesTheOnlineFunctionsAgainAndAnUploadDoesNot) {
