@@ -1,8 +1,11 @@
 #include "every_device/any_device.h"
 
 #include "com/stream.h"
+#include "com/text.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
+#include "simulator/bus/simulated_slave.h"
 #include "support/device_dtm_helpers.h"
 
 namespace family::test {
@@ -12,7 +15,7 @@ using krn::test::WaitUntil;
 EveryDevice::EveryDevice() {
   bus_.Plug(kAddress, GetParam().profile());
   channel_ = sim::CSimulatedChannel::Create(bus_);
-  frame_ = com::ComPtr<krn::test::RecordingFrame>(new krn::test::RecordingFrame());
+  frame_ = com::ComPtr<krn::test::ProgressPlacingFrame>(new krn::test::ProgressPlacingFrame(bus_, kAddress));
   dtm_ = NewInstance(frame_.get(), kSystemTag);
   if (!dtm_) return;
   Core().BusInformation().SetBusAddress(kAddress);
@@ -66,6 +69,12 @@ void EveryDevice::Connect() {
   bus_.ClearAccessLogs();
 }
 
+void EveryDevice::ConnectWithoutDevice() {
+  ASSERT_TRUE(bus_.Unplug(kAddress));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_.dtm->SetCommunication(channel_.get(), &ok), S_OK);
+}
+
 void EveryDevice::ReleaseCommunication() {
   const std::size_t before = FrameLog().Count("OnPreparedToReleaseCommunication");
   VARIANT_BOOL ok = VARIANT_FALSE;
@@ -97,6 +106,38 @@ std::vector<std::uint8_t> EveryDevice::Save(AnyDtm& dtm) {
   auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
   EXPECT_EQ(dtm.persist->Save(stream.get(), true), S_OK);
   return stream->bytes();
+}
+
+void EveryDevice::SaveProject() {
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm_.persist->Save(stream.get(), true), S_OK);
+}
+
+krn::test::DataSetSnapshot EveryDevice::Snapshot() {
+  krn::test::DataSetSnapshot snapshot;
+  auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+  EXPECT_EQ(dtm_.persist->Save(stream.get(), false), S_OK);
+  snapshot.stream = stream->bytes();
+  for (const auto& variable : Core().Variables()) snapshot.modified.push_back(variable.IsDirty());
+  snapshot.state = Core().GetPersistenceManager().GetDataSetState();
+  return snapshot;
+}
+
+void EveryDevice::PlugDeviceWithout(std::size_t row) {
+  const Dpv1Address& missing = *Table()[row].address;
+  const sim::DeviceProfile& profile = GetParam().profile();
+  sim::CSimulatedSlave slave(profile.identNumber);
+  for (const sim::ProfileRow& parameter : profile.rows)
+    if (parameter.slot != missing.slot || parameter.index != missing.index)
+      slave.SetParameter(parameter.slot, parameter.index, *com::HexToBytes(com::FromUtf8(parameter.initial)),
+                         parameter.writable);
+  bus_.Plug(kAddress, std::move(slave));
+}
+
+std::u16string EveryDevice::DeviceValue(std::size_t row) const {
+  const sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(GetParam().profile());
+  const Dpv1Address& address = *dtm_.core->Identity().dataSet()[row].address;
+  return com::BytesToHex(device.Value(address.slot, address.index).value_or(com::Bytes{}));
 }
 
 }  // namespace family::test

@@ -19,6 +19,7 @@
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
 #include "simulator/profiles/device_profile.h"
+#include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 #include "support/recording_frame.h"
 
@@ -57,6 +58,7 @@ struct DeviceCase {
   AnyDtm (*create)();                      // a new object as the class factory makes it
   const sim::DeviceProfile& (*profile)();  // the simulated device
   std::mutex& (*accessLock)();             // the library's device lock
+  std::vector<std::size_t> failingReads;   // data-set rows whose read a failed-upload test makes fail
 };
 const std::vector<DeviceCase>& FamilyDevices();
 void PrintTo(const DeviceCase& device, std::ostream* out);
@@ -82,16 +84,25 @@ class EveryDevice : public testing::TestWithParam<DeviceCase> {
   void Release(AnyDtm& dtm, const krn::test::CallLog& frameLog);
   // SetCommunication and the wait for the device connection; the access log starts empty.
   void Connect();
+  // SetCommunication while no device answers at kAddress: the instance stays disconnected.
+  void ConnectWithoutDevice();
   void ReleaseCommunication();
   HRESULT Read(const std::u16string& code, const std::vector<std::u16string>& values = {});
   HRESULT Write(const std::u16string& code, const std::vector<std::u16string>& values = {});
   // The control's notes but the base library's status notes (code 1), once all queued are delivered.
   std::vector<Update> Replies();
   std::vector<std::uint8_t> Save(AnyDtm& dtm);
+  // The frame saves the project; what a failed transfer must leave as it found it.
+  void SaveProject();
+  krn::test::DataSetSnapshot Snapshot();
+  // The device without the parameter of data-set row `row`: its accesses fail.
+  void PlugDeviceWithout(std::size_t row);
+  // The hex text the simulated device holds for data-set row `row`.
+  std::u16string DeviceValue(std::size_t row) const;
 
   sim::CSimulatedBus bus_;
   com::ComPtr<sim::CSimulatedChannel> channel_;
-  com::ComPtr<krn::test::RecordingFrame> frame_;
+  com::ComPtr<krn::test::ProgressPlacingFrame> frame_;
   AnyDtm dtm_;
   com::ComPtr<krn::test::RecordingControl> control_;
 };

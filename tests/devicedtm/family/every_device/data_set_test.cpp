@@ -1,5 +1,8 @@
 // What the family core does with the data set of every device: the stored stream and its round trip
-// into a new instance, and export and import through the parameter document.
+// into a new instance, and export and import through the parameter document (whole, of some
+// variables, refused for an unusable bus address).
+#include <map>
+
 #include "com/stream.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "every_device/any_device.h"
@@ -90,6 +93,39 @@ TEST_P(DataSet, AnImportWithAnUnusableBusAddressChangesNothing) {
     EXPECT_EQ(Core().BusInformation().GetBusAddress(), kAddress);
     EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(Table()[1].key).bstr(), before);
   }
+}
+
+// An import that names some variables sets those and their repository entries, each from its own
+// element, and leaves every other variable as it was; one without a tag clears the tag.
+TEST_P(DataSet, AnImportNamingSomeVariablesSetsOnlyThoseAndTheirRepositoryEntries) {
+  const std::size_t last = Table().size() - 1;
+  const std::map<std::size_t, std::u16string> named = {{2, Other(Value(2))}, {last, Other(Value(last))}};
+  std::vector<std::u16string> before;
+  for (std::size_t row = 0; row < Table().size(); ++row) before.push_back(Value(row));
+  std::u16string exported;
+  ASSERT_EQ(dtm_.parameters->GetParameters(u"", &exported), S_OK);
+  xml::Document document;
+  ASSERT_TRUE(document.LoadXml(exported));
+  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
+  for (const xml::Node& variable : document.SelectNodes(u"//fdt:DtmVariable")) {
+    const std::u16string name = variable.GetAttribute(u"name").value_or(u"");
+    if (name != Table()[2].name && name != Table()[last].name) variables.RemoveChild(variable);
+  }
+  for (const auto& [row, value] : named)
+    document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[row].name + u"']//fdt:Display")
+        .SetAttribute(u"string", value);
+  document.SelectSingleNode(u"//DtmDevice").RemoveAttribute(u"fdt:tag");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_.parameters->SetParameters(u"", document.Xml(), &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  const auto& repository = Core().GetPersistenceManager().Repository();
+  for (std::size_t row = 0; row < Table().size(); ++row) {
+    const auto found = named.find(row);
+    const std::u16string expected = found != named.end() ? found->second : before[row];
+    EXPECT_EQ(Value(row), expected) << Narrow(Table()[row].name);
+    EXPECT_EQ(repository.GetValue(Table()[row].key).bstr(), expected) << Narrow(Table()[row].name);
+  }
+  EXPECT_EQ(Core().Callback_GetTag(), u"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DataSet, testing::ValuesIn(FamilyDevices()),

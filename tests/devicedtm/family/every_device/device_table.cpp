@@ -29,11 +29,24 @@ AnyDtm Create() {
 
 const std::vector<DeviceCase>& FamilyDevices() {
   static const std::vector<DeviceCase> devices = {
-      {"KRN40", Create<krn40::CDTMCoreImpl>, sim::Krn40Profile, krn40::DeviceAccessLock},
-      {"KSM50", Create<ksm50::CDTMCoreImpl>, sim::Ksm50Profile, ksm50::DeviceAccessLock},
-      {"KSM51", Create<ksm51::CDTMCoreImpl>, sim::Ksm51Profile, ksm51::DeviceAccessLock},
-      {"KRG60", Create<krg60::CDTMCoreImpl>, sim::Krg60Profile, krg60::DeviceAccessLock},
-      {"KHX70", Create<khx70::CDTMCoreImpl>, sim::Khx70Profile, khx70::DeviceAccessLock},
+      // The KRN40's first read, the read right before a progress report and the last read.
+      {"KRN40", Create<krn40::CDTMCoreImpl>, sim::Krn40Profile, krn40::DeviceAccessLock, {1, 50, 120}},
+      {"KSM50", Create<ksm50::CDTMCoreImpl>, sim::Ksm50Profile, ksm50::DeviceAccessLock, {9}},  // ChannelTOT
+      {"KSM51",
+       Create<ksm51::CDTMCoreImpl>,
+       sim::Ksm51Profile,
+       ksm51::DeviceAccessLock,
+       {7}},  // InputUnitScaleTRD
+      {"KRG60",
+       Create<krg60::CDTMCoreImpl>,
+       sim::Krg60Profile,
+       krg60::DeviceAccessLock,
+       {16}},  // ScaleOutTrd4
+      {"KHX70",
+       Create<khx70::CDTMCoreImpl>,
+       sim::Khx70Profile,
+       khx70::DeviceAccessLock,
+       {17}},  // OutScaleTRD1
   };
   return devices;
 }

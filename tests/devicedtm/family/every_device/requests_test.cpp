@@ -1,5 +1,9 @@
 // The control's requests the family core answers alike for every device: the online state (90), the
-// offline data set (91) and the offline save (92).
+// offline data set (91) and the offline save (92): the values it takes, "None" and the values it
+// refuses.
+#include "com/text.h"
+#include "dtmbase/logger.h"
+#include "dtmbase/persistence/persistence_manager.h"
 #include "every_device/any_device.h"
 #include "support/device_dtm_helpers.h"
 
@@ -51,6 +55,83 @@ TEST_P(Requests, TheOfflineSaveStoresItsValuesAndMarksOnlyTheChangedVariables) {
   }
   EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD is not the control's
   EXPECT_TRUE(Replies().empty());
+}
+
+// A value of each variable's byte length, distinct per variable.
+std::u16string OwnValue(std::size_t bytes, std::size_t row) {
+  return std::u16string(2 * bytes - 2, u'0') + com::FormatDecimal(static_cast<std::int64_t>(row + 10));
+}
+
+// The save takes a value of each variable's length as sent; "None" (no value given) keeps the text
+// held. It answers nothing, asks the frame to save and leaves the repository alone until the next
+// import; values after those a save carries are not taken.
+TEST_P(Requests, TheOfflineSaveTakesValuesOfEachLengthKeepsNoneAndAsksTheFrameToSave) {
+  const std::size_t count = Identity().offlineSaveValues;
+  std::vector<std::u16string> values;
+  for (std::size_t row = 1; row <= Identity().writeRequestValues; ++row)
+    values.push_back(row < Table().size() ? OwnValue(Table()[row].bytes, row) : u"None");
+  values[3] = u"None";
+  std::vector<std::u16string> before;
+  for (std::size_t row = 0; row < Table().size(); ++row) before.push_back(Value(row));
+  const std::size_t saves = FrameLog().Count("SaveRequest");
+  ASSERT_EQ(Write(u"92", values), S_OK);
+  for (std::size_t row = 1; row < Table().size(); ++row)
+    EXPECT_EQ(Value(row), row > count || row == 4 ? before[row] : values[row - 1])
+        << Narrow(Table()[row].name);
+  EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD is not the control's
+  EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(Table()[1].key).bstr(), before[1]);
+  EXPECT_TRUE(Replies().empty());  // a save sends no reply of its own
+  EXPECT_GT(FrameLog().Count("SaveRequest"), saves);
+  EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
+  ASSERT_EQ(Read(u"91"), S_OK);
+  const auto elements = ReplyElements(Replies().back().second);
+  ASSERT_EQ(elements.size(), Table().size() - 1);
+  EXPECT_EQ(elements[0], (TagValue{Table()[1].name, values[0]}));
+  EXPECT_EQ(elements[3], (TagValue{Table()[4].name, before[4]}));
+}
+
+// One unusable value (a byte more than its variable has, or not hex of whole bytes) refuses the
+// whole save: nothing stored, nothing marked changed, no save asked for, and one warning names each
+// unusable variable and why.
+TEST_P(Requests, AnOfflineSaveWithAnUnusableValueIsRefusedWholeAndLogsWhy) {
+  for (std::size_t row = 0; row < Table().size(); ++row) Core().DataSetVariable(row).ClearDirty();
+  CLogger::Instance().ClearEntries();
+  std::vector<std::u16string> values(Identity().offlineSaveValues, u"None");
+  values[0] = OwnValue(Table()[1].bytes, 1);  // usable
+  const std::size_t longer = Table()[2].bytes + 1;
+  values[1] = OwnValue(longer, 2);
+  values[2] = u"XY";
+  std::vector<std::u16string> before;
+  for (std::size_t row = 0; row < Table().size(); ++row) before.push_back(Value(row));
+  const std::size_t saves = FrameLog().Count("SaveRequest");
+  EXPECT_EQ(Write(u"92", values), E_INVALIDARG);
+  for (std::size_t row = 0; row < Table().size(); ++row) {
+    EXPECT_EQ(Value(row), before[row]) << row;
+    EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
+  }
+  EXPECT_EQ(FrameLog().Count("SaveRequest"), saves);
+  std::vector<std::u16string> warnings;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_WARNING) warnings.push_back(entry.detail);
+  ASSERT_EQ(warnings.size(), 1u);
+  const auto decimal = [](std::size_t n) { return com::FormatDecimal(static_cast<std::int64_t>(n)); };
+  EXPECT_EQ(warnings[0], u"Values refused, nothing stored: " + Table()[2].name + u": the value '" +
+                             values[1] + u"' has " + decimal(longer) + u" bytes where the parameter has " +
+                             decimal(Table()[2].bytes) + u"; " + Table()[3].name +
+                             u": the value 'XY' is not hexadecimal text of whole bytes");
+}
+
+// A text the data set already holds is taken back unchanged whatever its form (a project stored by
+// an earlier version may hold one of another length), so a control can always send what it read.
+TEST_P(Requests, AnOfflineSaveMaySendBackATextTheDataSetHoldsWhateverItsForm) {
+  const std::u16string odd = OwnValue(Table()[4].bytes + 1, 4);
+  Core().DataSetVariable(4).SetValue(odd);
+  std::vector<std::u16string> values;
+  for (std::size_t row = 1; row <= Identity().offlineSaveValues; ++row) values.push_back(Value(row));
+  values[0] = OwnValue(Table()[1].bytes, 1);
+  EXPECT_EQ(Write(u"92", values), S_OK);
+  EXPECT_EQ(Value(1), values[0]);
+  EXPECT_EQ(Value(4), odd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Requests, testing::ValuesIn(FamilyDevices()),

@@ -1,14 +1,11 @@
-// The KHX70 data set, and as the frame sees it: the defaults of a new instance and what an import
-// changes. The stored stream's round trip and export and import are in the family's every-device
-// suite.
+// The KHX70 data set, and as the frame sees it: the defaults of a new instance. The stored stream's
+// round trip and export and import are in the family's every-device suite.
 #include "devicedtm/khx70/data_set.h"
 
-#include "com/stream.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "khx70_fixture.h"
 #include "simulator/profiles/khx70_profile.h"
 #include "support/device_dtm_helpers.h"
-#include "xml/dom.h"
 
 namespace khx70::test {
 namespace {
@@ -91,41 +88,6 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsTheTagAndRegistersTwentyNineObje
   std::u16string progId;
   EXPECT_EQ(dtm_->GetActiveXProgId(u"<FDT><FunctionCall functionId='1'/></FDT>", &progId), S_OK);
   EXPECT_EQ(progId, u"PrjKHX70PPDTM.UserCntrl");
-}
-
-std::u16string Export(Dtm& dtm) {
-  std::u16string parameters;
-  EXPECT_EQ(dtm.GetParameters(u"", &parameters), S_OK);
-  return parameters;
-}
-
-// Only the variables a document names change; a document whose bus address cannot be used changes
-// nothing at all.
-TEST_F(DataSetTest, AnImportChangesWhatItNamesOrNothingWhenItCannotBeUsedWhole) {
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(Export(*dtm_)));
-  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
-  for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable"))
-    if (v.GetAttribute(u"name") != u"SensorTypeTRD2") variables.RemoveChild(v);
-  xml::Node display = document.SelectSingleNode(u"//fdt:Display");
-  display.SetAttribute(u"string", u"0B");
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(21), u"0B");
-  EXPECT_EQ(Value(14), u"66");
-
-  display.SetAttribute(u"string", u"0C");
-  document.SelectSingleNode(u"//DtmDevice").SetAttribute(u"fdt:tag", u"Other");
-  for (const std::u16string address : {u"300", u"", u"12x"}) {
-    document.SelectSingleNode(u"//MasterSlaveBus").SetAttribute(u"busAddress", address);
-    ok = VARIANT_TRUE;
-    dtm_->SetParameters(u"", document.Xml(), &ok);  // the base library logs the refusal
-    EXPECT_EQ(ok, VARIANT_FALSE) << Narrow(address);
-    EXPECT_EQ(Value(21), u"0B");
-    EXPECT_EQ(Core().Callback_GetTag(), u"KHX70-PP");
-    EXPECT_EQ(Core().BusInformation().GetBusAddressText(), u"0");
-  }
 }
 
 }  // namespace

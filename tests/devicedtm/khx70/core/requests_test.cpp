@@ -1,6 +1,5 @@
-// The control's requests: the offline save (92) answered on the caller's thread, the attribute
-// counts of reads and writes, and the page commands on the worker. Reads 90 and 91 are in the
-// family's every-device suite.
+// The control's requests: the attribute counts of reads and writes, and the page commands on the
+// worker. Reads 90 and 91 and the offline save (92) are in the family's every-device suite.
 #include "dtmbase/persistence/persistence_manager.h"
 #include "khx70_fixture.h"
 
@@ -8,21 +7,6 @@ namespace khx70::test {
 namespace {
 
 using RequestTest = Khx70Test;
-
-TEST_F(RequestTest, OfflineSaveStoresTheTwentySixTextsAsSentWithoutAnswer) {
-  std::vector<std::u16string> values(26, u"None");  // no value given: those keep their texts
-  values[0] = u"04";
-  values[13] = u"81";
-  values[25] = u"3F800000";
-  std::vector<std::u16string> expected;
-  for (std::size_t k = 0; k < 26; ++k) expected.push_back(values[k] == u"None" ? Value(k + 1) : values[k]);
-  const std::size_t saves = FrameLog().Count("SaveRequest");
-  ASSERT_EQ(Write(u"92", RequestDocument(values)), S_OK);
-  for (std::size_t k = 0; k < 26; ++k) EXPECT_EQ(Value(k + 1), expected[k]) << k;
-  EXPECT_EQ(Value(0), u"0000");
-  EXPECT_TRUE(ControlUpdates().empty());
-  EXPECT_GT(FrameLog().Count("SaveRequest"), saves);
-}
 
 // A read needs Attribute1..11 and a write Attribute1..26, the save included; a request without them
 // (or not XML at all) is refused and changes nothing.

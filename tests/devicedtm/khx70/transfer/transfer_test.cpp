@@ -1,6 +1,7 @@
 // The whole-set upload and download against the simulated KHX70-PP: the 26 variables at their
 // addresses in the list's order, the progress between them, the reply to the controls and what the
-// frame is told, for a run that succeeds and for the ways one fails.
+// frame is told, for runs that succeed. How a transfer fails (a failed read or write, a malformed
+// value, a missing device connection, a refused data-set lock) is in the family's every-device suite.
 #include "com/stream.h"
 #include "com/text.h"
 #include "dtmbase/persistence/data_set_state.h"
@@ -56,14 +57,6 @@ const std::vector<ProgressReport> kUploadProgress = {
 const std::vector<ProgressReport> kDownloadProgress = {
     {0, 0}, {10, 2}, {20, 4}, {30, 6}, {40, 8}, {50, 10}, {60, 13}, {70, 17}, {80, 20}, {90, 23}, {100, 26}};
 
-constexpr char16_t kUploadFailedText[] =
-    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the physical "
-    u"device is connected properly.";
-constexpr char16_t kDownloadFailedText[] =
-    u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical "
-    u"device is connected properly.";
-
 class TransferTest : public Khx70Test {
  protected:
   void ExpectAccessesInListOrder(sim::AccessKind kind) {
@@ -76,41 +69,6 @@ class TransferTest : public Khx70Test {
       EXPECT_EQ(accesses[k].index, kRows[k].index);
     }
   }
-  void ExpectFailure(const std::string& finished, const std::u16string& error, const std::u16string& userText,
-                     const std::u16string& invokeId) {
-    EXPECT_EQ(OutcomeCalls(finished), (std::vector<std::string>{"OnErrorMessage", "UserDialog", finished}));
-    const auto errors = FrameLog().CallsOf("OnErrorMessage");
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.back().args.back(), error);
-    const auto dialogs = FrameLog().CallsOf("UserDialog");
-    ASSERT_FALSE(dialogs.empty());
-    bool titled = false, texted = false;
-    for (const auto& arg : dialogs.back().args) {
-      titled |= arg.find(u"Zodidivu RAD") != std::u16string::npos;
-      texted |= arg.find(userText) != std::u16string::npos;
-    }
-    EXPECT_TRUE(titled && texted);
-    EXPECT_EQ(Finished(finished).back(), (std::vector<std::u16string>{invokeId, u"0"}));
-    EXPECT_NE(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
-  }
-  // The device without the parameter of transfer row k: its read fails.
-  void PlugWithout(std::size_t k) {
-    const sim::DeviceProfile& full = sim::Khx70Profile();
-    for (const auto& row : full.rows)
-      if (!(row.slot == kRows[k].slot && row.index == kRows[k].index)) rows_.push_back(row);
-    partial_ = sim::DeviceProfile{full.name, full.identNumber, rows_};
-    bus_.Plug(kAddress, partial_);
-  }
-  // The device refusing writes to the parameter of transfer row k.
-  void PlugRefusing(std::size_t k) {
-    sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(sim::Khx70Profile());
-    slave.SetParameter(kRows[k].slot, kRows[k].index, {0x7E}, false);
-    bus_.Plug(kAddress, std::move(slave));
-  }
-
- private:
-  std::vector<sim::ProfileRow> rows_;
-  sim::DeviceProfile partial_;
 };
 
 TEST_F(TransferTest, UploadReadsTheListStoresItAnswersTheControlsAndReportsSuccess) {
@@ -153,50 +111,6 @@ TEST_F(TransferTest, AnUploadOfUnchangedValuesAsksForNoSave) {
   EXPECT_EQ(Finished("OnUploadFinished").back(), (std::vector<std::u16string>{u"up-b", u"1"}));
 }
 
-// A read that fails makes the run a failure that changes nothing; the reply shows an empty value for
-// the failed read and the others as read.
-TEST_F(TransferTest, UploadWithAFailedReadFailsAndChangesNothing) {
-  PlugWithout(16);  // OutScaleTRD1
-  Connect();
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  ASSERT_TRUE(RequestUpload(u"up-2"));
-  WaitFinished("OnUploadFinished");
-  ExpectAccessesInListOrder(sim::AccessKind::Read);
-  EXPECT_EQ(frame_->Reports(), kUploadProgress);
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(FrameLog().Count("SaveRequest"), 0u);
-  const auto updates = ControlUpdates();
-  std::vector<krn::test::TagValue> reply;
-  for (const auto& [code, text] : updates)
-    if (code == 9100) reply = krn::test::ReplyElements(text);
-  ASSERT_EQ(reply.size(), 26u);
-  EXPECT_EQ(reply[16].value, u"");
-  EXPECT_EQ(reply[17].value, SlaveValue(3, 35));
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-2");
-}
-
-TEST_F(TransferTest, UploadWithoutConnectionReadsNothingAndFails) {
-  ASSERT_TRUE(bus_.Unplug(kAddress));
-  Connect(false);
-  ASSERT_TRUE(RequestUpload(u"up-3"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_TRUE(frame_->Reports().empty());
-  EXPECT_EQ(Value(1), u"08");
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-3");
-  for (const auto& [code, text] : ControlUpdates()) EXPECT_NE(code, 9100);
-}
-
-TEST_F(TransferTest, UploadRefusedTheDataSetLockReadsNothingAndFails) {
-  frame_->GrantLock(false);
-  Connect();
-  ASSERT_TRUE(RequestUpload(u"up-4"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_TRUE(TakeAccesses().empty());
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-4");
-  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 0u);
-}
-
 TEST_F(TransferTest, DownloadWritesEveryVariableInListOrderAndReportsSuccess) {
   Connect();
   std::vector<std::u16string> values;
@@ -220,55 +134,6 @@ TEST_F(TransferTest, DownloadWritesEveryVariableInListOrderAndReportsSuccess) {
   EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
   EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
   for (std::size_t k = 0; k < kRows.size(); ++k) EXPECT_EQ(Value(k + 1), values[k]);
-}
-
-// A refused write or a value that is not whole bytes of hex (never sent) fails the download; every
-// other variable is still written, with the whole progress.
-TEST_F(TransferTest, DownloadWithARefusedWriteWritesTheRestAndFails) {
-  PlugRefusing(0);
-  Connect();
-  ASSERT_TRUE(RequestDownload(u"down-2"));
-  WaitFinished("OnDownloadFinished");
-  ExpectAccessesInListOrder(sim::AccessKind::Write);
-  EXPECT_EQ(frame_->Reports(), kDownloadProgress);
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-2");
-}
-
-TEST_F(TransferTest, DownloadOfAMalformedValueSendsTheOthersAndFails) {
-  Connect();
-  Core().DataSetVariable(26).SetValue(std::u16string(u"None"));
-  ASSERT_TRUE(RequestDownload(u"down-3"));
-  WaitFinished("OnDownloadFinished");
-  const auto accesses = TakeAccesses();
-  ASSERT_EQ(accesses.size(), kRows.size() - 1);
-  EXPECT_EQ(accesses.back().index, 35);
-  std::vector<ProgressReport> progress = kDownloadProgress;
-  progress.back().accessesBefore = kRows.size() - 1;  // the last write was never sent
-  EXPECT_EQ(frame_->Reports(), progress);
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-3");
-}
-
-TEST_F(TransferTest, DownloadWithoutConnectionWritesNothingAndFails) {
-  ASSERT_TRUE(bus_.Unplug(kAddress));
-  Connect(false);
-  ASSERT_TRUE(RequestDownload(u"down-4"));
-  WaitFinished("OnDownloadFinished");
-  EXPECT_TRUE(frame_->Reports().empty());
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-4");
-}
-
-TEST_F(TransferTest, TwoQueuedTransfersEachReportTheirOwnInvokeId) {
-  Connect();
-  ASSERT_TRUE(RequestDownload(u"first"));
-  ASSERT_TRUE(RequestDownload(u"second"));
-  WaitFinished("OnDownloadFinished", 2);
-  EXPECT_EQ(Finished("OnDownloadFinished"),
-            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
-}
-
-TEST_F(TransferTest, TransferRequestsWithoutCommunicationAreRefused) {
-  EXPECT_FALSE(RequestUpload(u"up"));
-  EXPECT_FALSE(RequestDownload(u"down"));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-// The KRG60-P's data set as the frame sees it: the defaults of a new instance and an import that
-// names one variable. What every device does with its data set is in the family's every-device
+// The KRG60-P's data set as the frame sees it: the defaults of a new instance. What every device does
+// with its data set (an import that names some variables among it) is in the family's every-device
 // suite.
-#include "com/stream.h"
 #include "devicedtm/krg60/data_set.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "krg60_fixture.h"
-#include "xml/dom.h"
 
 namespace krg60::test {
 namespace {
@@ -32,25 +30,6 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsRegistersThirtyNineObjectsAndIts
     EXPECT_EQ(dtm_->GetActiveXProgId(call, &progId), S_OK);
     EXPECT_EQ(progId, u"PrjKRG60PDTM.UserCntrl");
   }
-}
-
-TEST_F(DataSetTest, AnImportNamingOneVariableSetsOnlyThatOneAndItsRepositoryEntry) {
-  std::u16string exported;
-  ASSERT_EQ(dtm_->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
-  for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable"))
-    if (v.GetAttribute(u"name") != u"ScaleOutTrd3") variables.RemoveChild(v);
-  document.SelectSingleNode(u"//fdt:Display").SetAttribute(u"string", u"42C8000000000000047E00");
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(12), u"42C8000000000000047E00");
-  EXPECT_EQ(Value(11), u"00");  // RJTypeTrd3 keeps its default
-  EXPECT_EQ(Value(13), u"66");
-  EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oScaleOutTrd3").bstr(),
-            u"42C8000000000000047E00");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The control's requests: the offline save (92), requests that cannot be taken, and page requests
-// queued with their own copy. Reads 90 and 91 are in the family's every-device suite.
+// The control's requests: requests that cannot be taken, and page requests queued with their own
+// copy. Reads 90 and 91 and the offline save (92) are in the family's every-device suite.
 #include "devicedtm/krg60/data_set.h"
 #include "dtmbase/logger.h"
 #include "krg60_fixture.h"
@@ -8,59 +8,6 @@ namespace krg60::test {
 namespace {
 
 using RequestTest = Krg60Test;
-
-TEST_F(RequestTest, OfflineSaveStoresEveryAttributeUnchangedAndMarksOnlyChangedVariables) {
-  std::vector<std::u16string> values;
-  for (std::size_t row = 1; row <= 36; ++row) values.push_back(Value(row));
-  const std::vector<std::u16string> before = values;
-  values[0] = u"01";
-  values[5] = u"None";  // no value given: the variable keeps its text
-  for (std::size_t row = 1; row <= 36; ++row) Core().DataSetVariable(row).ClearDirty();
-  ASSERT_EQ(Write(u"92", values), S_OK);
-  for (std::size_t row = 1; row <= 36; ++row) {
-    EXPECT_EQ(Value(row), row == 6 ? before[5] : values[row - 1]) << row;
-    EXPECT_EQ(Core().DataSetVariable(row).IsDirty(), row == 1) << row;
-  }
-  EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD is not the control's
-  EXPECT_TRUE(Replies().empty());
-  ASSERT_EQ(Read(u"91"), S_OK);
-  EXPECT_EQ(ReplyElements(Replies().back().second).front(), (TagValue{u"SensorTypeTrd1", u"01"}));
-}
-
-// One unusable value refuses the whole save: nothing stored, nothing marked changed, and a warning
-// names each unusable variable and why.
-TEST_F(RequestTest, AnOfflineSaveWithAnUnusableValueIsRefusedWholeAndLogsWhy) {
-  for (std::size_t row = 0; row < kDataSetSize; ++row) Core().DataSetVariable(row).ClearDirty();
-  CLogger::Instance().ClearEntries();
-  std::vector<std::u16string> values(36, u"None");
-  values[0] = u"01";    // usable
-  values[3] = u"0102";  // ScaleOutTrd1: 2 bytes of 11
-  values[4] = u"XY";    // SensorTypeTrd2
-  EXPECT_EQ(Write(u"92", values), E_INVALIDARG);
-  EXPECT_EQ(Value(1), u"66");
-  for (std::size_t row = 0; row < kDataSetSize; ++row)
-    EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
-  std::vector<std::u16string> warnings;
-  for (const LogEntry& entry : CLogger::Instance().Entries())
-    if (entry.level == LOG_LEVEL_WARNING) warnings.push_back(entry.detail);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0],
-            u"Values refused, nothing stored: ScaleOutTrd1: the value '0102' has 2 bytes where the parameter "
-            u"has 11; "
-            u"SensorTypeTrd2: the value 'XY' is not hexadecimal text of whole bytes");
-}
-
-// A text the data set already holds is taken back unchanged whatever its form (a project stored by
-// an earlier version may hold one of another length), so a control can always send what it read.
-TEST_F(RequestTest, AnOfflineSaveMaySendBackATextTheDataSetHoldsWhateverItsForm) {
-  Core().DataSetVariable(4).SetValue(std::u16string(u"0102"));
-  std::vector<std::u16string> values;
-  for (std::size_t row = 1; row <= 36; ++row) values.push_back(Value(row));
-  values[0] = u"01";
-  EXPECT_EQ(Write(u"92", values), S_OK);
-  EXPECT_EQ(Value(1), u"01");
-  EXPECT_EQ(Value(4), u"0102");
-}
 
 TEST_F(RequestTest, ARequestMissingAnAttributeItTakesIsRefusedAndChangesNothing) {
   std::u16string reply = u"kept";

@@ -29,37 +29,10 @@ void PrintTo(const Access& access, std::ostream* out) {
        << Narrow(access.written) << ")";
 }
 
-Krg60Test::Krg60Test() {
-  bus_.Plug(kAddress, sim::Krg60Profile());
-  channel_ = sim::CSimulatedChannel::Create(bus_);
-  frame_ = com::ComPtr<ProgressPlacingFrame>(new ProgressPlacingFrame(bus_, kAddress));
-  dtm_ = CreateDtm();
-  if (!dtm_) {
-    ADD_FAILURE() << "KRG60PDTM could not be created";
-    return;
-  }
-  krn::test::StartNewDevice(*dtm_, kSystemTag, frame_.get(), DeviceTypeText());
-  Core().BusInformation().SetBusAddress(kAddress);
-  control_ = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl("control"));
-  EXPECT_TRUE(control_->RegisterWith(*dtm_));
-}
-
-Krg60Test::~Krg60Test() {
-  krn::test::ReleaseDeviceDtm(dtm_, FrameLog());
-  channel_.reset();
-}
-
-void Krg60Test::Connect(bool waitConnected) {
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(dtm_->SetCommunication(channel_.get(), &ok), S_OK);
-  ASSERT_NE(ok, VARIANT_FALSE);
-  if (!waitConnected) return;
-  ASSERT_TRUE(WaitUntil([&] { return Core().GetStateText() == u"Connected"; })) << "no device connection";
-  bus_.ClearAccessLogs();
-}
-
-void Krg60Test::ReleaseCommunication() {
-  krn::test::ReleaseCommunication(*dtm_, FrameLog());
+Krg60Test::Krg60Test()
+    : DeviceDtmTest(
+          {kAddress, sim::Krg60Profile(), kSystemTag, DeviceTypeText(), CreateDtm, DeviceAccessLock}) {
+  if (dtm_) Core().BusInformation().SetBusAddress(kAddress);
 }
 
 HRESULT Krg60Test::Read(const std::u16string& code, const std::vector<std::u16string>& attributes) {
@@ -91,31 +64,6 @@ std::vector<Access> Krg60Test::Accesses() const {
     accesses.push_back({record.slot, record.index,
                         record.kind == sim::AccessKind::Write ? com::BytesToHex(record.bytes) : u""});
   return accesses;
-}
-
-bool Krg60Test::RequestUpload(const std::u16string& invokeId) {
-  VARIANT_BOOL result = VARIANT_FALSE;
-  EXPECT_EQ(dtm_->UploadRequest(invokeId, u"", &result), S_OK);
-  return result != VARIANT_FALSE;
-}
-
-bool Krg60Test::RequestDownload(const std::u16string& invokeId) {
-  VARIANT_BOOL result = VARIANT_FALSE;
-  EXPECT_EQ(dtm_->DownloadRequest(invokeId, u"", &result), S_OK);
-  return result != VARIANT_FALSE;
-}
-
-void Krg60Test::WaitFinished(const std::string& method, std::size_t count) {
-  ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), method, count, DeviceAccessLock()))
-      << method << " did not come, or DeviceAccessLock stays held";
-}
-
-std::vector<std::vector<std::u16string>> Krg60Test::Finished(const std::string& method) {
-  return krn::test::CallArguments(FrameLog(), method);
-}
-
-std::vector<std::string> Krg60Test::OutcomeCalls(const std::string& finishedMethod) {
-  return krn::test::OutcomeCalls(FrameLog(), finishedMethod);
 }
 
 std::u16string DeviceValue(int slot, int index) {

@@ -1,8 +1,7 @@
-// A KRG60PDTM instance driven as a frame and a control drive it: created through CDTMCore, given a
-// recording frame, a new data set and bus address kAddress, with a registered recording control;
-// a simulated channel above a simulated KRG60-P at that address. Page requests go in through
+// A KRG60PDTM instance driven as a frame and a control drive it (the family's device fixture) with
+// bus address kAddress, above a simulated KRG60-P at that address. Page requests go in through
 // RequestRead/RequestWrite, replies come out at the control, device traffic shows in the bus's
-// access log, and the frame notes how many accesses had been made at each progress report.
+// access log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
 #include "support/device_dtm_helpers.h"
+#include "support/device_dtm_test.h"
 #include "support/recording_control.h"
 #include "support/recording_frame.h"
 
@@ -48,22 +48,14 @@ struct Access {
 };
 void PrintTo(const Access& access, std::ostream* out);
 
-class Krg60Test : public testing::Test {
+class Krg60Test : public krn::test::DeviceDtmTest<Dtm> {
  protected:
   static constexpr std::uint8_t kAddress = 7;
   static constexpr char16_t kSystemTag[] = u"KRG60_1";
 
+  // The instance holds bus address kAddress from the start.
   Krg60Test();
-  ~Krg60Test() override;
 
-  CDTMCoreImpl& Core() { return dtm_->Core(); }
-  krn::test::CallLog& FrameLog() { return frame_->Log(); }
-  std::u16string Value(std::size_t row) { return Core().DataSetVariable(row).GetValue(); }
-
-  // SetCommunication; with `waitConnected` until the connect command opened the device connection;
-  // the access log starts empty afterwards.
-  void Connect(bool waitConnected = true);
-  void ReleaseCommunication();
   HRESULT Read(const std::u16string& code, const std::vector<std::u16string>& attributes = {});
   HRESULT Write(const std::u16string& code, const std::vector<std::u16string>& attributes = {});
   // The control's notes once every note queued so far has been delivered, without the base
@@ -73,21 +65,6 @@ class Krg60Test : public testing::Test {
   std::vector<Update> WaitForReplies(std::size_t count);
   // The accesses that reached the slave since Connect, in order.
   std::vector<Access> Accesses() const;
-
-  bool RequestUpload(const std::u16string& invokeId);
-  bool RequestDownload(const std::u16string& invokeId);
-  // Waits for the finished notice of the method and for DeviceAccessLock to be free again.
-  void WaitFinished(const std::string& method, std::size_t count = 1);
-  // The arguments of each finished notice: invoke id, success "1" or "0".
-  std::vector<std::vector<std::u16string>> Finished(const std::string& method);
-  // The frame calls that tell the outcome, in order: error message, user dialog, finished notice.
-  std::vector<std::string> OutcomeCalls(const std::string& finishedMethod);
-
-  sim::CSimulatedBus bus_;
-  com::ComPtr<sim::CSimulatedChannel> channel_;
-  com::ComPtr<ProgressPlacingFrame> frame_;
-  com::ComPtr<Dtm> dtm_;
-  com::ComPtr<krn::test::RecordingControl> control_;
 };
 
 // The profile's value at (slot, index), as the device answers it.

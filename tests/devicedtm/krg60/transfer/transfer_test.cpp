@@ -1,5 +1,7 @@
 // Whole-set upload and download against the simulated KRG60-P: the 36 transducer settings in slot 13,
-// in data-set order, with the progress the frame is told between the accesses, and the outcome.
+// in data-set order, with the progress the frame is told between the accesses, and the outcome. A
+// failed read or write, a malformed value, a missing device and a refused data-set lock are in the
+// family's every-device suite.
 #include "com/text.h"
 #include "devicedtm/krg60/data_set.h"
 #include "dtmbase/persistence/data_set_state.h"
@@ -10,16 +12,6 @@
 namespace krg60::test {
 namespace {
 
-constexpr char16_t kUploadFailed[] = u"Upload failed!";
-constexpr char16_t kDownloadFailed[] = u"Download failed!";
-constexpr char16_t kUploadMessage[] =
-    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the physical "
-    u"device is connected properly.";
-constexpr char16_t kDownloadMessage[] =
-    u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical "
-    u"device is connected properly.";
-
 // The slot-13 indexes of the 36 variables in data-set order; 29, 34, ... 59, 65 and 68 are the
 // inputs' primary values, which no transfer touches.
 const std::vector<int> kIndexes = {25, 26, 27, 28, 30, 31, 32, 33, 35, 36, 37, 38, 40, 41, 42, 43, 45, 46,
@@ -29,33 +21,6 @@ class TransferTest : public Krg60Test {
  protected:
   std::vector<ProgressReport> Progress() { return frame_->Reports(); }
   std::uint32_t DataSetState() { return Core().GetPersistenceManager().GetDataSetState(); }
-
-  void ExpectFailure(const std::string& finished, const std::u16string& error, const std::u16string& message,
-                     const std::u16string& invokeId) {
-    EXPECT_EQ(OutcomeCalls(finished), (std::vector<std::string>{"OnErrorMessage", "UserDialog", finished}));
-    const auto errors = FrameLog().CallsOf("OnErrorMessage");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].args, (std::vector<std::u16string>{kSystemTag, error}));
-    const auto dialogs = FrameLog().CallsOf("UserDialog");
-    ASSERT_EQ(dialogs.size(), 1u);
-    for (const std::u16string& part :
-         {std::u16string(u"Zodidivu RAD"), message, std::u16string(u"messageExclamation")})
-      EXPECT_NE(dialogs[0].args.at(1).find(part), std::u16string::npos) << Narrow(part);
-    EXPECT_EQ(Finished(finished), (std::vector<std::vector<std::u16string>>{{invokeId, u"0"}}));
-    EXPECT_NE(DataSetState(), kDataSetAllDataLoaded);
-  }
-
-  // A KRG60-P whose parameter (13, index) is missing (nothing to read) or read-only.
-  void PlugDeviceWith(int index, bool missing) {
-    sim::CSimulatedSlave slave(sim::kKrg60IdentNumber);
-    for (const sim::ProfileRow& row : sim::Krg60Profile().rows) {
-      const bool special = row.slot == 13 && row.index == index;
-      if (special && missing) continue;
-      slave.SetParameter(row.slot, row.index, *com::HexToBytes(com::FromUtf8(row.initial)), !special);
-    }
-    bus_.Unplug(kAddress);
-    bus_.Plug(kAddress, std::move(slave));
-  }
 };
 
 TEST_F(TransferTest, UploadReadsTheSettingsStoresThemAnswersTheControlsAndAsksToSave) {
@@ -107,50 +72,6 @@ TEST_F(TransferTest, AnUploadOfTheTextsAlreadyHeldMarksNothingModified) {
     EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
 }
 
-TEST_F(TransferTest, AnUploadWithoutTheDeviceFailsAndChangesNothing) {
-  bus_.Unplug(kAddress);
-  Connect(false);
-  ASSERT_TRUE(RequestUpload(u"up-2"));
-  WaitFinished("OnUploadFinished");
-  ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-2");
-  EXPECT_TRUE(Progress().empty());
-  EXPECT_TRUE(Replies().empty());
-  EXPECT_EQ(Value(1), u"66");
-  EXPECT_FALSE(Core().GetPersistenceManager().IsLockHeld());
-}
-
-TEST_F(TransferTest, AnUploadRefusedTheDataSetLockReadsNothing) {
-  Connect();
-  frame_->GrantLock(false);
-  ASSERT_TRUE(RequestUpload(u"up-3"));
-  WaitFinished("OnUploadFinished");
-  ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-3");
-  EXPECT_TRUE(Accesses().empty());
-  EXPECT_EQ(Value(36), u"41A000004080000004BB00");
-}
-
-// A read that fails fails the upload, and a failed upload changes nothing: the frame is neither told
-// the data set was loaded nor asked to save it. The reply shows an empty value for the failed read.
-TEST_F(TransferTest, AFailedReadFailsTheUploadAndChangesNothing) {
-  PlugDeviceWith(43, /*missing=*/true);  // ScaleOutTrd4, data-set row 16
-  Connect();
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  ASSERT_TRUE(RequestUpload(u"up-4"));
-  WaitFinished("OnUploadFinished");
-  ExpectFailure("OnUploadFinished", kUploadFailed, kUploadMessage, u"up-4");
-  EXPECT_EQ(Accesses().size(), 36u);
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(FrameLog().Count("SaveRequest"), 0u);
-  const auto replies = Replies();
-  ASSERT_EQ(replies.size(), 1u);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 36u);
-  EXPECT_EQ(elements.at(15), (TagValue{u"ScaleOutTrd4", u""}));
-  EXPECT_EQ(elements.at(14).value, DeviceValue(13, 42));
-  EXPECT_EQ(elements.at(16).value, DeviceValue(13, 45));
-}
-
 TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
   ASSERT_EQ(Write(u"92", {u"01", u"03"}), S_OK);  // two changed settings, "None" in the rest
   // The device's values with their last byte cleared: other values of the same lengths.
@@ -182,40 +103,6 @@ TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
   EXPECT_TRUE(Replies().empty());
   for (std::size_t row = 0; row < kDataSetSize; ++row)
     EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
-}
-
-TEST_F(TransferTest, ADownloadWithoutTheDeviceFailsWithoutProgress) {
-  bus_.Unplug(kAddress);
-  Connect(false);
-  ASSERT_TRUE(RequestDownload(u"down-2"));
-  WaitFinished("OnDownloadFinished");
-  ExpectFailure("OnDownloadFinished", kDownloadFailed, kDownloadMessage, u"down-2");
-  EXPECT_TRUE(Progress().empty());
-}
-
-// The device must not be reported as holding the data set when it does not: a refused write and a
-// value that is not well-formed hex (which is never sent) fail the download; the rest still goes.
-TEST_F(TransferTest, ARefusedOrMalformedValueFailsTheDownloadAfterTheOtherWrites) {
-  PlugDeviceWith(26, /*missing=*/false);  // SensorConnectionTrd1 read-only
-  Core().DataSetVariable(36).SetValue(std::u16string(u"None"));
-  Connect();
-  ASSERT_TRUE(RequestDownload(u"down-3"));
-  WaitFinished("OnDownloadFinished");
-  ExpectFailure("OnDownloadFinished", kDownloadFailed, kDownloadMessage, u"down-3");
-  const auto accesses = Accesses();
-  ASSERT_EQ(accesses.size(), 35u);  // row 36 never reached the device
-  EXPECT_EQ(accesses.back(), (Access{13, 67, u"01"}));
-  EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, 13, 26)), DeviceValue(13, 26));
-  EXPECT_EQ(Progress().back(), (ProgressReport{100, 35}));
-}
-
-TEST_F(TransferTest, TwoRequestsInARowEachReportTheirOwnInvokeId) {
-  Connect();
-  ASSERT_TRUE(RequestDownload(u"first"));
-  ASSERT_TRUE(RequestUpload(u"second"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"first", u"1"}}));
-  EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"second", u"1"}}));
 }
 
 }  // namespace

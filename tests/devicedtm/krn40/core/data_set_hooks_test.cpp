@@ -1,9 +1,8 @@
-// The KRN40-P's data set as the frame sees it: the defaults of a new instance, the stored stream's
-// header, and an import of some variables. What every device does with its data set is in the
+// The KRN40-P's data set as the frame sees it: the defaults of a new instance and the stored stream's
+// header. What every device does with its data set (an import of some variables among it) is in the
 // family's every-device suite.
 #include "core_fixture.h"
 #include "dtmbase/persistence/persistence_manager.h"
-#include "xml/dom.h"
 
 namespace krn40::test {
 namespace {
@@ -46,24 +45,6 @@ TEST_F(DataSetTest, SaveWritesTheHeaderAndTheSizeItReports) {
   EXPECT_EQ(counts, (std::vector<std::uint8_t>{4, 0, 0, 0, 0x7B, 0, 0, 0}));
   EXPECT_EQ(Save(*dtm_), bytes);  // two saves without a change write the same bytes
   EXPECT_EQ(dtm_->IsDirty(), S_FALSE);
-}
-
-TEST_F(DataSetTest, AnImportOfSomeVariablesSetsThoseAndTheTag) {
-  std::u16string exported;
-  ASSERT_EQ(dtm_->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
-  for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable"))
-    if (v.GetAttribute(u"name") != u"InvertDO8") variables.RemoveChild(v);
-  document.SelectSingleNode(u"//fdt:Display").SetAttribute(u"string", u"01");
-  document.SelectSingleNode(u"//DtmDevice").RemoveAttribute(u"fdt:tag");
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(117), u"01");
-  EXPECT_EQ(Value(116), u"08");
-  EXPECT_EQ(Core().Callback_GetTag(), u"");
 }
 
 }  // namespace

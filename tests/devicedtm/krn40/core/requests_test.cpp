@@ -1,6 +1,6 @@
-// The control's requests and the command worker: the offline save, page commands in arrival order,
-// and the release that lets queued commands run first. Reads 90 and 91 are in the family's
-// every-device suite.
+// The control's requests and the command worker: page commands in arrival order, and the release
+// that lets queued commands run first. Reads 90 and 91, the offline save (92) and transfer requests
+// without the communication are in the family's every-device suite.
 #include "core_fixture.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/logger.h"
@@ -14,20 +14,6 @@ namespace {
 constexpr char16_t kOffline[] = u"<DTMInfo state='OffLine' />";
 
 using RequestTest = CoreTest;
-
-TEST_F(RequestTest, OfflineSaveStoresTheFirstTwentyValuesAndAsksTheFrameToSave) {
-  RegisterControl();
-  std::vector<std::u16string> values;
-  for (std::size_t k = 1; k <= 20; ++k) values.push_back(Value(k));
-  values[7] = u"5A";  // FailSafeValueDI2
-  const std::size_t saveRequestsBefore = FrameLog().Count("SaveRequest");
-  ASSERT_EQ(Write(u"92", RequestDocument(values, 22)), S_OK);
-  EXPECT_EQ(Value(8), u"5A");
-  EXPECT_EQ(Value(7), u"00");
-  EXPECT_EQ(Value(21), u"08");  // TargetDI5 and later are not carried by a save
-  EXPECT_GT(FrameLog().Count("SaveRequest"), saveRequestsBefore);
-  EXPECT_TRUE(ControlUpdates().empty());  // a save sends no reply of its own
-}
 
 TEST_F(RequestTest, AMalformedRequestIsRefusedWithoutReplyStoreOrCommand) {
   RegisterControl();
@@ -96,22 +82,6 @@ TEST_F(RequestTest, ConnectAgainstAnAbsentDeviceLogsOnceAndStaysDisconnected) {
   for (const LogEntry& e : CLogger::Instance().Entries()) errors += e.level == LOG_LEVEL_ERROR ? 1 : 0;
   EXPECT_EQ(errors, 1u);
   EXPECT_EQ(Core().GetStateText(), u"Disconnected");
-}
-
-TEST_F(RequestTest, TransferRequestsAreRefusedWithoutCommunicationAndQueuedWithIt) {
-  VARIANT_BOOL result = VARIANT_TRUE;
-  EXPECT_EQ(dtm_->UploadRequest(u"up-0", u"", &result), S_OK);
-  EXPECT_EQ(result, VARIANT_FALSE);
-  SetCommunication();
-  EXPECT_EQ(dtm_->UploadRequest(u"up-1", u"", &result), S_OK);
-  EXPECT_NE(result, VARIANT_FALSE);
-  EXPECT_EQ(dtm_->DownloadRequest(u"down-1", u"", &result), S_OK);
-  EXPECT_NE(result, VARIANT_FALSE);
-  ASSERT_TRUE(FrameLog().WaitFor("OnDownloadFinished"));
-  const auto uploads = FrameLog().CallsOf("OnUploadFinished");
-  ASSERT_EQ(uploads.size(), 1u);
-  EXPECT_EQ(uploads[0].args[0], u"up-1");  // each end report carries its own request's id
-  EXPECT_EQ(FrameLog().CallsOf("OnDownloadFinished")[0].args[0], u"down-1");
 }
 
 TEST_F(RequestTest, WithoutAShutdownThreadTheReleaseRunsOnTheCallersThreadAndIsStillSignalled) {

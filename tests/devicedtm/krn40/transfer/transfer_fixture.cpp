@@ -108,16 +108,6 @@ void TransferTest::ExpectEndedCleanly() {
                                                         u"<DTMInfo isCommunicating='0' />"}));
 }
 
-sim::CSimulatedSlave TransferTest::SlaveWithout(std::size_t k) {
-  sim::CSimulatedSlave slave(sim::kKrn40IdentNumber);
-  for (std::size_t row = 0; row < kTransferCount; ++row) {
-    if (row == k) continue;
-    const TransferRow& entry = TransferRows()[row];
-    slave.SetParameter(entry.slot, entry.index, *com::HexToBytes(DeviceValue(row)));
-  }
-  return slave;
-}
-
 std::u16string DeviceValue(std::size_t k) {
   return com::FromUtf8(sim::Krn40InitialValue(k + 1));
 }

@@ -61,8 +61,6 @@ class TransferTest : public testing::Test {
   // After every run: the communicating flag back off, the data-set lock given back (WaitFinished saw
   // DeviceAccessLock free).
   void ExpectEndedCleanly();
-  // The KRN40-P profile without the parameter of transfer row `k` (0-based), so that its read fails.
-  static sim::CSimulatedSlave SlaveWithout(std::size_t k);
 
   sim::CSimulatedBus bus_;
   com::ComPtr<sim::CSimulatedChannel> channel_;

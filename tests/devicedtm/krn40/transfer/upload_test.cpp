@@ -1,5 +1,6 @@
 // The whole-set upload against a simulated KRN40-P: what reaches the device, what the frame and the
-// controls are told, and what the data set holds afterwards.
+// controls are told, and what the data set holds afterwards. A failed read, a lost device connection
+// and a refused data-set lock are in the family's every-device suite.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,10 +16,6 @@ namespace krn40::test {
 namespace {
 
 using krn::test::RecordedCall;
-
-constexpr char16_t kUploadFailedText[] =
-    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical device is connected properly.";
 
 // The reports and the reads before each: 0 before the first read, 10 .. 80 after DI channels 1 .. 8,
 // 90 after DI channel 10, 100 after all 120.
@@ -46,12 +43,7 @@ std::vector<ReplyElement> ReplyElements(const std::u16string& text) {
   return elements;
 }
 
-class UploadTest : public TransferTest {
- protected:
-  void ExpectFailureReported(const std::u16string& invokeId) {
-    ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, invokeId);
-  }
-};
+using UploadTest = TransferTest;
 
 TEST_F(UploadTest, ReadsTheWholeListInOrderStoresItAndReportsSuccess) {
   Connect();
@@ -141,84 +133,6 @@ TEST_F(UploadTest, AnswerEqualToTheStoredValueLeavesTheDataSetUnmodified) {
   WaitFinished("OnUploadFinished", 2);
   for (std::size_t row = 1; row <= kTransferCount; ++row) EXPECT_FALSE(Variable(row).IsDirty()) << row;
   EXPECT_EQ(Finished("OnUploadFinished").at(1), (std::vector<std::u16string>{u"upload-2", u"1"}));
-}
-
-// A read that fails fails the upload, and a failed upload changes nothing: the stored stream, the
-// modified marks and the data-set state stay as they were, and no save is asked for. The progress
-// and the reply still cover the whole list, the reply with an empty value for the failed read.
-class FailingRead : public UploadTest, public testing::WithParamInterface<std::size_t> {};
-
-TEST_P(FailingRead, FailsTheUploadAndChangesNothing) {
-  const std::size_t failing = GetParam();
-  bus_.Plug(kAddress, SlaveWithout(failing));
-  Connect();
-  Variable(failing + 1).SetValue(u"5A");
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  const std::size_t saves = FrameLog().Count("SaveRequest");
-  ASSERT_TRUE(RequestUpload(u"upload-1"));
-  WaitFinished("OnUploadFinished");
-
-  EXPECT_EQ(Accesses().size(), kTransferCount) << "every read is attempted";
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(FrameLog().Count("SaveRequest"), saves);
-  ExpectFailureReported(u"upload-1");
-  EXPECT_EQ(frame_->Reports(), kUploadProgress);
-
-  std::vector<std::u16string> replies;
-  for (const auto& [code, text] : ControlUpdates(*control_)) {
-    if (code == 9100) replies.push_back(text);
-  }
-  ASSERT_EQ(replies.size(), 1u);
-  const std::vector<ReplyElement> elements = ReplyElements(replies[0]);
-  ASSERT_EQ(elements.size(), kTransferCount);
-  for (std::size_t k = 0; k < kTransferCount; ++k)
-    EXPECT_EQ(elements[k].value, k == failing ? u"" : DeviceValue(k)) << k;
-  ExpectEndedCleanly();
-}
-
-// The first read, the read right before a progress report, the last read.
-INSTANTIATE_TEST_SUITE_P(Krn40, FailingRead, testing::Values(0u, 49u, 119u));
-
-TEST_F(UploadTest, RefusedDataSetLockReadsNothingAndReleasesNothing) {
-  Connect();
-  frame_->GrantLock(false);
-  ASSERT_TRUE(RequestUpload(u"upload-1"));
-  WaitFinished("OnUploadFinished");
-
-  EXPECT_TRUE(Accesses().empty());
-  EXPECT_TRUE(frame_->Reports().empty());
-  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 0u);
-  for (std::size_t k = 0; k < kTransferCount; ++k) EXPECT_NE(Variable(k + 1).GetValue(), DeviceValue(k));
-  ExpectFailureReported(u"upload-1");
-  for (const auto& [code, text] : ControlUpdates(*control_)) EXPECT_NE(code, 9100);
-  ExpectEndedCleanly();
-}
-
-TEST_F(UploadTest, DeviceNotConnectedReadsNothingAndReleasesTheDataSetLock) {
-  Connect();
-  channel_->AbortConnections();
-  ASSERT_TRUE(RequestUpload(u"upload-1"));
-  WaitFinished("OnUploadFinished");
-
-  EXPECT_TRUE(Accesses().empty());
-  EXPECT_TRUE(frame_->Reports().empty());
-  EXPECT_EQ(FrameLog().Count("LockDataSet"), 1u);
-  EXPECT_EQ(FrameLog().Count("UnlockDataSet"), 1u);
-  ExpectFailureReported(u"upload-1");
-  for (const auto& [code, text] : ControlUpdates(*control_)) EXPECT_NE(code, 9100);
-  ExpectEndedCleanly();
-}
-
-TEST_F(UploadTest, TwoRequestsInARowEachFinishWithTheirOwnInvokeId) {
-  Connect();
-  bus_.DelayAccesses(kAddress, std::chrono::milliseconds(1));  // the second request comes mid-run
-  ASSERT_TRUE(RequestUpload(u"first"));
-  ASSERT_TRUE(RequestUpload(u"second"));
-  WaitFinished("OnUploadFinished", 2);
-  EXPECT_EQ(Finished("OnUploadFinished"),
-            (std::vector<std::vector<std::u16string>>{{u"first", u"1"}, {u"second", u"1"}}));
-  EXPECT_EQ(Accesses().size(), 2 * kTransferCount);
 }
 
 }  // namespace

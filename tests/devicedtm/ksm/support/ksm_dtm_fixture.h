@@ -16,6 +16,7 @@
 #include "com/text.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/dtm_core.h"
+#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "ksm_support.h"
@@ -240,6 +241,57 @@ class KsmDtmTest : public testing::Test {
     for (const krn::test::RecordedCall& call : frame_->Log().CallsOf(method)) notices.push_back(call.args);
     return notices;
   }
+  // The access a transfer makes to data-set row `row`'s parameter, and the device's value there.
+  Access AccessOf(std::size_t row, bool write) {
+    const auto& address = *Core().Identity().dataSet()[row].address;
+    return {write, address.slot, address.index};
+  }
+  std::u16string DeviceValue(std::size_t row) {
+    const auto& address = *Core().Identity().dataSet()[row].address;
+    return SlaveValue(address.slot, address.index);
+  }
+  // An upload on the connected device that succeeds: it reads the data-set rows in `order` with the
+  // reports `progress`, stores each value the device holds, answers the controls once with every
+  // row, reports success and leaves the data set loaded.
+  void ExpectUploadSucceeds(const std::vector<std::size_t>& order,
+                            const std::vector<ProgressReport>& progress) {
+    ASSERT_TRUE(RequestUpload(u"up-1"));
+    WaitFinished("OnUploadFinished");
+    std::vector<Access> expected;
+    for (std::size_t row : order) expected.push_back(AccessOf(row, false));
+    EXPECT_EQ(TakeAccesses(), expected);
+    EXPECT_EQ(frame_->Reports(), progress);
+    const auto replies = NewUpdates();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].first, 9100);
+    const auto elements = ReplyElements(replies[0].second);
+    const auto& table = Core().Identity().dataSet();
+    ASSERT_EQ(elements.size(), table.size() - 1);
+    for (std::size_t row = 1; row < table.size(); ++row) {
+      EXPECT_EQ(elements[row - 1], (TagValue{table[row].name, DeviceValue(row)}));
+      EXPECT_EQ(Value(row), DeviceValue(row)) << row;
+    }
+    EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"up-1", u"1"}}));
+    EXPECT_EQ(frame_->Log().Count("OnErrorMessage"), 0u);
+    EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
+    ExpectEndedCleanly();
+  }
+  // A download on the connected device that succeeds: it writes every data-set row in its order with
+  // the reports `progress`, the device then holds the data set, no control is answered, success.
+  void ExpectDownloadSucceeds(const std::vector<ProgressReport>& progress) {
+    ASSERT_TRUE(RequestDownload(u"down-1"));
+    WaitFinished("OnDownloadFinished");
+    const std::size_t rows = Core().Identity().dataSet().size();
+    std::vector<Access> expected;
+    for (std::size_t row = 1; row < rows; ++row) expected.push_back(AccessOf(row, true));
+    EXPECT_EQ(TakeAccesses(), expected);
+    for (std::size_t row = 1; row < rows; ++row) EXPECT_EQ(DeviceValue(row), Value(row)) << row;
+    EXPECT_EQ(frame_->Reports(), progress);
+    EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
+    EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
+    EXPECT_TRUE(NewUpdates().empty());
+    ExpectEndedCleanly();
+  }
   // A failed transfer: the error message, then the exclamation dialog with the title and the long
   // text, then the finished notice with false; the data-set state is not allDataLoaded.
   void ExpectFailure(const std::string& finishedMethod, const std::u16string& errorMessage,
@@ -259,7 +311,7 @@ class KsmDtmTest : public testing::Test {
          {std::u16string(u"Zodidivu RAD"), userMessage, std::u16string(u"messageExclamation")})
       EXPECT_NE(message.find(part), std::u16string::npos) << Narrow(part);
     EXPECT_EQ(Finished(finishedMethod), (std::vector<std::vector<std::u16string>>{{invokeId, u"0"}}));
-    EXPECT_NE(Core().GetPersistenceManager().GetDataSetState(), 3u);  // allDataLoaded
+    EXPECT_NE(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
   }
   // After every run: the communicating flag back off and the data-set lock given back.
   void ExpectEndedCleanly() {

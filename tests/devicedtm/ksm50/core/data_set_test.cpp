@@ -1,9 +1,6 @@
-// The KSM50-P data set as the frame sees it: the table, the defaults of a new instance and an import
-// of some variables. The stored stream's round trip and export and import are in the family's
-// every-device suite.
-#include "com/stream.h"
+// The KSM50-P data set as the frame sees it: the table and the defaults of a new instance. The stored
+// stream's round trip and export and import are in the family's every-device suite.
 #include "ksm50_fixture.h"
-#include "xml/dom.h"
 
 namespace ksm50::test {
 namespace {
@@ -78,29 +75,6 @@ TEST_F(DataSetTest, ANewInstanceHoldsTheDefaultsAndRegistersTagBusInformationAnd
   std::u16string progId;
   EXPECT_EQ(dtm_->GetActiveXProgId(u"<FDT><FunctionCall functionId='1'/></FDT>", &progId), S_OK);
   EXPECT_EQ(progId, u"PrjKSM50PDTM.UserCntrl");
-}
-
-TEST_F(DataSetTest, AnImportOfSomeVariablesSetsOnlyThoseEachFromItsOwnElement) {
-  std::u16string exported;
-  ASSERT_EQ(dtm_->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
-  for (const xml::Node& v : document.SelectNodes(u"//fdt:DtmVariable")) {
-    const std::u16string name = v.GetAttribute(u"name").value_or(u"");
-    if (name != u"DampingAI" && name != u"TempUnitTRD") variables.RemoveChild(v);
-  }
-  document.SelectSingleNode(u"//fdt:DtmVariable[@name='DampingAI']//fdt:Display")
-      .SetAttribute(u"string", u"3F800000");
-  document.SelectSingleNode(u"//fdt:DtmVariable[@name='TempUnitTRD']//fdt:Display")
-      .SetAttribute(u"string", u"03EA");
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(dtm_->SetParameters(u"", document.Xml(), &ok), S_OK);
-  EXPECT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(4), u"3F800000");
-  EXPECT_EQ(Value(22), u"03EA");
-  EXPECT_EQ(Value(3), u"0000");
-  EXPECT_EQ(Value(10), u"040A");
 }
 
 }  // namespace

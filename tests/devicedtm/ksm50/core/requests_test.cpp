@@ -1,5 +1,6 @@
-// The control's offline store (write 92), and what becomes of requests while no worker runs and of
-// requests that cannot be parsed. Reads 90 and 91 are in the family's every-device suite.
+// What becomes of requests while no worker runs and of requests that cannot be parsed. Reads 90 and
+// 91, the offline store (write 92) and transfer requests without the communication are in the
+// family's every-device suite.
 #include <chrono>
 #include <thread>
 
@@ -12,24 +13,6 @@ namespace {
 using ksm::test::ReplyElements;
 using ksm::test::TagValue;
 using RequestTest = Ksm50Test;
-
-TEST_F(RequestTest, OfflineStoreTakesTheTwentyTwoValuesUnchangedAndNoneKeepsItsValue) {
-  // Each value fills its parameter's length and ends in a byte of its own.
-  std::vector<std::u16string> values;
-  for (std::size_t k = 1; k <= 22; ++k)
-    values.push_back(std::u16string(2 * Core().Identity().dataSet()[k].bytes - 2, u'0') +
-                     com::FormatDecimal(static_cast<std::int64_t>(k + 10)));
-  values[3] = u"None";
-  ASSERT_EQ(Write(u"92", values), S_OK);
-  for (std::size_t k = 1; k <= 22; ++k) EXPECT_EQ(Value(k), k == 4 ? u"00000000" : values[k - 1]) << k;
-  EXPECT_EQ(Value(0), u"0000");
-  // The repository keeps the defaults until the next import.
-  EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(u"m_dtmVariables.m_oDampingAI").bstr(),
-            u"00000000");
-  ASSERT_EQ(Read(u"91"), S_OK);
-  EXPECT_EQ(ReplyElements(NextUpdate().second)[3], (TagValue{u"DampingAI", u"00000000"}));
-  EXPECT_EQ(dtm_->IsDirty(), S_OK);
-}
 
 TEST_F(RequestTest, ARequestThatCannotBeParsedFailsAndQueuesNothing) {
   Connect();
@@ -80,12 +63,6 @@ TEST_F(RequestTest, AnInstanceReleasedWhileAPageRunsLetsThePageEndFirst) {
   // The page ran on to its end (its later reads fail once the instance let go of its channel) while
   // everything it uses was still there.
   EXPECT_FALSE(bus_.AccessLog(kAddress).empty());
-}
-
-TEST_F(RequestTest, TransferRequestsBeforeTheCommunicationAnswerFalse) {
-  VARIANT_BOOL result = VARIANT_TRUE;
-  EXPECT_EQ(dtm_->UploadRequest(u"up-1", u"", &result), S_OK);
-  EXPECT_EQ(result, VARIANT_FALSE);
 }
 
 }  // namespace

@@ -1,26 +1,16 @@
 // The whole-set upload and download of KSM50PDTM against a simulated KSM50-P: what reaches the
 // device and in which order, where the frame's progress reports fall, what the frame, the user and
-// the controls are told, and what the data set holds afterwards.
+// the controls are told, and what the data set holds afterwards. A failed read or write, a malformed
+// value, a lost device connection and a refused data-set lock are in the family's every-device suite.
 #include <chrono>
 
-#include "dtmbase/persistence/data_set_state.h"
 #include "ksm50_fixture.h"
 
 namespace ksm50::test {
 namespace {
 
-using ksm::test::Access;
 using ksm::test::ProgressReport;
-using ksm::test::ReplyElements;
-using ksm::test::TagValue;
 using ksm::test::WaitUntil;
-
-constexpr char16_t kUploadFailedText[] =
-    u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical device is connected properly.";
-constexpr char16_t kDownloadFailedText[] =
-    u"Download failed. Please ensure that the DTM is online with the correct device address, and the "
-    u"physical device is connected properly.";
 
 // Data-set rows 1..22 in the order the upload reads them: the totalizer channel before its mode, the
 // input scale before its unit.
@@ -33,87 +23,15 @@ const std::vector<ProgressReport> kUploadProgress = {{0, 0},   {10, 2},  {20, 4}
 const std::vector<ProgressReport> kDownloadProgress = {
     {0, 0}, {10, 2}, {20, 4}, {30, 6}, {40, 8}, {50, 10}, {60, 12}, {70, 14}, {80, 16}, {90, 19}, {100, 22}};
 
-class TransferTest : public Ksm50Test {
- protected:
-  Access AccessOf(std::size_t row, bool write) {
-    const auto& address = *Core().Identity().dataSet()[row].address;
-    return {write, address.slot, address.index};
-  }
-  std::u16string DeviceValue(std::size_t row) {
-    const auto& address = *Core().Identity().dataSet()[row].address;
-    return SlaveValue(address.slot, address.index);
-  }
-};
+using TransferTest = Ksm50Test;
 
 TEST_F(TransferTest, AnUploadReadsEveryVariableInItsOrderStoresThemAndAnswersTheControls) {
   Connect();
   Core().DataSetVariable(0).SetValue(std::u16string(u"1234"));  // no device parameter
-  ASSERT_TRUE(RequestUpload(u"up-1"));
-  WaitFinished("OnUploadFinished");
-
-  std::vector<Access> expected;
-  for (std::size_t row : kUploadOrder) expected.push_back(AccessOf(row, false));
-  EXPECT_EQ(TakeAccesses(), expected);
-  EXPECT_EQ(frame_->Reports(), kUploadProgress);
-  for (std::size_t row = 1; row <= 22; ++row) EXPECT_EQ(Value(row), DeviceValue(row)) << row;
+  ExpectUploadSucceeds(kUploadOrder, kUploadProgress);
   EXPECT_EQ(Value(0), u"1234");
-  const auto replies = NewUpdates();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].first, 9100);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 22u);
-  for (std::size_t row = 1; row <= 22; ++row)
-    EXPECT_EQ(elements[row - 1], (TagValue{Core().Identity().dataSet()[row].name, DeviceValue(row)}));
-  EXPECT_EQ(Finished("OnUploadFinished"), (std::vector<std::vector<std::u16string>>{{u"up-1", u"1"}}));
-  EXPECT_EQ(frame_->Log().Count("OnErrorMessage"), 0u);
-  EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
   EXPECT_GE(frame_->Log().Count("SaveRequest"), 1u);  // every value changed
   EXPECT_EQ(Core().GetStateText(), u"Connected");
-  ExpectEndedCleanly();
-}
-
-// A failed read fails the upload, and a failed upload changes nothing; the reply shows what was read
-// and an empty value for the failed read.
-TEST_F(TransferTest, AReadThatFailsFailsTheUploadAndChangesNothing) {
-  Connect();
-  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{2, 28}}));  // ChannelTOT
-  krn::test::SaveProject(*dtm_);
-  const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
-  ASSERT_TRUE(RequestUpload(u"up-2"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_EQ(TakeAccesses().size(), 22u);
-  EXPECT_EQ(krn::test::TakeSnapshot(*dtm_), before);
-  EXPECT_EQ(frame_->Log().Count("SaveRequest"), 0u);
-  const auto replies = NewUpdates();
-  ASSERT_EQ(replies.size(), 1u);
-  const auto elements = ReplyElements(replies[0].second);
-  ASSERT_EQ(elements.size(), 22u);
-  for (std::size_t row = 1; row <= 22; ++row)
-    EXPECT_EQ(elements[row - 1],
-              (TagValue{Core().Identity().dataSet()[row].name, row == 9 ? u"" : DeviceValue(row)}));
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-2");
-  ExpectEndedCleanly();
-}
-
-TEST_F(TransferTest, AnUploadWithoutTheDataSetLockReadsNothingAndFails) {
-  Connect();
-  frame_->GrantLock(false);
-  ASSERT_TRUE(RequestUpload(u"up-4"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-4");
-}
-
-TEST_F(TransferTest, AnUploadWithoutAConnectionReadsNothingAndFails) {
-  Connect();
-  channel_->AbortConnections();
-  ASSERT_TRUE(RequestUpload(u"up-3"));
-  WaitFinished("OnUploadFinished");
-  EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
-  EXPECT_TRUE(frame_->Reports().empty());
-  EXPECT_TRUE(NewUpdates().empty());
-  EXPECT_EQ(Value(1), u"08");
-  ExpectFailure("OnUploadFinished", u"Upload failed!", kUploadFailedText, u"up-3");
 }
 
 TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess) {
@@ -123,32 +41,9 @@ TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess
   values[0] = u"01";
   values[3] = u"3F800000";
   ASSERT_EQ(Write(u"92", values), S_OK);
-  ASSERT_TRUE(RequestDownload(u"down-1"));
-  WaitFinished("OnDownloadFinished");
-  std::vector<Access> expected;
-  for (std::size_t row = 1; row <= 22; ++row) expected.push_back(AccessOf(row, true));
-  EXPECT_EQ(TakeAccesses(), expected);
-  for (std::size_t row = 1; row <= 22; ++row) EXPECT_EQ(DeviceValue(row), Value(row)) << row;
-  EXPECT_EQ(frame_->Reports(), kDownloadProgress);
-  EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
-  EXPECT_EQ(Core().GetPersistenceManager().GetDataSetState(), kDataSetAllDataLoaded);
-  EXPECT_TRUE(NewUpdates().empty());
-  ExpectEndedCleanly();
-}
-
-TEST_F(TransferTest, AWriteThatFailsOrAValueThatIsNotHexFailsTheDownloadButTheOthersAreWritten) {
-  Connect();
-  bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{1, 21}}));
-  Core().DataSetVariable(22).SetValue(std::u16string(u"None"));
-  ASSERT_TRUE(RequestDownload(u"down-2"));
-  WaitFinished("OnDownloadFinished");
-  const auto accesses = TakeAccesses();
-  ASSERT_EQ(accesses.size(), 21u);  // "None" never reaches the device
-  EXPECT_EQ(accesses.front(), AccessOf(1, true));
-  EXPECT_EQ(accesses.back(), AccessOf(21, true));
-  EXPECT_EQ(frame_->Reports().size(), kDownloadProgress.size());
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-2");
-  ExpectEndedCleanly();
+  ExpectDownloadSucceeds(kDownloadProgress);
+  EXPECT_EQ(DeviceValue(1), u"01");
+  EXPECT_EQ(DeviceValue(4), u"3F800000");
 }
 
 TEST_F(TransferTest, ADownloadPublishesTheOnlineFunctionsAgainAndAnUploadDoesNot) {
@@ -180,15 +75,6 @@ TEST_F(TransferTest, ADownloadThatEndsDuringTheReleaseLeavesTheOfflineFunctions)
   EXPECT_NE(functions.find(u"OfflineParameterize"), std::u16string::npos);
   EXPECT_EQ(Core().GetStateText(), u"Disconnected");
   ASSERT_EQ(dtm_->ReleaseCommunication(&ok), S_OK);
-}
-
-TEST_F(TransferTest, ADownloadWithoutAConnectionWritesNothingAndFails) {
-  Connect();
-  channel_->AbortConnections();
-  ASSERT_TRUE(RequestDownload(u"down-3"));
-  WaitFinished("OnDownloadFinished");
-  EXPECT_TRUE(frame_->Reports().empty());
-  ExpectFailure("OnDownloadFinished", u"Download failed!", kDownloadFailedText, u"down-3");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The KSM51-P's own data set and description: the 13-variable table, the defaults of a new instance,
-// the offline view and store, and what the DTM tells the frame about itself.
+// the offline view, and what the DTM tells the frame about itself.
 #include "com/stream.h"
 #include "devicedtm/ksm/ksm_description.h"
 #include "ksm51_fixture.h"
@@ -92,22 +92,16 @@ TEST_F(CoreTest, OnlyTheKsm51DeviceTypeIsAcceptedAndTheInformationNamesIt) {
   EXPECT_EQ(Core().Callback_GetClassId(), com::MakeGuid("52ABA078-D705-4717-954B-4575568A7EA2"));
 }
 
-TEST_F(CoreTest, TheOfflineViewListsThirteenRowsAndTheStoreTakesThirteenValues) {
+// What the offline save takes and refuses is in the family's every-device suite.
+TEST_F(CoreTest, TheOfflineViewListsTheThirteenRows) {
   ASSERT_EQ(Read(u"91"), S_OK);
   auto reply = NextUpdate();
   EXPECT_EQ(reply.first, 9100);
-  auto elements = ReplyElements(reply.second);
+  const auto elements = ReplyElements(reply.second);
   ASSERT_EQ(elements.size(), 13u);
   EXPECT_EQ(elements.front(), (TagValue{u"TargetAI", u"08"}));
   EXPECT_EQ(elements[6].tag, u"InputUnitScaleTRD");
   EXPECT_EQ(elements.back(), (TagValue{u"TempUnitTRD", u"03E9"}));
-  ASSERT_EQ(Write(u"92", {u"None"}), S_OK);  // the other twelve are "None" as well: no value given
-  ASSERT_EQ(Read(u"91"), S_OK);
-  EXPECT_EQ(ReplyElements(NextUpdate().second), elements);
-  ASSERT_EQ(Write(u"92", {u"0A"}), S_OK);
-  ASSERT_EQ(Read(u"91"), S_OK);
-  EXPECT_EQ(ReplyElements(NextUpdate().second).front(), (TagValue{u"TargetAI", u"0A"}));
-  EXPECT_EQ(Value(0), u"0000");
 }
 
 }  // namespace
