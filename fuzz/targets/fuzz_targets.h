@@ -28,12 +28,9 @@ struct Target {
   const char* name;  // the corpus folder
   void (*run)(Input);
 };
-inline constexpr Target kTargets[] = {{"ui_request", UiRequest},
-                                      {"parameter_import", ParameterImport},
-                                      {"stored_stream", StoredStream},
-                                      {"dpv1_response", Dpv1Response},
-                                      {"driver_answers", DriverAnswers},
-                                      {"project_file", ProjectFile}};
+inline constexpr Target kTargets[] = {
+    {"ui_request", UiRequest},       {"parameter_import", ParameterImport}, {"stored_stream", StoredStream},
+    {"dpv1_response", Dpv1Response}, {"driver_answers", DriverAnswers},     {"project_file", ProjectFile}};
 
 // The input as text: a first byte with its low bit clear takes the rest as UTF-8 (repaired), so that
 // mutations of document seeds stay documents; with it set, the rest is UTF-16LE code units as they

@@ -37,7 +37,9 @@ TEST(DtmframeRequest, ValuesNotTypedAreNoneAndEachDeviceWritesWhatItWasGiven) {
         "write address 5 slot 1 index 28: 0102030405060708090A0B"}},
       {"request KSM50PDTM.DTMCore.1 write 7 01 4120 40800000 0102030405060708090A0B",
        {"write address 5 slot 1 index 21: 01", "write address 5 slot 1 index 28: 0102030405060708090A0B"}},
-      {"request KRN40DTM.DTMCore.1 write 1 4B524E3430202020202020202020202020202020202020202020202020202020", {"write address 5 slot 1 index 118: 4B524E3430202020202020202020202020202020202020202020202020202020"}},
+      {"request KRN40DTM.DTMCore.1 write 1 4B524E3430202020202020202020202020202020202020202020202020202020",
+       {"write address 5 slot 1 index 118: "
+        "4B524E3430202020202020202020202020202020202020202020202020202020"}},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunDtmframe(std::string(c.arguments) + " --trace");
