@@ -7,14 +7,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KRN_TSAN_BUILD:-$root/build-tsan}
+source "$root/scripts/lib/test_targets.sh"
 
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Every test program, as ctest knows them.
-targets=()
-while IFS= read -r file; do
-  targets+=($(sed -n 's|.*/\([A-Za-z0-9_]*\)\[1\]_include\.cmake.*|\1|p' "$file"))
-done < <(find "$dir/tests" -name CTestTestfile.cmake)
+mapfile -t targets < <(test_targets "$dir")
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ctest --test-dir "$dir/tests" --output-on-failure -j"$(nproc)" --timeout 600
