@@ -124,8 +124,13 @@ TEST_F(PaUtilitiesOnTheBus, EveryFailureEndsAsTheBaseLibrarysExceptionWithNoLock
   for (const Case& c : cases) {
     c.inject(bus);
     std::uint16_t code = 0;
-    krn::test::RunWhileAdvancing(clock, kAnswerLimit / 4,
-                                 [&] { code = UnderDeviceLock([&] { c.access(device.utilities); }); });
+    const auto access = [&] { code = UnderDeviceLock([&] { c.access(device.utilities); }); };
+    // The held clock lets no answer limit pass, however slow the machine, except where the case is
+    // the limit passing.
+    if (c.code == ERR_NO_RESPONSE)
+      krn::test::RunWhileAdvancing(clock, kAnswerLimit / 4, access);
+    else
+      access();
     EXPECT_EQ(code, c.code) << c.what;
     bus.ClearInjection(5);
     ASSERT_TRUE(channel->WaitIdle(2s)) << c.what;

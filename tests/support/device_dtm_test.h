@@ -61,14 +61,18 @@ class DeviceDtmTest : public testing::Test {
   CallLog& FrameLog() { return frame_->Log(); }
   std::u16string Value(std::size_t row) { return Core().DataSetVariable(row).GetValue(); }
 
-  // SetCommunication; with `waitConnected` until the connect command opened the device connection;
-  // the access log starts empty afterwards.
+  // SetCommunication; with `waitConnected` until the connect command has run whole: the device
+  // connection is open and both function signals of the connect (the state change and the online
+  // functions published last) reached the frame. The access log starts empty afterwards.
   void Connect(bool waitConnected = true) {
+    const std::size_t signals = FrameLog().Count("OnFunctionChanged");
     VARIANT_BOOL ok = VARIANT_FALSE;
     ASSERT_EQ(dtm_->SetCommunication(channel_.get(), &ok), S_OK);
     ASSERT_NE(ok, VARIANT_FALSE);
     if (!waitConnected) return;
     ASSERT_TRUE(WaitUntil([&] { return Core().GetStateText() == u"Connected"; })) << "no device connection";
+    ASSERT_TRUE(WaitUntil([&] { return FrameLog().Count("OnFunctionChanged") >= signals + 2; }))
+        << "the connect did not publish the online functions";
     bus_.ClearAccessLogs();
   }
   // PrepareToReleaseCommunication, the prepared notice, ReleaseCommunication.
