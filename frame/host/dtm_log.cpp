@@ -58,6 +58,7 @@ std::string DefaultLogFile() {
 }
 
 void UseLogFile(const std::string& path) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet (above).
   setenv(kChosenLogVariable, fs::absolute(path).lexically_normal().c_str(), 1);
 }
 

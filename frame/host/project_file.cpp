@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <tuple>
 
 #include "frame/host/base64.h"
@@ -119,7 +119,7 @@ class Reader {
 };
 
 std::string ErrnoText() {
-  return std::strerror(errno);
+  return std::generic_category().message(errno);
 }
 
 // The file a path names once its symbolic links are followed (the file itself need not exist yet).
