@@ -99,7 +99,8 @@ void AddGlobalOptions(CLI::App& app, GlobalArguments& a, bool work) {
       ->group(kGroup);
   app.add_option("--log", a.logFile,
                  "File the DTMs log into (default: " + DefaultLogFile() + ", kept under " +
-                     std::to_string(CLogger::kDefaultSizeLimit / (1024 * 1024)) + " MiB with one older file '.1')")
+                     std::to_string(CLogger::kDefaultSizeLimit / 1024 / 1024) +
+                     " MiB with one older file '.1')")
       ->type_name("FILE")
       ->group(kGroup);
   if (!work) return;

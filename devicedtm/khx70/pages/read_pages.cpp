@@ -25,7 +25,8 @@ struct IndexTag {
   std::int32_t index;
   const char16_t* tag;
 };
-ReadPage InSlot(std::int32_t code, std::string_view handler, std::int32_t slot, std::vector<IndexTag> rows) {
+ReadPage InSlot(std::int32_t code, std::string_view handler, std::int32_t slot,
+                const std::vector<IndexTag>& rows) {
   std::vector<TaggedRead> tagged;
   for (const IndexTag& row : rows) tagged.push_back({slot, row.index, row.tag});
   return Fixed(code, handler, std::move(tagged));

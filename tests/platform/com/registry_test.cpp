@@ -47,7 +47,7 @@ class RegistryTest : public ::testing::Test {
   std::optional<krn::test::ScopedEnvironment> registry_;
 };
 
-ClassEntry Entry(const char* clsid, std::u16string progId, std::vector<GUID> categories) {
+ClassEntry Entry(const char* clsid, const std::u16string& progId, std::vector<GUID> categories) {
   ClassEntry e;
   e.clsid = MakeGuid(clsid);
   e.progId = progId + u".1";

@@ -192,11 +192,15 @@ TEST_P(GuardTexts, EveryKindIsLoggedOnceAtErrorLevelAndAnsweredWithAFailure) {
   EXPECT_FALSE(entries[0].where.file.empty());
 }
 
+// A function of its own, so that the exception names it (in a lambda it would name "operator()").
+[[noreturn]] void RaiseBaseException() {
+  THROW_BASE_EXCEPTION(ERR_STATE_MACHINE, u"why");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GuardTexts,
     ::testing::Values(
-        GuardRow{"BaseException", [] { THROW_BASE_EXCEPTION(ERR_STATE_MACHINE, u"why"); },
-                 BaseErrorText(ERR_STATE_MACHINE), u"why"},
+        GuardRow{"BaseException", RaiseBaseException, BaseErrorText(ERR_STATE_MACHINE), u"why"},
         GuardRow{"ComError",
                  [] {
                    throw ComError{E_POINTER, u"desc", u"msg", u"src"};
