@@ -39,7 +39,7 @@ WritePage LCDLine(std::int32_t code, std::string_view handler, std::int32_t firs
                   std::int32_t parameters) {
   std::vector<std::int32_t> indexes;
   for (std::int32_t k = 0; k < parameters; ++k) indexes.push_back(firstIndex + k);
-  return InSlot(code, handler, kDisplaySlot, std::move(indexes), kSkipNone);
+  return InSlot(code, handler, kDisplaySlot, indexes, kSkipNone);
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ inline std::vector<ReadCase> ReadCases() {
        {std::tuple{29, 24, 6}, std::tuple{30, 30, 6}, std::tuple{31, 36, 6}, std::tuple{32, 50, 5}}) {
     std::vector<std::pair<std::int32_t, std::u16string>> rows;
     for (int k = 0; k < count; ++k) rows.push_back({first + k, lineTags[k]});
-    cases.push_back(InSlot(code, 5, std::move(rows)));
+    cases.push_back(InSlot(code, 5, rows));
   }
   return cases;
 }
