@@ -48,7 +48,7 @@ void ConcurrentUploads(benchmark::State& state) {
         }
       }
       for (Krn40Instance* device : devices) {
-        if (!device->Frame().Log().WaitFor("OnUploadFinished", static_cast<std::size_t>(round + 1),
+        if (!device->Frame().Log().WaitFor("OnUploadFinished", static_cast<std::size_t>(round) + 1,
                                            std::chrono::minutes(5))) {
           state.SkipWithError("an upload did not finish");
           return;

@@ -106,7 +106,7 @@ void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& /*channel*/, CDtmDeviceList&
         done = true;
         break;
       } catch (...) {
-        LogCurrentException(SafeTag(this), {"dtmcoreimpl", __LINE__, "CDTMCoreImpl::OnSetChildrenAddresses"});
+        LogCurrentException(SafeTag(this), KRN_HERE);
       }
     }
     if (!done) devices.SetError(i, u"Address is not set successfully.");

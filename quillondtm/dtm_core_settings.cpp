@@ -56,8 +56,7 @@ void CDTMCoreImpl::Callback_GetItem(const std::u16string& name, com::Variant& va
 }
 
 bool CDTMCoreImpl::Callback_SetItem(const std::u16string& name, const com::Variant& value) {
-  if (name != kNomeBluetooth)
-    throw CBaseException(kUnknownItem, {}, {"dtmcoreimpl", __LINE__, "CDTMCoreImpl::Callback_SetItem"});
+  if (name != kNomeBluetooth) throw CBaseException(kUnknownItem, {}, KRN_HERE);
   if (!value.IsBstr()) THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"NOMEBLUETOOTH takes a text");
   const std::u16string text = value.bstr().value_or(u"");
   std::lock_guard lock(m_settingsLock);

@@ -51,7 +51,7 @@ ReadPage SerialNumbersPage() {
                     {u"PHYDevAdd", 0}}};
 }
 
-std::vector<WriteValue> InAttributeOrder(std::vector<Address> to, int firstAttribute) {
+std::vector<WriteValue> InAttributeOrder(const std::vector<Address>& to, int firstAttribute) {
   std::vector<WriteValue> writes;
   writes.reserve(to.size());
   for (const Address& address : to) writes.push_back({address, firstAttribute++, {}});

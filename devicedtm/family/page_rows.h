@@ -112,7 +112,7 @@ struct WritePage {
 
 // The usual shape of a write page: request attribute `firstAttribute` + k goes to the k-th address,
 // in list order, unconditionally.
-std::vector<WriteValue> InAttributeOrder(std::vector<Address> to, int firstAttribute = 1);
+std::vector<WriteValue> InAttributeOrder(const std::vector<Address>& to, int firstAttribute = 1);
 
 // The tag page every device of the family answers to write code 1: the tag, "None" left unwritten.
 WritePage TagWritePage();

@@ -124,8 +124,12 @@ class CWorkerQueue {
         item = std::move(cycle.items.front());
         cycle.items.pop_front();
       }
-      if (item && cycle.callback) (cycle.owner->*cycle.callback)(item.get());
-      if (!cycle.ownsItems) item.release();
+      if (item && cycle.callback) {
+        if (cycle.ownsItems)
+          (cycle.owner->*cycle.callback)(item.get());
+        else
+          (cycle.owner->*cycle.callback)(item.release());  // the callback takes the item over
+      }
       item.reset();  // may drop the last reference to the owner, which then stops this queue
     }
   }

@@ -49,9 +49,9 @@ DtmInfo InformationOf(DtmInstance& instance) {
 
 void PrintTopology(Console& console, const Project& project,
                    const std::map<std::u16string, std::string>& states) {
-  std::map<std::u16string, int> depth;
+  std::map<std::u16string, std::size_t> depth;
   for (const ProjectEntry& entry : project.entries) {
-    const int level = entry.parentSystemTag.empty() ? 0 : depth[entry.parentSystemTag] + 1;
+    const std::size_t level = entry.parentSystemTag.empty() ? 0 : depth[entry.parentSystemTag] + 1;
     depth[entry.systemTag] = level;
     const auto state = states.find(entry.systemTag);
     console.Line(

@@ -38,7 +38,7 @@ std::string ProblemOf(const std::string& line) {
   const std::size_t textStart = line.find(": ", at);
   const std::size_t textEnd = line.rfind(" at ");
   if (textStart == std::string::npos || textEnd == std::string::npos || textEnd < textStart) return {};
-  const std::string text = line.substr(textStart + 2, textEnd - textStart - 2);
+  std::string text = line.substr(textStart + 2, textEnd - textStart - 2);
   // A base-library error names its code: its text is what the user reads ("Device type not supported").
   if (const std::size_t code = text.find(kErrorCode); code != std::string::npos) {
     const auto number = com::ParseDecimalStrict(
@@ -58,6 +58,7 @@ std::string DefaultLogFile() {
 }
 
 void UseLogFile(const std::string& path) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet (above).
   setenv(kChosenLogVariable, fs::absolute(path).lexically_normal().c_str(), 1);
 }
 

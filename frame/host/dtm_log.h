@@ -10,7 +10,8 @@ namespace frame {
 
 // The log of the modules in the module folder: the chosen file, else "log.txt" there.
 std::string DefaultLogFile();
-// Makes every DTM library loaded from now on log into `path`.
+// Makes every DTM library loaded from now on log into `path`. Sets the environment: call it before any
+// thread starts, as the command line does.
 void UseLogFile(const std::string& path);
 
 // Remembers how far a log file reached; answers what was added since at warning level or worse.

@@ -98,7 +98,7 @@ DeviceTypeInfo FirstDeviceType(fdt::IDtm& dtm, const std::u16string& progId) {
 
 CFrameHost::CFrameHost(Console& console, FrameOptions options)
     : console_(console),
-      options_(options),
+      options_(std::move(options)),
       site_(CFrameSite::Create(console)),
       noChannel_(new CNoCommunication()) {
   if (options_.trace) TraceAccesses(bus_, console_);
@@ -265,7 +265,7 @@ Project CFrameHost::SaveProject(bool clearDirty) {
 
 Project CFrameHost::SaveProjectFile(const std::string& path) {
   // The DTMs count as saved only once the file holds their data sets: a failed write leaves them dirty.
-  const Project project = SaveProject(false);
+  Project project = SaveProject(false);
   try {
     WriteProjectFile(path, project);
   } catch (const ProjectFileError& e) {

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <tuple>
 
 #include "frame/host/base64.h"
@@ -25,7 +25,7 @@ constexpr char16_t kDtm[] = u"Dtm";
 constexpr char16_t kDataSet[] = u"DataSet";
 constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
-constexpr std::int64_t kMaxDataSetBytes = 64 * 1024 * 1024;
+constexpr std::int64_t kMaxDataSetBytes = std::int64_t{64} * 1024 * 1024;
 
 // Base64 in lines of 76 characters, so a project file stays readable and diffs well; the reader skips
 // the line breaks.
@@ -119,7 +119,7 @@ class Reader {
 };
 
 std::string ErrnoText() {
-  return std::strerror(errno);
+  return std::generic_category().message(errno);
 }
 
 // The file a path names once its symbolic links are followed (the file itself need not exist yet).

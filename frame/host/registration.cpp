@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -45,8 +44,8 @@ void CheckRegistryWritable() {
   const std::string path = com::Registry().path();
   const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
   if (access(folder.c_str(), W_OK | X_OK) != 0)
-    throw FrameError("cannot write the class registry '" + path + "': folder '" + folder.string() +
-                     "': " + std::strerror(errno) + " (KRN_REGISTRY names the registry file)");
+    throw FrameError("cannot write the class registry '" + path + "': folder '" + folder.string() + "': " +
+                     std::generic_category().message(errno) + " (KRN_REGISTRY names the registry file)");
 }
 
 RegistrationResult Register(const std::vector<std::string>& modules) {

@@ -74,7 +74,7 @@ void UserCntrl::AddTreeNode(int relative, const std::u16string&, const std::u16s
 
 void UserCntrl::OnNodeClick(ui::TreeNode& node) {
   try {
-    const std::u16string text = node.Text();
+    const std::u16string& text = node.Text();
     readCode = u"0";
     blockInstance = u"None";
     HideFrames();

@@ -316,7 +316,8 @@ bool UserCntrl::SendRead(const std::u16string& code) {
   replyText.clear();
   if (!uiServices_) return false;
   if (!SUCCEEDED(uiServices_->RequestRead(code, lastRequest, &replyText))) return false;
-  const long answer = com::ParseDecimalLenient(code) * 100;
+  // Widened first: any 32-bit code times 100 fits a 64-bit long, so no code poses as a block page's answer.
+  const long answer = static_cast<long>(com::ParseDecimalLenient(code)) * 100;
   if (IsBlockPageAnswer(answer)) {
     std::vector<std::u16string>& pending = blockReadsPending[answer];
     // An answer the DTM never sent must not hold the queue for ever.

@@ -69,7 +69,7 @@ std::u16string MnemonicToHex(const std::u16string& text) {
 
 std::u16string ElementToHex(const std::u16string& text) {
   if (text.size() > 2) return u"FF";
-  const std::u16string element = text.size() == 1 ? u"0" + text : text;
+  std::u16string element = text.size() == 1 ? u"0" + text : text;
   // Only a whole byte reaches the device.
   if (element.empty() || !com::IsWellFormedHex(element))
     throw RefusedValue{u"Structure Element", u"is no element number (hex 00 to FE)"};

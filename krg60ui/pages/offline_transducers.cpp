@@ -74,8 +74,8 @@ void ShowScale(UserCntrl& control, const Reply& reply, int input, ui::ComboBox& 
 // The data set holds whole values only: a record without values is refused too.
 std::u16string Scale(UserCntrl& control, int input, const ui::ComboBox& unitList) {
   const std::u16string label = u"Trd " + com::FormatDecimal(input) + u" Output Scale";
-  const std::u16string record = ScaleRecord(control, control.Txt(kScaleBoxes[input - 1][0]),
-                                            control.Txt(kScaleBoxes[input - 1][1]), unitList, label);
+  std::u16string record = ScaleRecord(control, control.Txt(kScaleBoxes[input - 1][0]),
+                                      control.Txt(kScaleBoxes[input - 1][1]), unitList, label);
   if (record == u"None") throw RefusedValue{label, u"has no values"};
   return record;
 }
@@ -160,7 +160,7 @@ Attributes EncodeOffLine(UserCntrl& control) {
   };
   const auto sensorTypeToHex = [](const std::u16string& text) { return TextToHex(kSensorTypes, text); };
   for (int k = 1; k <= 8; ++k) {
-    const std::size_t first = static_cast<std::size_t>(4 * (k - 1));
+    const std::size_t first = 4 * static_cast<std::size_t>(k - 1);
     const std::u16string trd = u"Trd " + com::FormatDecimal(k);
     attributes[first] = choice(u"cmbOffLineSensorType", k - 1, sensorTypeToHex, trd + u" Sensor Type");
     attributes[first + 1] = choice(u"cmbOffLineSensorConnection", k - 1, mEnumeration::SensorConnectionToHex,
@@ -169,7 +169,7 @@ Attributes EncodeOffLine(UserCntrl& control) {
     attributes[first + 3] = Scale(control, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1));
   }
   for (int k = 9; k <= 10; ++k) {
-    const std::size_t first = static_cast<std::size_t>(32 + 2 * (k - 9));
+    const std::size_t first = 32 + 2 * static_cast<std::size_t>(k - 9);
     attributes[first] = choice(u"cmbOffLineMeasuredType", k - 9, mEnumeration::MeasuredTypeToHex,
                                u"Trd " + com::FormatDecimal(k) + u" Measured Type");
     attributes[first + 1] = Scale(control, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9));

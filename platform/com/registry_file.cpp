@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "com/registry.h"
 #include "com/text.h"
@@ -55,7 +55,8 @@ std::vector<ClassEntry> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (errno == ENOENT) return {};  // no file yet: nothing registered
-    throw std::runtime_error("The registry file " + path + " cannot be read: " + std::strerror(errno));
+    throw std::runtime_error("The registry file " + path +
+                             " cannot be read: " + std::generic_category().message(errno));
   }
   std::ostringstream content;
   content << in.rdbuf();
@@ -106,7 +107,8 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   std::string temp = path + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0)
-    throw std::runtime_error("The registry file " + path + " cannot be written: " + std::strerror(errno));
+    throw std::runtime_error("The registry file " + path +
+                             " cannot be written: " + std::generic_category().message(errno));
   std::size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = write(fd, content.data() + done, content.size() - done);
@@ -118,7 +120,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   const int savedErrno = errno;
   close(fd);
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(ok ? errno : savedErrno);
+    const std::string why = std::generic_category().message(ok ? errno : savedErrno);
     unlink(temp.c_str());
     throw std::runtime_error("The registry file " + path + " cannot be written: " + why);
   }
@@ -132,10 +134,10 @@ class FileLock {
     fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0)
       throw std::runtime_error("The registry lock " + lockPath +
-                               " cannot be opened: " + std::strerror(errno));
+                               " cannot be opened: " + std::generic_category().message(errno));
     while (flock(fd_, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
-      const std::string why = std::strerror(errno);
+      const std::string why = std::generic_category().message(errno);
       close(fd_);
       throw std::runtime_error("The registry lock " + lockPath + " cannot be taken: " + why);
     }

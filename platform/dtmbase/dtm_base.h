@@ -49,6 +49,9 @@ class CDTMBase : public IDTMBaseCallback,
   // `module` is any address inside the DTM's module (its logger and language support are per module).
   bool Initialize(const void* module, com::IUnknown* controllingUnknown);
 
+  // The entries the COM objects forward to, named as the base library names them: an underscore and a
+  // capital, a name reserved to the implementation that it does not use.
+  // NOLINTBEGIN(bugprone-reserved-identifier)
   // --- IPersistStreamInit
   HRESULT _PersistInitNew();
   HRESULT _Load(com::IStream* stream);
@@ -89,6 +92,7 @@ class CDTMBase : public IDTMBaseCallback,
   HRESULT _OnLockDataSet();
   HRESULT _OnUnlockDataSet();
   HRESULT _OnChildParameterChanged(const std::u16string& systemTag);
+  // NOLINTEND(bugprone-reserved-identifier)
 
   // --- Entries of the core that CDTMCore forwards unchanged; a core overrides what it serves.
   virtual HRESULT UIWriteRequest(const std::u16string& code, const std::u16string& request,

@@ -96,6 +96,7 @@ bool CJobHandlerBase::CancelScan(const std::u16string& invokeId) {
   return found;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the callback is by value for the overrides to keep.
 std::unique_ptr<IJob> CJobHandlerBase::CreateConnectJob(com::ComPtr<fdt::IFdtCommunicationEvents>,
                                                         const std::u16string&, const std::u16string&) {
   return nullptr;

@@ -48,7 +48,7 @@ class CLogger {
   std::string OutFile() const;
   // The size at which the file is renamed to "<file>.1" and begun anew.
   void SetSizeLimit(std::uintmax_t bytes);
-  static constexpr std::uintmax_t kDefaultSizeLimit = 1024 * 1024;
+  static constexpr std::uintmax_t kDefaultSizeLimit = std::uintmax_t{1024} * 1024;
 
   // Writes an entry at or above the configured level (most detailed: LIBRARY_TRACE) to the file.
   void Log(LogLevel level, const std::u16string& tag, const SourceLocation& where, const std::u16string& text,

@@ -27,7 +27,7 @@ void CProgressTicker::RunProgress(std::chrono::milliseconds interval, short step
   thread_ = std::thread([this, interval, step, title] { Run(interval, step, title); });
 }
 
-void CProgressTicker::Run(std::chrono::milliseconds interval, short step, std::u16string title) {
+void CProgressTicker::Run(std::chrono::milliseconds interval, short step, const std::u16string& title) {
   short percent = 0;
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -33,7 +33,7 @@ class CProgressTicker {
   void End();
 
  private:
-  void Run(std::chrono::milliseconds interval, short step, std::u16string title);
+  void Run(std::chrono::milliseconds interval, short step, const std::u16string& title);
 
   IDTMNotification* receiver_ = nullptr;
   std::function<void()> completion_;

@@ -96,7 +96,7 @@ void CCallThread::Post(Operation operation) {
 
 void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> self) {
   t_state = state;
-  t_worker = self;
+  t_worker = std::move(self);
   std::unique_lock lock(state->mutex);
   for (;;) {
     state->work.wait(lock, [&] { return !state->queue.empty() || state->stopping; });

@@ -15,7 +15,8 @@ com::ComPtr<CQuillonCommunication> CQuillonCommunication::Create() {
 }
 
 std::chrono::milliseconds CQuillonCommunication::TimeLimit(const ConnectionTexts& texts) {
-  const auto ms = com::ParseDecimalStrict(texts.connectTime, 1, 24 * 3600 * 1000);
+  constexpr std::chrono::milliseconds kDay = std::chrono::hours(24);
+  const auto ms = com::ParseDecimalStrict(texts.connectTime, 1, kDay.count());
   return ms ? std::chrono::milliseconds(*ms) : kDefaultTimeLimit;
 }
 

@@ -32,9 +32,7 @@ void CCommJobConnect::DoExecute() {
   const std::uint8_t api = CConversions::to_byte(connection->GetProperty(kApiProperty));
 
   const bool connected = driver_ && driver_->Connect(reference, busAddress);
-  if (!connected)
-    ThrowCommunicationError(CommunicationErrorAnswer(kNoConnection),
-                            {"commjobconnect", __LINE__, "CCommJobConnect::DoExecute"});
+  if (!connected) ThrowCommunicationError(CommunicationErrorAnswer(kNoConnection), KRN_HERE);
 
   IDTMStatus& status = Environment().GetDtmStatus();
   if (status.GetState() == DtmState::CommunicationSet) status.SetState(DtmState::GoingOnline);

@@ -51,8 +51,7 @@ void CCommJobScan::DoExecute() {
     driver_->Disconnect(kScanLink);
     if (!listed) {
       // An unreachable interface is not an empty bus.
-      ThrowCommunicationError(CommunicationErrorAnswer(fdt::dpv1::kNoConnection),
-                              {"commjobscan", __LINE__, "CCommJobScan::DoExecute"});
+      ThrowCommunicationError(CommunicationErrorAnswer(fdt::dpv1::kNoConnection), KRN_HERE);
     }
     entries = ParseLiveList(list);
     for (std::size_t j = 0; j < entries.size(); ++j) {

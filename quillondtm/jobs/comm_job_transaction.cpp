@@ -26,9 +26,7 @@ void CCommJobTransaction::Initialize(const std::u16string& invokeId, const std::
     THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"A transaction needs a ReadRequest or a WriteRequest");
   }
   InitializeBase(invokeId, reference);
-  if (!pending_.Acquire())
-    throw CBaseException(ERR_BUSY, CommunicationErrorAnswer(kBusy),
-                         {"commjobtransaction", __LINE__, "CCommJobTransaction::Initialize"});
+  if (!pending_.Acquire()) throw CBaseException(ERR_BUSY, CommunicationErrorAnswer(kBusy), KRN_HERE);
 }
 
 bool CCommJobTransaction::Submit(const std::shared_ptr<CCommJobTransaction>& job) {
@@ -75,9 +73,7 @@ void CCommJobTransaction::DoExecute(IConnection& connection) {
     if (done) answer = CDPV1XMLBuilder::Build(AddressAnswer<WriteResponse>(reference, slot_, index_));
   }
   pending_.Release();
-  if (!done)
-    ThrowCommunicationError(CommunicationErrorAnswer(kUnknownError),
-                            {"commjobtransaction", __LINE__, "CCommJobTransaction::DoExecute"});
+  if (!done) ThrowCommunicationError(CommunicationErrorAnswer(kUnknownError), KRN_HERE);
   FinishJob(std::move(answer));
 }
 

@@ -22,7 +22,8 @@ struct SegmentTiming {
     return kMbpOverhead + kFrameOverhead + kAcyclicHeader + dataBytes;
   }
   std::chrono::nanoseconds Octets(std::size_t octets) const {
-    return std::chrono::nanoseconds(static_cast<long long>(octets * 8 * 1e9 / bitsPerSecond));
+    return std::chrono::nanoseconds(
+        static_cast<long long>(static_cast<double>(octets) * 8 * 1e9 / bitsPerSecond));
   }
   // One telegram carrying `dataBytes` of parameter data.
   std::chrono::nanoseconds Telegram(std::size_t dataBytes) const { return Octets(TelegramOctets(dataBytes)); }

@@ -9,7 +9,7 @@ TEST(Base64, RoundTripsEveryLengthAndByteValue) {
   com::Bytes all;
   for (int v = 0; v < 256; ++v) all.push_back(static_cast<std::uint8_t>(v));
   for (std::size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 255u, 256u}) {
-    const com::Bytes bytes(all.begin(), all.begin() + length);
+    const com::Bytes bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(length));
     const std::string text = EncodeBase64(bytes);
     EXPECT_EQ(text.size() % 4, 0u);
     EXPECT_EQ(DecodeBase64(text), bytes) << length;

@@ -162,7 +162,7 @@ TEST_F(ProjectFileOnDisk, AWriteFailingMidwayKeepsThePreviousFile) {
   const std::string before = ReadText(path_);
 
   Project large = SampleProject();
-  large.entries[1].dataSet.assign(64 * 1024, 0x5A);
+  large.entries[1].dataSet.assign(std::size_t{64} * 1024, 0x5A);
   {
     FileSizeLimit limit(4096);  // far below the large project, above the small one
     EXPECT_THROW(WriteProjectFile(path_, large), ProjectFileError);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "com/registry.h"
 #include "frame/host/dtm_catalog.h"
 #include "frame_test_support.h"
+#include "support/scoped_environment.h"
 
 namespace frame {
 namespace {
@@ -17,21 +17,9 @@ namespace {
 // Each test gets a registry file of its own through KRN_REGISTRY, which the modules read as well.
 class Registration : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("KRN_REGISTRY");
-    if (old) old_ = old;
-    setenv("KRN_REGISTRY", registry_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (old_.empty())
-      unsetenv("KRN_REGISTRY");
-    else
-      setenv("KRN_REGISTRY", old_.c_str(), 1);
-  }
-
   TempDirectory dir_;
   std::string registry_ = dir_.File("registry.xml");
-  std::string old_;
+  krn::test::ScopedEnvironment registryVariable_{"KRN_REGISTRY", registry_};
 };
 
 TEST_F(Registration, FirstUseRegistersEveryModuleOnceAndDropsClassesWhoseModuleIsGone) {

@@ -375,9 +375,10 @@ std::vector<sim::DriverCall> QuillonTest::CallsOf(sim::DriverMethod method) cons
   return calls;
 }
 
-sim::CSimulatedSlave Slave(std::uint16_t ident, std::vector<std::tuple<int, int, com::Bytes>> parameters) {
+sim::CSimulatedSlave Slave(std::uint16_t ident,
+                           const std::vector<std::tuple<int, int, com::Bytes>>& parameters) {
   sim::CSimulatedSlave slave(ident);
-  for (auto& [slot, index, bytes] : parameters)
+  for (const auto& [slot, index, bytes] : parameters)
     slave.SetParameter(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), bytes);
   return slave;
 }

@@ -205,6 +205,7 @@ class QuillonTest : public ::testing::Test {
 };
 
 // A slave with an ident number and the given (slot, index) -> bytes.
-sim::CSimulatedSlave Slave(std::uint16_t ident, std::vector<std::tuple<int, int, com::Bytes>> parameters);
+sim::CSimulatedSlave Slave(std::uint16_t ident,
+                           const std::vector<std::tuple<int, int, com::Bytes>>& parameters);
 
 }  // namespace quillon_test

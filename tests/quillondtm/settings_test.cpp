@@ -1,4 +1,5 @@
 // QuillonDTM's settings: defaults, export and import, the named item, and the stored data set.
+#include "com/errors.h"
 #include "com/stream.h"
 #include "dtmbase/documents/parameter_document.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -152,6 +153,20 @@ TEST_F(QuillonSettingsTest, NomeBluetoothIsReadAndWrittenAndOtherNamesAreRefused
   }
   EXPECT_EQ(GetItem(*quillon, u"NOMEBLUETOOTH"), u"BT2");
   EXPECT_EQ(GetItem(*quillon, u"CompleteDataSet"), u"<null>");  // the base library's empty value
+}
+
+TEST_F(QuillonSettingsTest, AnUnknownItemIsRefusedWithTheSourcePlaceOfTheRefusal) {
+  auto quillon = NewQuillon(false);
+  try {
+    quillon->Core().Callback_SetItem(u"ApplyChanges", com::Variant::Bstr(u"X"));
+    FAIL() << "an unknown item was taken";
+  } catch (const CBaseException& e) {
+    EXPECT_EQ(e.GetErrorCode(), 524);
+    // The log line of the refusal leads to the code that refused, not to a name typed by hand.
+    EXPECT_TRUE(e.GetLocation().file.ends_with("quillondtm/dtm_core_settings.cpp")) << e.LocationText();
+    EXPECT_GT(e.GetLocation().line, 0);
+    EXPECT_EQ(e.GetLocation().function, "Callback_SetItem");
+  }
 }
 
 TEST_F(QuillonSettingsTest, ASavedInstanceReloadsItsSettingsAndTag) {

@@ -6,7 +6,7 @@
 
 namespace krn::test {
 
-RecordingControl::RecordingControl(std::string name, bool offersUpdateUI, std::shared_ptr<CallLog> log)
+RecordingControl::RecordingControl(const std::string& name, bool offersUpdateUI, std::shared_ptr<CallLog> log)
     : source_("control:" + name), offersUpdateUI_(offersUpdateUI), log_(std::move(log)) {}
 
 std::vector<std::pair<long, std::u16string>> RecordingControl::Updates() const {

@@ -19,7 +19,7 @@ namespace krn::test {
 
 class RecordingControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
  public:
-  explicit RecordingControl(std::string name = "control", bool offersUpdateUI = true,
+  explicit RecordingControl(const std::string& name = "control", bool offersUpdateUI = true,
                             std::shared_ptr<CallLog> log = std::make_shared<CallLog>());
 
   CallLog& Log() { return *log_; }

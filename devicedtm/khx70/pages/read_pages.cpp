@@ -25,7 +25,8 @@ struct IndexTag {
   std::int32_t index;
   const char16_t* tag;
 };
-ReadPage InSlot(std::int32_t code, std::string_view handler, std::int32_t slot, std::vector<IndexTag> rows) {
+ReadPage InSlot(std::int32_t code, std::string_view handler, std::int32_t slot,
+                const std::vector<IndexTag>& rows) {
   std::vector<TaggedRead> tagged;
   for (const IndexTag& row : rows) tagged.push_back({slot, row.index, row.tag});
   return Fixed(code, handler, std::move(tagged));
@@ -127,7 +128,7 @@ ReadPage LCDLine(std::int32_t code, std::string_view handler, std::int32_t first
   std::vector<IndexTag> rows;
   for (std::size_t k = 0; k < parameters; ++k)
     rows.push_back({firstIndex + static_cast<std::int32_t>(k), kLineTags[k]});
-  return InSlot(code, handler, kDisplaySlot, std::move(rows));
+  return InSlot(code, handler, kDisplaySlot, rows);
 }
 
 // Transducer 1's values with transducer 2's sensor set-up and scale; the two "WireComp" elements

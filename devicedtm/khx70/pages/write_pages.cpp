@@ -14,7 +14,7 @@ constexpr std::int32_t kDisplaySlot = 5;
 
 // Attribute k (from 1) to the k-th index of `slot`, in list order.
 WritePage InSlot(std::int32_t code, std::string_view handler, std::int32_t slot,
-                 std::vector<std::int32_t> indexes, bool skipNone) {
+                 const std::vector<std::int32_t>& indexes, bool skipNone) {
   std::vector<WriteValue> writes;
   int attribute = 1;
   for (std::int32_t index : indexes) writes.push_back({{slot, index}, attribute++, {}, false});
@@ -39,7 +39,7 @@ WritePage LCDLine(std::int32_t code, std::string_view handler, std::int32_t firs
                   std::int32_t parameters) {
   std::vector<std::int32_t> indexes;
   for (std::int32_t k = 0; k < parameters; ++k) indexes.push_back(firstIndex + k);
-  return InSlot(code, handler, kDisplaySlot, std::move(indexes), kSkipNone);
+  return InSlot(code, handler, kDisplaySlot, indexes, kSkipNone);
 }
 
 }  // namespace

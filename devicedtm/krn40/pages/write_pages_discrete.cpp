@@ -22,7 +22,7 @@ WritePage DOModeBlock() {
 WritePage DOOutputs() {
   std::vector<Address> to;
   for (std::int32_t n = 1; n <= 8; ++n) to.push_back({5 + n, 26});
-  return {46, "WriteDOOutputs", {}, false, InAttributeOrder(std::move(to))};
+  return {46, "WriteDOOutputs", {}, false, InAttributeOrder(to)};
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ constexpr std::int32_t kDisplaySlot = 31;
 WritePage Line(std::int32_t code, std::string_view handler, std::int32_t line) {
   std::vector<Address> to;
   for (std::int32_t k = 0; k < 6; ++k) to.push_back({kDisplaySlot, 24 + 6 * (line - 1) + k});
-  return {code, handler, {}, true, InAttributeOrder(std::move(to))};
+  return {code, handler, {}, true, InAttributeOrder(to)};
 }
 
 }  // namespace

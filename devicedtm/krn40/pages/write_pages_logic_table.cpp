@@ -10,7 +10,7 @@ constexpr std::int32_t kLogicSlot = 30;
 WritePage Lines(std::int32_t code, std::string_view handler, std::int32_t firstLine) {
   std::vector<Address> to;
   for (std::int32_t n = firstLine; n < firstLine + 10; ++n) to.push_back({kLogicSlot, 101 + n});
-  return {code, handler, {}, false, InAttributeOrder(std::move(to))};
+  return {code, handler, {}, false, InAttributeOrder(to)};
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ WritePage InputConfiguration(std::int32_t code, std::string_view handler, std::i
 WritePage LogicSettings() {
   std::vector<Address> to{{kSlot, 21}, {kSlot, 54}};
   for (std::int32_t n = 1; n <= 8; ++n) to.push_back({kSlot, 62 + n});  // FailSafeD1..8
-  return {33, "WriteLogicSettings", {}, false, InAttributeOrder(std::move(to))};
+  return {33, "WriteLogicSettings", {}, false, InAttributeOrder(to)};
 }
 
 // A timer or counter setting: the first of the element's three indexes.

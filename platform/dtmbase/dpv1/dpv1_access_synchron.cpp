@@ -101,7 +101,7 @@ std::shared_ptr<CCommunicationProvider::Impl> CDPV1AccessSynchron::Impl::BoundPr
 }
 
 std::shared_ptr<CCommunicationProvider::Impl> CDPV1AccessSynchron::Impl::Provider() const {
-  const auto provider = BoundProvider();
+  auto provider = BoundProvider();
   if (!provider || !provider->HasStatus()) {
     THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED,
                          u"The DP-V1 access is not bound to an initialised communication provider");

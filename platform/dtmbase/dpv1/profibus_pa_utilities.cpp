@@ -37,6 +37,6 @@ std::u16string CProfibusPAUtilities::ReadFromDevice(std::uint8_t slot, std::uint
   return Access()->Read(slot, index);
 }
 
-void CProfibusPAUtilities::WriteToDevice(std::uint8_t slot, std::uint8_t index, std::u16string value) {
+void CProfibusPAUtilities::WriteToDevice(std::uint8_t slot, std::uint8_t index, const std::u16string& value) {
   Access()->Write(slot, index, value);
 }

@@ -23,7 +23,7 @@ class CProfibusPAUtilities {
   std::u16string ReadFromDevice(std::uint8_t slot, std::uint8_t index);
   // One write of (slot, index). A value that is not well-formed hex of even length ("None", an
   // empty text, an odd digit count) is refused with 526 and never sent.
-  void WriteToDevice(std::uint8_t slot, std::uint8_t index, std::u16string value);
+  void WriteToDevice(std::uint8_t slot, std::uint8_t index, const std::u16string& value);
 
   // Every operation but IsConnected raises CBaseException 528 when no access is bound (or the bound
   // access is gone), and otherwise what CDPV1AccessSynchron raises.

@@ -32,6 +32,17 @@ TEST_F(ControlTest, TreeNodesSendTheirPageReads) {
   }
 }
 
+TEST_F(ControlTest, AReadCodeBeyondEveryAnswerCodeIsSentButNeverHeldAsABlockRead) {
+  PastStartUp();
+  control->blockReadsPending.clear();
+  // Each code times 100 is past 32 bits; 42949676 * 100 cut to 32 bits would be 304, a block page's.
+  for (const char16_t* code : {u"42949676", u"2147483647"}) {
+    EXPECT_TRUE(control->SendRead(code));
+    EXPECT_EQ(LastRequest().code, code);
+  }
+  EXPECT_TRUE(control->blockReadsPending.empty());
+}
+
 TEST_F(ControlTest, ObserveTabsPollUntilTheNextNavigation) {
   PastStartUp();
   ClickNode(u"Observe");

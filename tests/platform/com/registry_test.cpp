@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "com/text.h"
+#include "support/scoped_environment.h"
 #include "test_module/greeter.h"
 
 namespace com {
@@ -26,14 +28,10 @@ class RegistryTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     path_ = (dir_ / "registry.xml").string();
-    if (const char* old = std::getenv("KRN_REGISTRY")) oldRegistry_ = old;
-    setenv("KRN_REGISTRY", path_.c_str(), 1);
+    registry_.emplace("KRN_REGISTRY", path_);
   }
   void TearDown() override {
-    if (oldRegistry_)
-      setenv("KRN_REGISTRY", oldRegistry_->c_str(), 1);
-    else
-      unsetenv("KRN_REGISTRY");
+    registry_.reset();
     fs::remove_all(dir_);
   }
   std::string FileText() const {
@@ -46,10 +44,10 @@ class RegistryTest : public ::testing::Test {
 
   fs::path dir_;
   std::string path_;
-  std::optional<std::string> oldRegistry_;
+  std::optional<krn::test::ScopedEnvironment> registry_;
 };
 
-ClassEntry Entry(const char* clsid, std::u16string progId, std::vector<GUID> categories) {
+ClassEntry Entry(const char* clsid, const std::u16string& progId, std::vector<GUID> categories) {
   ClassEntry e;
   e.clsid = MakeGuid(clsid);
   e.progId = progId + u".1";

@@ -27,9 +27,9 @@ struct ReadCase {
 };
 
 // A page whose reply follows its reads.
-inline ReadCase InOrder(std::int32_t code, std::vector<std::pair<Parameter, std::u16string>> rows) {
+inline ReadCase InOrder(std::int32_t code, const std::vector<std::pair<Parameter, std::u16string>>& rows) {
   ReadCase c{code, {}, {}};
-  for (auto& [parameter, tag] : rows) {
+  for (const auto& [parameter, tag] : rows) {
     c.reads.push_back(parameter);
     c.reply.push_back({tag, parameter});
   }
@@ -37,10 +37,10 @@ inline ReadCase InOrder(std::int32_t code, std::vector<std::pair<Parameter, std:
 }
 
 inline ReadCase InSlot(std::int32_t code, std::int32_t slot,
-                       std::vector<std::pair<std::int32_t, std::u16string>> rows) {
+                       const std::vector<std::pair<std::int32_t, std::u16string>>& rows) {
   std::vector<std::pair<Parameter, std::u16string>> tagged;
-  for (auto& [index, tag] : rows) tagged.push_back({{slot, index}, tag});
-  return InOrder(code, std::move(tagged));
+  for (const auto& [index, tag] : rows) tagged.push_back({{slot, index}, tag});
+  return InOrder(code, tagged);
 }
 
 inline std::vector<ReadCase> ReadCases() {
@@ -172,7 +172,7 @@ inline std::vector<ReadCase> ReadCases() {
        {std::tuple{29, 24, 6}, std::tuple{30, 30, 6}, std::tuple{31, 36, 6}, std::tuple{32, 50, 5}}) {
     std::vector<std::pair<std::int32_t, std::u16string>> rows;
     for (int k = 0; k < count; ++k) rows.push_back({first + k, lineTags[k]});
-    cases.push_back(InSlot(code, 5, std::move(rows)));
+    cases.push_back(InSlot(code, 5, rows));
   }
   return cases;
 }

@@ -7,7 +7,7 @@ namespace {
 
 // A page whose reply follows its reads.
 ReadCase InOrder(std::u16string code, std::vector<std::u16string> attributes,
-                 std::vector<std::pair<std::u16string, SlotIndex>> elements) {
+                 const std::vector<std::pair<std::u16string, SlotIndex>>& elements) {
   ReadCase c{std::move(code), std::move(attributes), {}, elements};
   for (const auto& [tag, at] : elements) c.reads.push_back(at);
   return c;

@@ -33,7 +33,7 @@ struct ReadCase {
 
 // Reply follows the read order.
 inline ReadCase Same(std::int32_t code, const char* handler, std::int32_t first, std::int32_t last,
-                     std::vector<Element> reply) {
+                     const std::vector<Element>& reply) {
   ReadCase c{code, handler, first, last, {}, reply};
   for (const auto& e : reply) c.reads.push_back(e.from);
   return c;

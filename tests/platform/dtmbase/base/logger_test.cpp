@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "com/text.h"
 #include "dtm_fixture.h"
 #include "dtmbase/exception_guard.h"
+#include "support/scoped_environment.h"
 
 namespace krn::test {
 namespace {
@@ -143,9 +143,11 @@ TEST_F(LoggerTest, AFileRenamedByAnotherWriterIsFollowedToTheNewFile) {
 
 TEST_F(LoggerTest, TheFileTheUserChoseTakesThePlaceOfEveryConfiguredOne) {
   const fs::path chosen = directory_ / "chosen.log";
-  setenv("KRN_LOG_FILE", chosen.c_str(), 1);
-  const bool configured = CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string()));
-  unsetenv("KRN_LOG_FILE");
+  bool configured = false;
+  {
+    const krn::test::ScopedEnvironment chosenFile("KRN_LOG_FILE", chosen.string());
+    configured = CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string()));
+  }
   ASSERT_TRUE(configured);
   EXPECT_EQ(CLogger::Instance().OutFile(), chosen.string());
   CLogger::Instance().Log(LOG_LEVEL_ERROR, u"tag", KRN_HERE, u"entry");
@@ -190,11 +192,15 @@ TEST_P(GuardTexts, EveryKindIsLoggedOnceAtErrorLevelAndAnsweredWithAFailure) {
   EXPECT_FALSE(entries[0].where.file.empty());
 }
 
+// A function of its own, so that the exception names it (in a lambda it would name "operator()").
+[[noreturn]] void RaiseBaseException() {
+  THROW_BASE_EXCEPTION(ERR_STATE_MACHINE, u"why");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GuardTexts,
     ::testing::Values(
-        GuardRow{"BaseException", [] { THROW_BASE_EXCEPTION(ERR_STATE_MACHINE, u"why"); },
-                 BaseErrorText(ERR_STATE_MACHINE), u"why"},
+        GuardRow{"BaseException", RaiseBaseException, BaseErrorText(ERR_STATE_MACHINE), u"why"},
         GuardRow{"ComError",
                  [] {
                    throw ComError{E_POINTER, u"desc", u"msg", u"src"};

@@ -34,7 +34,7 @@ class Dpv1Access : public ::testing::Test {
   }
   // Answers every read with `answer(request)`.
   void AnswerReads(std::function<Message(const ReadRequest&)> answer) {
-    channel->script = [answer](const Message& m) -> std::optional<std::u16string> {
+    channel->script = [answer = std::move(answer)](const Message& m) -> std::optional<std::u16string> {
       return CScriptedChannel::Build(answer(std::get<ReadRequest>(m)));
     };
   }
@@ -141,7 +141,7 @@ TEST_F(Dpv1Access, AReadReturnsTheByteArrayUnchangedOrRaisesTheAnswersCode) {
     std::u16string value;
     std::uint16_t code;
   };
-  const auto response = [](std::u16string errorCode, std::optional<std::u16string> data) {
+  const auto response = [](const std::u16string& errorCode, const std::optional<std::u16string>& data) {
     return [=](const ReadRequest& r) {
       return Message(ReadResponse{r.communicationReference, r.slot, r.index, errorCode, data});
     };

@@ -37,10 +37,9 @@ Bytes OlderStream(std::uint32_t version, const std::vector<std::u16string>& text
   return e.bytes;
 }
 
-const std::vector<std::u16string> kStoredTexts{u"T9",
-                                               u"<BusInformation><MasterSlaveBus busAddress='3' "
-                                               u"busMasterConfigurationPart=''/></BusInformation>",
-                                               u"2222", u"AA", u"BBBB"};
+constexpr char16_t kStoredBusInformation[] =
+    u"<BusInformation><MasterSlaveBus busAddress='3' busMasterConfigurationPart=''/></BusInformation>";
+const std::vector<std::u16string> kStoredTexts{u"T9", kStoredBusInformation, u"2222", u"AA", u"BBBB"};
 
 TEST(SaveLoad, ALoadedDataSetEqualsTheSavedOne) {
   const Bytes stream = ChangedDataSet();
