@@ -99,11 +99,7 @@ void AddGlobalOptions(CLI::App& app, GlobalArguments& a, bool work) {
       ->group(kGroup);
   app.add_option("--log", a.logFile,
                  "File the DTMs log into (default: " + DefaultLogFile() + ", kept under " +
-<<<<<<< HEAD
-                     std::to_string(CLogger::kDefaultSizeLimit / (1024 * 1024)) +
-=======
                      std::to_string(CLogger::kDefaultSizeLimit / 1024 / 1024) +
->>>>>>> l-lint
                      " MiB with one older file '.1')")
       ->type_name("FILE")
       ->group(kGroup);
