@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-CUIManager::CUIManager() : thread_([this] { Run(); }) {}
+CUIManager::CUIManager() = default;
 
 CUIManager::~CUIManager() {
   Stop();
@@ -61,7 +61,12 @@ void CUIManager::NotifyAll(long code, const std::u16string& text) {
     queue_.push_back(Delivery{r.update, code, text});
     queued = true;
   }
-  if (queued) wake_.notify_one();
+  if (!queued) return;
+  // The delivery thread starts with the first note: most instances never open a user interface, and a
+  // project of a thousand would otherwise start and stop a thousand threads that never deliver. It
+  // starts under the lock, so whoever reads thread_ under the lock sees it set.
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  wake_.notify_one();
 }
 
 void CUIManager::CloseAll() {
