@@ -80,7 +80,8 @@ bool IsWellFormedU8(std::string_view text) {
 }
 
 std::string WellFormedU8(std::string text) {
-  return IsWellFormedU8(text) ? text : ToU8(FromU8(text));
+  if (IsWellFormedU8(text)) return text;  // moved, not copied: it may be megabytes
+  return ToU8(FromU8(text));
 }
 
 std::optional<std::size_t> FirstInvalidCharacter(std::u16string_view text) {
