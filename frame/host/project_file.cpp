@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "frame/host/base64.h"
@@ -234,10 +233,15 @@ Project ReadProjectFile(const std::string& path) {
     throw ProjectFileError("project file '" + path + "' is a directory, not a project file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ProjectFileError("cannot open project file '" + path + "': " + ErrnoText());
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Read into room for the whole file at once: a large project is megabytes, and a growing buffer
+  // would copy them over and over.
+  std::string content;
+  if (const auto size = std::filesystem::file_size(path, error); !error) content.reserve(size);
+  char chunk[64 * 1024];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    content.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw ProjectFileError("cannot read project file '" + path + "'");
-  return ProjectFromXml(std::move(content).str(), path);
+  return ProjectFromXml(content, path);
 }
 
 }  // namespace frame
