@@ -1,6 +1,5 @@
 #include "frame/host/base64.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -47,46 +46,49 @@ std::string EncodeBase64(const com::Bytes& bytes) {
 }
 
 std::optional<com::Bytes> DecodeBase64(std::string_view text) {
-  std::string compact(text.size(), '\0');
-  compact.erase(std::remove_copy_if(text.begin(), text.end(), compact.begin(), IsBlank), compact.end());
-  if (compact.size() % 4 != 0) return std::nullopt;
-  com::Bytes out(compact.size() / 4 * 3);
+  // One pass over the text (megabytes in a large project): digits are taken as they come, blanks
+  // skipped, and the first other character must start the padding of the last group.
+  com::Bytes out(text.size() / 4 * 3);
   std::size_t size = 0;
-  // Every group before the last is four digits of the alphabet ('=' is outside it): no padding to
-  // look for there.
-  const std::size_t last = compact.empty() ? 0 : compact.size() - 4;
-  for (std::size_t i = 0; i < last; i += 4) {
-    const int a = kDecode[static_cast<unsigned char>(compact[i])];
-    const int b = kDecode[static_cast<unsigned char>(compact[i + 1])];
-    const int c = kDecode[static_cast<unsigned char>(compact[i + 2])];
-    const int d = kDecode[static_cast<unsigned char>(compact[i + 3])];
-    if ((a | b | c | d) < 0) return std::nullopt;
-    const auto group = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
-    out[size++] = static_cast<std::uint8_t>(group >> 16);
-    out[size++] = static_cast<std::uint8_t>(group >> 8);
-    out[size++] = static_cast<std::uint8_t>(group);
-  }
-  if (!compact.empty()) {
-    std::size_t padding = 0;
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = compact[last + k];
-      if (c == '=') {
-        // Padding only at the end of the last group, at most two, and nothing after it.
-        if (k < 2) return std::nullopt;
-        ++padding;
-        group <<= 6;
-        continue;
-      }
-      const int value = kDecode[static_cast<unsigned char>(c)];
-      if (value < 0 || padding > 0) return std::nullopt;
-      group = (group << 6) | static_cast<std::uint32_t>(value);
+  std::uint32_t group = 0;
+  int digits = 0;  // of the group being read
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    const int value = kDecode[static_cast<unsigned char>(text[at])];
+    if (value < 0) {
+      if (IsBlank(text[at])) continue;
+      break;
     }
+    group = group << 6 | static_cast<std::uint32_t>(value);
+    if (++digits == 4) {
+      out[size++] = static_cast<std::uint8_t>(group >> 16);
+      out[size++] = static_cast<std::uint8_t>(group >> 8);
+      out[size++] = static_cast<std::uint8_t>(group);
+      group = 0;
+      digits = 0;
+    }
+  }
+  if (at < text.size()) {
+    // Padding only after two or three digits of the last group, filling it, and nothing after it.
+    if (text[at] != '=' || digits < 2) return std::nullopt;
+    int padding = 0;
+    for (; at < text.size(); ++at) {
+      if (text[at] == '=')
+        ++padding;
+      else if (!IsBlank(text[at]))
+        return std::nullopt;
+    }
+    if (digits + padding != 4) return std::nullopt;
     // Bits below the data that padding leaves must be zero, so one text has one meaning.
-    if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0)) return std::nullopt;
-    out[size++] = static_cast<std::uint8_t>(group >> 16);
-    if (padding < 2) out[size++] = static_cast<std::uint8_t>(group >> 8);
-    if (padding < 1) out[size++] = static_cast<std::uint8_t>(group);
+    if ((digits == 3 && (group & 0x3) != 0) || (digits == 2 && (group & 0xF) != 0)) return std::nullopt;
+    if (digits == 3) {
+      out[size++] = static_cast<std::uint8_t>(group >> 10);
+      out[size++] = static_cast<std::uint8_t>(group >> 2);
+    } else {
+      out[size++] = static_cast<std::uint8_t>(group >> 4);
+    }
+  } else if (digits != 0) {
+    return std::nullopt;  // a group cut short
   }
   out.resize(size);
   return out;
