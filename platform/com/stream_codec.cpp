@@ -49,15 +49,30 @@ Variant FromPayloadBits(VARTYPE vt, std::uint64_t bits, PayloadKind kind) {
   }
 }
 
+// Texts are stored as UTF-16LE. A text's memory holds its units in the host's byte order, which is
+// that order on a little-endian host: there a text is copied as it is, and only a big-endian host
+// swaps the two bytes of each unit. (Projects store hundreds of thousands of texts.)
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
+
+void SwapUnitBytes(std::u16string& text) {
+  for (char16_t& unit : text) unit = static_cast<char16_t>(unit << 8 | unit >> 8);
+}
+
 std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {
   std::vector<std::uint8_t> bytes(text.size() * 2);
-  for (std::size_t i = 0; i < text.size(); ++i) StoreLittleEndian(text[i], &bytes[2 * i], 2);
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(bytes.data(), text.data(), bytes.size());
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) StoreLittleEndian(text[i], &bytes[2 * i], 2);
+  }
   return bytes;
 }
 
-std::u16string TextOfUtf16Le(const std::vector<std::uint8_t>& bytes, std::size_t units) {
-  std::u16string text(units, u'\0');
-  for (std::size_t i = 0; i < units; ++i) text[i] = static_cast<char16_t>(LoadLittleEndian(&bytes[2 * i], 2));
+// `bytes` of UTF-16LE from the reader, read into the text's own memory.
+std::u16string ReadUtf16Le(StreamReader& reader, std::uint32_t bytes) {
+  std::u16string text(bytes / 2, u'\0');
+  reader.ReadBytes(text.data(), bytes);
+  if constexpr (!kHostIsLittleEndian) SwapUnitBytes(text);
   return text;
 }
 
@@ -167,9 +182,7 @@ bool PlausibleLength(std::uint32_t bytes, std::uint64_t remaining) {
 std::u16string StreamReader::ReadText() {
   const std::uint32_t n = ReadU32();
   if (!PlausibleLength(n, Remaining())) STREAM_FAIL(u"Text field with an impossible length");
-  std::vector<std::uint8_t> bytes(n);
-  ReadBytes(bytes.data(), n);
-  return TextOfUtf16Le(bytes, n / 2);
+  return ReadUtf16Le(*this, n);
 }
 
 std::optional<std::u16string> StreamReader::TryReadText() {
@@ -181,9 +194,7 @@ std::optional<std::u16string> StreamReader::TryReadText() {
     SeekTo(start);
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes(n);
-  ReadBytes(bytes.data(), n);
-  return TextOfUtf16Le(bytes, n / 2);
+  return ReadUtf16Le(*this, n);
 }
 
 Variant StreamReader::ReadVariant() {
@@ -198,10 +209,9 @@ Variant StreamReader::ReadVariant() {
   if (m != 0) {
     // m counts the terminator too: 1 and odd counts cannot be a UTF-16 text with its terminator.
     if (m < 2 || !PlausibleLength(m, Remaining())) STREAM_FAIL(u"VARIANT text with an impossible length");
-    std::vector<std::uint8_t> bytes(m);
-    ReadBytes(bytes.data(), m);
-    if (bytes[m - 1] != 0 || bytes[m - 2] != 0) STREAM_FAIL(u"VARIANT text without its terminator");
-    text = TextOfUtf16Le(bytes, m / 2 - 1);
+    text = ReadUtf16Le(*this, m);
+    if (text->back() != u'\0') STREAM_FAIL(u"VARIANT text without its terminator");
+    text->pop_back();
   }
   if (vt == VT_BSTR) return Variant::Bstr(std::move(text));
   auto converted = Variant::FromText(vt, text.value_or(std::u16string()));
