@@ -178,6 +178,9 @@ std::u16string Document::Xml() const {
 std::string Document::XmlUtf8() const {
   if (!impl_) return {};
   std::string out;
+  // With a margin for references and the declaration: one more growth would copy the whole text.
+  const std::size_t size = detail::UnescapedSize(impl_->doc);
+  out.reserve(size + size / 16 + 256);
   detail::WriteNode(out, impl_->doc, *impl_);
   // Only a character reference to a surrogate puts an ill-formed sequence into a tree.
   return detail::WellFormedU8(std::move(out));

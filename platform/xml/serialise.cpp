@@ -90,6 +90,13 @@ void WriteElement(std::string& out, pugi::xml_node node, const DocumentImpl& imp
 
 }  // namespace
 
+std::size_t UnescapedSize(pugi::xml_node node) {
+  std::size_t size = 2 * std::strlen(node.name()) + std::strlen(node.value()) + 5;              // <a>v</a>
+  for (auto a : node.attributes()) size += std::strlen(a.name()) + std::strlen(a.value()) + 4;  // a="v"
+  for (auto child : node.children()) size += UnescapedSize(child);
+  return size;
+}
+
 void WriteAttribute(std::string& out, const char* name, const char* value) {
   out.append(name).append("=\"");
   WriteEscaped(out, value, true);
