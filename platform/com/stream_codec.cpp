@@ -58,14 +58,13 @@ void SwapUnitBytes(std::u16string& text) {
   for (char16_t& unit : text) unit = static_cast<char16_t>(unit << 8 | unit >> 8);
 }
 
-std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {
-  std::vector<std::uint8_t> bytes(text.size() * 2);
+// The text as UTF-16LE into `out`, which has room for it.
+void StoreUtf16Le(const std::u16string& text, std::uint8_t* out) {
   if constexpr (kHostIsLittleEndian) {
-    std::memcpy(bytes.data(), text.data(), bytes.size());
+    std::memcpy(out, text.data(), text.size() * 2);
   } else {
-    for (std::size_t i = 0; i < text.size(); ++i) StoreLittleEndian(text[i], &bytes[2 * i], 2);
+    for (std::size_t i = 0; i < text.size(); ++i) StoreLittleEndian(text[i], out + 2 * i, 2);
   }
-  return bytes;
 }
 
 // `bytes` of UTF-16LE from the reader, read into the text's own memory.
@@ -102,7 +101,8 @@ void StreamWriter::WriteText(const std::u16string& text) {
   // A text the reader would refuse is not written: the save fails instead of leaving a stream that
   // cannot be loaded again.
   if (text.size() > StreamReader::kMaxTextBytes / 2) STREAM_FAIL(u"Text too long for the stream");
-  const auto bytes = Utf16LeBytes(text);
+  std::vector<std::uint8_t> bytes(text.size() * 2);
+  StoreUtf16Le(text, bytes.data());
   WriteU32(static_cast<std::uint32_t>(bytes.size()));
   WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
@@ -115,15 +115,16 @@ void StreamWriter::WriteVariant(const Variant& value) {
     StoreLittleEndian(PayloadBits(value, layout->kind), payload.data(), layout->size);
   } else {
     // VT_BSTR, and every other type as its text: u32 m = bytes + terminator, or m = 0 for a null text.
-    const std::optional<std::u16string> text = value.IsBstr() ? value.bstr() : value.ToText();
+    std::optional<std::u16string> converted;  // the text of a value of another type
+    if (!value.IsBstr()) converted = value.ToText();
+    const std::optional<std::u16string>& text = value.IsBstr() ? value.bstr() : converted;
     payload.resize(4);
     if (text) {
-      if (text->size() * 2 + 2 > StreamReader::kMaxTextBytes)
-        STREAM_FAIL(u"VARIANT text too long for the stream");
-      const auto bytes = Utf16LeBytes(*text);
-      StoreLittleEndian(bytes.size() + 2, payload.data(), 4);
-      payload.insert(payload.end(), bytes.begin(), bytes.end());
-      payload.insert(payload.end(), {0, 0});
+      const std::size_t m = text->size() * 2 + 2;
+      if (m > StreamReader::kMaxTextBytes) STREAM_FAIL(u"VARIANT text too long for the stream");
+      payload.resize(4 + m);  // the terminator's two zero bytes included
+      StoreLittleEndian(m, payload.data(), 4);
+      StoreUtf16Le(*text, payload.data() + 4);
     }
   }
   WriteU16(value.vt());
