@@ -54,10 +54,6 @@ Variant FromPayloadBits(VARTYPE vt, std::uint64_t bits, PayloadKind kind) {
 // swaps the two bytes of each unit. (Projects store hundreds of thousands of texts.)
 constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
 
-void SwapUnitBytes(std::u16string& text) {
-  for (char16_t& unit : text) unit = static_cast<char16_t>(unit << 8 | unit >> 8);
-}
-
 // The text as UTF-16LE into `out`, which has room for it.
 void StoreUtf16Le(const std::u16string& text, std::uint8_t* out) {
   if constexpr (kHostIsLittleEndian) {
@@ -71,7 +67,9 @@ void StoreUtf16Le(const std::u16string& text, std::uint8_t* out) {
 std::u16string ReadUtf16Le(StreamReader& reader, std::uint32_t bytes) {
   std::u16string text(bytes / 2, u'\0');
   reader.ReadBytes(text.data(), bytes);
-  if constexpr (!kHostIsLittleEndian) SwapUnitBytes(text);
+  if constexpr (!kHostIsLittleEndian) {
+    for (char16_t& unit : text) unit = static_cast<char16_t>(unit << 8 | unit >> 8);
+  }
   return text;
 }
 
