@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 
@@ -31,12 +30,16 @@ constexpr std::int64_t kMaxDataSetBytes = std::int64_t{64} * 1024 * 1024;
 // the line breaks.
 std::string WrapLines(const std::string& text) {
   constexpr std::size_t kLine = 76;
+  if (text.empty()) return text;
   std::string out;
-  for (std::size_t at = 0; at < text.size(); at += kLine) out += "\n" + text.substr(at, kLine);
-  return out.empty() ? out : out + "\n";
+  out.reserve(text.size() + text.size() / kLine + 2);
+  for (std::size_t at = 0; at < text.size(); at += kLine) out.append(1, '\n').append(text, at, kLine);
+  out += '\n';
+  return out;
 }
 
-void AppendEntry(xml::Node parent, const ProjectEntry& entry) {
+// Appends the entry's element to `parent` and answers it.
+xml::Node AppendEntry(xml::Node parent, const ProjectEntry& entry) {
   xml::Node dtm = parent.AppendElement(kDtm);
   dtm.SetAttribute(u"systemTag", entry.systemTag);
   if (!entry.parentSystemTag.empty()) dtm.SetAttribute(u"parentChannel", entry.parentChannel);
@@ -45,7 +48,9 @@ void AppendEntry(xml::Node parent, const ProjectEntry& entry) {
   dtm.SetAttribute(u"busAddress", com::FormatDecimal(entry.busAddress));
   xml::Node dataSet = dtm.AppendElement(kDataSet);
   dataSet.SetAttribute(u"size", com::FormatDecimal(static_cast<std::int64_t>(entry.dataSet.size())));
-  dataSet.AppendText(com::FromUtf8(WrapLines(EncodeBase64(entry.dataSet))));
+  // Megabytes of base64 in a large project: handed over as UTF-8, the file's own form.
+  dataSet.AppendTextUtf8(WrapLines(EncodeBase64(entry.dataSet)));
+  return dtm;
 }
 
 class Reader {
@@ -95,7 +100,7 @@ class Reader {
     const auto size =
         com::ParseDecimalStrict(Required(dataSets[0], u"size", where + " DataSet"), 0, kMaxDataSetBytes);
     if (!size) Fail(where + " has a DataSet size that is not a number");
-    auto bytes = DecodeBase64(Narrow(dataSets[0].Text()));
+    auto bytes = DecodeBase64(dataSets[0].TextUtf8());
     if (!bytes) Fail(where + " has a DataSet that is not valid base64");
     if (static_cast<std::int64_t>(bytes->size()) != *size)
       Fail(where + " has a DataSet of " + std::to_string(bytes->size()) + " bytes where " +
@@ -156,17 +161,18 @@ std::string ProjectToXml(const Project& project) {
         throw ProjectFileError("the project lists '" + Narrow(entry.systemTag) + "' before its parent");
       parent = it->second;
     }
-    AppendEntry(parent, entry);
-    elements[entry.systemTag] = parent.ChildElements().back();
+    elements[entry.systemTag] = AppendEntry(parent, entry);
   }
-  return com::ToUtf8(document.Xml()) + "\n";
+  std::string text = document.XmlUtf8();
+  text += '\n';
+  return text;
 }
 
 Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
   Reader reader(fileName);
   xml::Document document;
   xml::ParseError error;
-  if (!document.LoadXml(com::FromUtf8(utf8), &error))
+  if (!document.LoadXmlUtf8(utf8, &error))
     reader.Fail("malformed or truncated XML (" + Narrow(error.description) + " at character " +
                 std::to_string(error.offset) + ")");
   const xml::Node root = document.DocumentElement();
@@ -227,10 +233,15 @@ Project ReadProjectFile(const std::string& path) {
     throw ProjectFileError("project file '" + path + "' is a directory, not a project file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ProjectFileError("cannot open project file '" + path + "': " + ErrnoText());
-  std::ostringstream content;
-  content << in.rdbuf();
+  // Read into room for the whole file at once: a large project is megabytes, and a growing buffer
+  // would copy them over and over.
+  std::string content;
+  if (const auto size = std::filesystem::file_size(path, error); !error) content.reserve(size);
+  char chunk[64 * 1024];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    content.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw ProjectFileError("cannot read project file '" + path + "'");
-  return ProjectFromXml(content.str(), path);
+  return ProjectFromXml(content, path);
 }
 
 }  // namespace frame

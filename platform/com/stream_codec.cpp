@@ -49,15 +49,27 @@ Variant FromPayloadBits(VARTYPE vt, std::uint64_t bits, PayloadKind kind) {
   }
 }
 
-std::vector<std::uint8_t> Utf16LeBytes(const std::u16string& text) {
-  std::vector<std::uint8_t> bytes(text.size() * 2);
-  for (std::size_t i = 0; i < text.size(); ++i) StoreLittleEndian(text[i], &bytes[2 * i], 2);
-  return bytes;
+// Texts are stored as UTF-16LE. A text's memory holds its units in the host's byte order, which is
+// that order on a little-endian host: there a text is copied as it is, and only a big-endian host
+// swaps the two bytes of each unit. (Projects store hundreds of thousands of texts.)
+constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
+
+// The text as UTF-16LE into `out`, which has room for it.
+void StoreUtf16Le(const std::u16string& text, std::uint8_t* out) {
+  if constexpr (kHostIsLittleEndian) {
+    std::memcpy(out, text.data(), text.size() * 2);
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) StoreLittleEndian(text[i], out + 2 * i, 2);
+  }
 }
 
-std::u16string TextOfUtf16Le(const std::vector<std::uint8_t>& bytes, std::size_t units) {
-  std::u16string text(units, u'\0');
-  for (std::size_t i = 0; i < units; ++i) text[i] = static_cast<char16_t>(LoadLittleEndian(&bytes[2 * i], 2));
+// `bytes` of UTF-16LE from the reader, read into the text's own memory.
+std::u16string ReadUtf16Le(StreamReader& reader, std::uint32_t bytes) {
+  std::u16string text(bytes / 2, u'\0');
+  reader.ReadBytes(text.data(), bytes);
+  if constexpr (!kHostIsLittleEndian) {
+    for (char16_t& unit : text) unit = static_cast<char16_t>(unit << 8 | unit >> 8);
+  }
   return text;
 }
 
@@ -87,7 +99,8 @@ void StreamWriter::WriteText(const std::u16string& text) {
   // A text the reader would refuse is not written: the save fails instead of leaving a stream that
   // cannot be loaded again.
   if (text.size() > StreamReader::kMaxTextBytes / 2) STREAM_FAIL(u"Text too long for the stream");
-  const auto bytes = Utf16LeBytes(text);
+  std::vector<std::uint8_t> bytes(text.size() * 2);
+  StoreUtf16Le(text, bytes.data());
   WriteU32(static_cast<std::uint32_t>(bytes.size()));
   WriteBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
@@ -100,15 +113,16 @@ void StreamWriter::WriteVariant(const Variant& value) {
     StoreLittleEndian(PayloadBits(value, layout->kind), payload.data(), layout->size);
   } else {
     // VT_BSTR, and every other type as its text: u32 m = bytes + terminator, or m = 0 for a null text.
-    const std::optional<std::u16string> text = value.IsBstr() ? value.bstr() : value.ToText();
+    std::optional<std::u16string> converted;  // the text of a value of another type
+    if (!value.IsBstr()) converted = value.ToText();
+    const std::optional<std::u16string>& text = value.IsBstr() ? value.bstr() : converted;
     payload.resize(4);
     if (text) {
-      if (text->size() * 2 + 2 > StreamReader::kMaxTextBytes)
-        STREAM_FAIL(u"VARIANT text too long for the stream");
-      const auto bytes = Utf16LeBytes(*text);
-      StoreLittleEndian(bytes.size() + 2, payload.data(), 4);
-      payload.insert(payload.end(), bytes.begin(), bytes.end());
-      payload.insert(payload.end(), {0, 0});
+      const std::size_t m = text->size() * 2 + 2;
+      if (m > StreamReader::kMaxTextBytes) STREAM_FAIL(u"VARIANT text too long for the stream");
+      payload.resize(4 + m);  // the terminator's two zero bytes included
+      StoreLittleEndian(m, payload.data(), 4);
+      StoreUtf16Le(*text, payload.data() + 4);
     }
   }
   WriteU16(value.vt());
@@ -167,9 +181,7 @@ bool PlausibleLength(std::uint32_t bytes, std::uint64_t remaining) {
 std::u16string StreamReader::ReadText() {
   const std::uint32_t n = ReadU32();
   if (!PlausibleLength(n, Remaining())) STREAM_FAIL(u"Text field with an impossible length");
-  std::vector<std::uint8_t> bytes(n);
-  ReadBytes(bytes.data(), n);
-  return TextOfUtf16Le(bytes, n / 2);
+  return ReadUtf16Le(*this, n);
 }
 
 std::optional<std::u16string> StreamReader::TryReadText() {
@@ -181,9 +193,7 @@ std::optional<std::u16string> StreamReader::TryReadText() {
     SeekTo(start);
     return std::nullopt;
   }
-  std::vector<std::uint8_t> bytes(n);
-  ReadBytes(bytes.data(), n);
-  return TextOfUtf16Le(bytes, n / 2);
+  return ReadUtf16Le(*this, n);
 }
 
 Variant StreamReader::ReadVariant() {
@@ -198,10 +208,9 @@ Variant StreamReader::ReadVariant() {
   if (m != 0) {
     // m counts the terminator too: 1 and odd counts cannot be a UTF-16 text with its terminator.
     if (m < 2 || !PlausibleLength(m, Remaining())) STREAM_FAIL(u"VARIANT text with an impossible length");
-    std::vector<std::uint8_t> bytes(m);
-    ReadBytes(bytes.data(), m);
-    if (bytes[m - 1] != 0 || bytes[m - 2] != 0) STREAM_FAIL(u"VARIANT text without its terminator");
-    text = TextOfUtf16Le(bytes, m / 2 - 1);
+    text = ReadUtf16Le(*this, m);
+    if (text->back() != u'\0') STREAM_FAIL(u"VARIANT text without its terminator");
+    text->pop_back();
   }
   if (vt == VT_BSTR) return Variant::Bstr(std::move(text));
   auto converted = Variant::FromText(vt, text.value_or(std::u16string()));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-CUIManager::CUIManager() : thread_([this] { Run(); }) {}
+CUIManager::CUIManager() = default;
 
 CUIManager::~CUIManager() {
   Stop();
@@ -19,6 +19,11 @@ bool CUIManager::Register(const std::u16string& name, const std::u16string& invo
                                  [&](const Registration& r) { return r.control.get() == control.get(); });
   if (known) return false;
   controls_.push_back(Registration{name, invokeId, std::move(control), std::move(update)});
+  // The delivery thread starts with the first control, ready before any note can be queued: most
+  // instances never open a user interface, and a project of a thousand would otherwise start and
+  // stop a thousand threads that never deliver. It starts under the lock, so whoever reads thread_
+  // under the lock sees it set.
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   return true;
 }
 

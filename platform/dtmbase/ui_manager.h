@@ -1,6 +1,7 @@
 // CUIManager: the registered user-interface controls of one DTM instance and the delivery of notes
-// to them. NotifyAll queues and returns; the manager's own thread calls each control's IUpdateUI in
-// the order the notes were handed over, from every calling thread together.
+// to them. NotifyAll queues and returns; the manager's own thread (started when the first control
+// registers) calls each control's IUpdateUI in the order the notes were handed over, from every
+// calling thread together.
 #pragma once
 
 #include <condition_variable>
@@ -17,7 +18,7 @@
 
 class CUIManager {
  public:
-  CUIManager();   // starts the delivery thread
+  CUIManager();
   ~CUIManager();  // Stop()
   CUIManager(const CUIManager&) = delete;
   CUIManager& operator=(const CUIManager&) = delete;
@@ -67,5 +68,5 @@ class CUIManager {
   bool closed_ = false;
   bool stopping_ = false;
   bool ended_ = false;  // the delivery thread has left its loop
-  std::thread thread_;
+  std::thread thread_;  // set under the lock by the first registration, never after Stop
 };

@@ -92,6 +92,29 @@ bool Fail(ParseError* error, std::string_view description, std::size_t offset) {
   return false;
 }
 
+// Loads well-formed UTF-8 without NUL into the emptied document.
+bool Parse(DocumentImpl& impl, std::string_view utf8, ParseError* error) {
+  auto& doc = impl.doc;
+  const auto result = doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8);
+  std::optional<Refusal> refusal;
+  if (!result)
+    refusal = Refusal{result.description(), {}};
+  else
+    refusal = CheckStructure(doc);
+  if (refusal) {
+    const auto at = result ? StartOf(refusal->at, utf8) : static_cast<std::size_t>(result.offset);
+    impl.Clear();
+    return Fail(error, refusal->description, detail::Utf16Offset(utf8, at));
+  }
+
+  if (auto first = doc.first_child(); first.type() == pugi::node_declaration) {
+    impl.loadedDeclaration = first.internal_object();
+    impl.declarationText = DeclarationTextOf(first, utf8);
+  }
+  if (error) *error = {};
+  return true;
+}
+
 }  // namespace
 
 Document::Document() {
@@ -111,27 +134,18 @@ bool Document::LoadXml(const std::u16string& text, ParseError* error) {
   if (!impl_) impl_ = std::make_unique<DocumentImpl>();
   impl_->Clear();
   if (auto bad = detail::FirstInvalidCharacter(text)) return Fail(error, "Invalid character", *bad);
+  return Parse(*impl_, detail::ToU8(text), error);
+}
 
-  const std::string utf8 = detail::ToU8(text);
-  auto& doc = impl_->doc;
-  const auto result = doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8);
-  std::optional<Refusal> refusal;
-  if (!result)
-    refusal = Refusal{result.description(), {}};
-  else
-    refusal = CheckStructure(doc);
-  if (refusal) {
-    const auto at = result ? StartOf(refusal->at, utf8) : static_cast<std::size_t>(result.offset);
-    impl_->Clear();
-    return Fail(error, refusal->description, detail::Utf16Offset(utf8, at));
-  }
-
-  if (auto first = doc.first_child(); first.type() == pugi::node_declaration) {
-    impl_->loadedDeclaration = first.internal_object();
-    impl_->declarationText = DeclarationTextOf(first, utf8);
-  }
-  if (error) *error = {};
-  return true;
+bool Document::LoadXmlUtf8(std::string_view text, ParseError* error) {
+  // An ill-formed sequence takes the road through UTF-16, where it becomes U+FFFD.
+  if (!detail::IsWellFormedU8(text)) return LoadXml(detail::FromU8(text), error);
+  if (!impl_) impl_ = std::make_unique<DocumentImpl>();
+  impl_->Clear();
+  // Well-formed UTF-8 encodes no surrogate, so NUL is the one character to refuse here.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    return Fail(error, "Invalid character", detail::Utf16Offset(text, nul));
+  return Parse(*impl_, text, error);
 }
 
 bool Document::IsEmpty() const {
@@ -159,6 +173,17 @@ Node Document::CreateRoot(const std::u16string& qualifiedName, const std::u16str
 
 std::u16string Document::Xml() const {
   return AsNode().Xml();
+}
+
+std::string Document::XmlUtf8() const {
+  if (!impl_) return {};
+  std::string out;
+  // With a margin for references and the declaration: one more growth would copy the whole text.
+  const std::size_t size = detail::UnescapedSize(impl_->doc);
+  out.reserve(size + size / 16 + 256);
+  detail::WriteNode(out, impl_->doc, *impl_);
+  // Only a character reference to a surrogate puts an ill-formed sequence into a tree.
+  return detail::WellFormedU8(std::move(out));
 }
 
 }  // namespace xml

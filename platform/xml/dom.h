@@ -1,5 +1,7 @@
 // The document object model every component uses for FDT documents (the MSXML role), over pugixml.
-// Texts are UTF-16 at this interface; no other code includes pugixml.
+// Texts are UTF-16 at this interface; a few members take or give UTF-8 for bulk text (a file's bytes,
+// a base64 payload) that would otherwise be converted back and forth whole. No other code includes
+// pugixml.
 //
 // XPath: the subset the system uses (`//@A`, `//A`, `//p:A`, `//A/B/@p:c`, `//A/p:B[@n='v']`,
 // relative `p:A/p:B`). Qualified names match as the document writes them: `fdt:DtmVariable`
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,7 @@ class Node {
 
   // Element: the concatenated text of all descendant text nodes. Attribute: its value.
   std::u16string Text() const;
+  std::string TextUtf8() const;  // Text() in UTF-8
   // Element: replaces the children with one text node. Attribute: sets the value.
   void SetText(const std::u16string& text);
 
@@ -64,6 +68,8 @@ class Node {
   Node InsertElementBefore(const std::u16string& qualifiedName, const Node& before,
                            const std::u16string& namespaceUri = {});
   void AppendText(const std::u16string& text);
+  // AppendText for UTF-8; an ill-formed sequence becomes U+FFFD, as in a conversion from UTF-16.
+  void AppendTextUtf8(std::string_view text);
   // Deep copy of `other` (any document) as the last child of this element; returns the copy. The
   // copy declares the namespace bindings it took from its old ancestors where the new ones differ.
   // An attribute is copied onto this element; a document node copies its root element.
@@ -119,6 +125,9 @@ class Document {
   // surrogates. Whitespace-only text between elements is dropped; comments, PIs and CDATA are kept.
   // On failure the document is empty and `error` says where (in UTF-16 units) and why.
   bool LoadXml(const std::u16string& text, ParseError* error = nullptr);
+  // LoadXml of UTF-8 text, read as its conversion to UTF-16 would be (an ill-formed sequence is
+  // U+FFFD; `error` counts UTF-16 units), without that conversion.
+  bool LoadXmlUtf8(std::string_view text, ParseError* error = nullptr);
   bool IsEmpty() const;
 
   Node AsNode() const;           // the document node
@@ -134,6 +143,7 @@ class Document {
   // & < > " and LF, CR, TAB are written as references; in text & < > and CR. Top-level nodes are
   // written one after another, without line breaks between them.
   std::u16string Xml() const;
+  std::string XmlUtf8() const;  // Xml() in UTF-8
 
   // Test switch: while set, constructing a Document throws ComError{E_POINTER}.
   static void FailCreationForTests(bool fail);

@@ -161,6 +161,16 @@ std::u16string Node::Text() const {
   return FromU8(DocumentImpl::NodeOf(*this).value());
 }
 
+std::string Node::TextUtf8() const {
+  if (auto a = DocumentImpl::AttributeOf(*this)) return detail::WellFormedU8(a.value());
+  if (auto c = ContainerOf(*this)) {
+    TextCollector collector;
+    c.traverse(collector);
+    return detail::WellFormedU8(std::move(collector.text));
+  }
+  return detail::WellFormedU8(DocumentImpl::NodeOf(*this).value());
+}
+
 void Node::SetText(const std::u16string& text) {
   const auto value = ToU8(text);
   if (auto a = DocumentImpl::AttributeOf(*this)) {
@@ -245,6 +255,11 @@ Node Node::InsertElementBefore(const std::u16string& qualifiedName, const Node& 
 
 void Node::AppendText(const std::u16string& text) {
   if (auto e = ElementOf(*this)) e.append_child(pugi::node_pcdata).set_value(ToU8(text).c_str());
+}
+
+void Node::AppendTextUtf8(std::string_view text) {
+  if (auto e = ElementOf(*this))
+    e.append_child(pugi::node_pcdata).set_value(detail::WellFormedU8(std::string(text)).c_str());
 }
 
 Node Node::AppendCopy(const Node& other) {

@@ -1,5 +1,6 @@
 #include "xml/serialise.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "xml/impl.h"
@@ -32,15 +33,18 @@ const char* Reference(char c, bool inAttribute) {
   }
 }
 
-void WriteEscaped(std::string& out, std::string_view text, bool inAttribute) {
-  std::size_t plain = 0;  // where the run of characters written as they are starts
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const char* reference = Reference(text[i], inAttribute)) {
-      out.append(text.substr(plain, i - plain)).append(reference);
-      plain = i + 1;
-    }
+void WriteEscaped(std::string& out, const char* text, bool inAttribute) {
+  // The engine's values end at their NUL, so strcspn can find the next character that needs a
+  // reference; it scans many bytes a step, which counts in megabytes of base64 text.
+  const char* needReference = inAttribute ? "&<>\r\"\n\t" : "&<>\r";
+  for (;;) {
+    const std::size_t plain = std::strcspn(text, needReference);
+    out.append(text, plain);
+    text += plain;
+    if (*text == '\0') return;
+    out.append(Reference(*text, inAttribute));
+    ++text;
   }
-  out.append(text.substr(plain));
 }
 
 void WriteCData(std::string& out, std::string_view text) {
@@ -85,6 +89,13 @@ void WriteElement(std::string& out, pugi::xml_node node, const DocumentImpl& imp
 }
 
 }  // namespace
+
+std::size_t UnescapedSize(pugi::xml_node node) {
+  std::size_t size = 2 * std::strlen(node.name()) + std::strlen(node.value()) + 5;              // <a>v</a>
+  for (auto a : node.attributes()) size += std::strlen(a.name()) + std::strlen(a.value()) + 4;  // a="v"
+  for (auto child : node.children()) size += UnescapedSize(child);
+  return size;
+}
 
 void WriteAttribute(std::string& out, const char* name, const char* value) {
   out.append(name).append("=\"");

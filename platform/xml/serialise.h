@@ -19,5 +19,8 @@ using Declarations = std::vector<std::pair<std::string, std::string>>;
 void WriteNode(std::string& out, pugi::xml_node node, const DocumentImpl& impl,
                const Declarations& extra = {});
 void WriteAttribute(std::string& out, const char* name, const char* value);  // name="value"
+// What writing the node takes before any character is escaped: room to reserve, so that a document
+// of megabytes is not copied over and over as its text grows.
+std::size_t UnescapedSize(pugi::xml_node node);
 
 }  // namespace xml::detail

@@ -2,7 +2,8 @@
 
 #include <utf8.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace xml::detail {
@@ -14,6 +15,19 @@ bool IsHigh(char16_t c) {
 }
 bool IsLow(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Length of the leading run of ASCII. Project files and stored payloads are megabytes of base64, so
+// the run is tested eight bytes at a time: a word without a high bit holds eight ASCII bytes.
+std::size_t AsciiPrefix(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }
 }  // namespace
 
@@ -46,8 +60,7 @@ std::string ToU8(std::u16string_view text) {
 
 std::u16string FromU8(std::string_view text) {
   // Plain ASCII, most of every document, is copied unit by unit without the decoder.
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::u16string(text.begin(), text.end());
+  if (AsciiPrefix(text) == text.size()) return std::u16string(text.begin(), text.end());
   std::u16string out;
   out.reserve(text.size());
   if (utf8::is_valid(text.begin(), text.end())) {
@@ -59,6 +72,16 @@ std::u16string FromU8(std::string_view text) {
     utf8::utf8to16(clean.begin(), clean.end(), std::back_inserter(out));
   }
   return out;
+}
+
+bool IsWellFormedU8(std::string_view text) {
+  // Everything before the first non-ASCII byte is whole characters, so the check starts there.
+  return utf8::is_valid(text.begin() + static_cast<std::ptrdiff_t>(AsciiPrefix(text)), text.end());
+}
+
+std::string WellFormedU8(std::string text) {
+  if (IsWellFormedU8(text)) return text;  // moved, not copied: it may be megabytes
+  return ToU8(FromU8(text));
 }
 
 std::optional<std::size_t> FirstInvalidCharacter(std::u16string_view text) {

@@ -19,10 +19,12 @@ TEST(Base64, RoundTripsEveryLengthAndByteValue) {
 TEST(Base64, KnownTextsAndLineBreaks) {
   EXPECT_EQ(EncodeBase64({'f', 'o', 'o', 'b', 'a'}), "Zm9vYmE=");
   EXPECT_EQ(DecodeBase64("Zm9v\nYmE=\n"), (com::Bytes{'f', 'o', 'o', 'b', 'a'}));
+  EXPECT_EQ(DecodeBase64(" Zm\r\n9v\tYg=\n= "), (com::Bytes{'f', 'o', 'o', 'b'}));  // blanks anywhere
 }
 
 TEST(Base64, RefusesWhatIsNotStrictBase64) {
-  for (const char* text : {"Zm9", "Zm9vY", "Zm9*", "Zg==Zm9v", "Z===", "=Zm9", "Zh==", "Zm9=", "Zm=v"})
+  for (const char* text : {"Zm9", "Zm9vY", "Zm9*", "Zg==Zm9v", "Z===", "=Zm9", "Zh==", "Zm9=", "Zm=v",
+                           "Zm9v=", "Zg===", "Zg=", "Zm9v\n=", "Zg==\n*"})
     EXPECT_FALSE(DecodeBase64(text).has_value()) << text;
 }
 

@@ -61,6 +61,33 @@ TEST_F(FrameHost, EveryRegisteredDtmComesBackFromItsProjectFileWithTheSameDataSe
   }
 }
 
+// A project opened and saved again is the file it was read from, byte for byte: two instances of every
+// DTM at the top and, with QuillonDTM, two of every device DTM below its channel.
+TEST_F(FrameHost, AProjectOpenedAndSavedAgainIsTheSameFileByteForByte) {
+  const std::vector<com::ClassEntry> dtms = RegisteredDtms();
+  ASSERT_FALSE(dtms.empty());
+  {
+    auto frame = NewFrame();
+    DtmInstance* master = com::Registry().FindByProgId(kQuillon) ? &frame->CreateNew(kQuillon) : nullptr;
+    int busAddress = 3;
+    for (const com::ClassEntry& entry : dtms) {
+      for (int copy = 0; copy < 2; ++copy) {
+        frame->CreateNew(entry.progId);
+        if (master && IsDeviceDtm(entry))
+          frame->SetBusAddress(frame->CreateNew(entry.progId, master), busAddress++);
+      }
+    }
+    frame->SaveProjectFile(path_);
+  }
+  const std::string saved = ReadText(path_);
+  const std::string again = dir_.File("again.xml");
+  auto frame = NewFrame();
+  frame->OpenProjectFile(path_);
+  EXPECT_GE(frame->Instances().size(), 2 * dtms.size());
+  frame->SaveProjectFile(again);
+  EXPECT_EQ(ReadText(again), saved);
+}
+
 TEST_F(FrameHost, AnUploadedDataSetIsStoredAndReloadedAsTheDeviceGaveIt) {
   com::Bytes fresh, uploaded;
   {

@@ -43,6 +43,27 @@ TEST(ProjectFile, TreeWithDataSetsRoundTripsExactly) {
   ExpectSame(ProjectFromXml(ProjectToXml(project), "sample"), project);
 }
 
+// The stored form, character for character: declaration, attribute order and escapes, base64 in lines
+// of 76 with a line break before and after, an empty data set still written with an end tag, one
+// line break after the root.
+TEST(ProjectFile, IsWrittenExactlyInItsStoredForm) {
+  const std::string expected =
+      "<?xml version='1.0' encoding='UTF-8' ?><DtmFrameProject version=\"1\">"
+      "<Dtm systemTag=\"DTM1\" progId=\"QuillonDTM.DTMCore.1\" tag=\"Quillon\" busAddress=\"0\">"
+      "<DataSet size=\"3\">\nAQD/\n</DataSet>"
+      "<Dtm systemTag=\"DTM2\" parentChannel=\"Channel 'A'\" progId=\"KRN40DTM.DTMCore.1\" "
+      "tag=\"Pump &amp; &lt;valve&gt;\" busAddress=\"17\"><DataSet size=\"300\">\n"
+      "AAcOFRwjKjE4P0ZNVFtiaXB3foWMk5qhqK+2vcTL0tng5+71/AMKERgfJi00O0JJUFdeZWxzeoGI\n"
+      "j5adpKuyucDHztXc4+rx+P8GDRQbIikwNz5FTFNaYWhvdn2Ei5KZoKeutbzDytHY3+bt9PsCCRAX\n"
+      "HiUsMzpBSE9WXWRrcnmAh46VnKOqsbi/xs3U2+Lp8Pf+BQwTGiEoLzY9REtSWWBnbnV8g4qRmJ+m\n"
+      "rbS7wsnQ197l7PP6AQgPFh0kKzI5QEdOVVxjanF4f4aNlJuiqbC3vsXM09rh6O/2/QQLEhkgJy41\n"
+      "PENKUVhfZm10e4KJkJeepayzusHIz9bd5Ovy+QAHDhUcIyoxOD9GTVRbYmlwd36FjJOaoaivtr3E\n"
+      "y9LZ4Ofu9fwDChEYHyYt\n</DataSet></Dtm></Dtm>"
+      "<Dtm systemTag=\"DTM3\" progId=\"KRN40DTM.DTMCore.1\" tag=\"KRN40\" busAddress=\"126\">"
+      "<DataSet size=\"0\"></DataSet></Dtm></DtmFrameProject>\n";
+  EXPECT_EQ(ProjectToXml(SampleProject()), expected);
+}
+
 TEST(ProjectFile, ChildrenAreNestedUnderTheirParent) {
   const std::string xml = ProjectToXml(SampleProject());
   const auto child = xml.find("systemTag=\"DTM2\"");

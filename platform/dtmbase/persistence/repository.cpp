@@ -1,6 +1,19 @@
 #include "dtmbase/persistence/repository.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "com/errors.h"
+
+bool CodeUnitOrder::operator()(const std::u16string& a, const std::u16string& b) const {
+  const std::size_t common = std::min(a.size(), b.size());
+  constexpr std::size_t kStep = 4;  // units compared as one 8-byte block: equal or not is all it tells
+  std::size_t i = 0;
+  while (i + kStep <= common && std::memcmp(a.data() + i, b.data() + i, kStep * sizeof(char16_t)) == 0)
+    i += kStep;
+  while (i < common && a[i] == b[i]) ++i;
+  return i < common ? a[i] < b[i] : a.size() < b.size();
+}
 
 void CRepository::SetValue(const std::u16string& key, const com::Variant& value) {
   std::lock_guard lock(mutex_);

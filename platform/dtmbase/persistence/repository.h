@@ -18,9 +18,16 @@ class IRepository {
   virtual com::Variant GetValue(const std::u16string& key) const = 0;
 };
 
-// Keys in ascending order of their UTF-16 code units (unsigned; a prefix comes first), the order the
-// stored stream lists them in. Guarded by a lock: a job thread may read a setting while the frame's
-// thread imports.
+// Ascending order of UTF-16 code units (unsigned; a prefix comes first), as std::u16string's own
+// operator<. That one compares a unit at a time, while the keys share long prefixes
+// ("m_dtmVariables.m_o...") and a project loads thousands of them: this one passes over equal units
+// four at a time before it compares the first that differs.
+struct CodeUnitOrder {
+  bool operator()(const std::u16string& a, const std::u16string& b) const;
+};
+
+// Keys in code-unit order, the order the stored stream lists them in. Guarded by a lock: a job thread
+// may read a setting while the frame's thread imports.
 class CRepository : public IRepository {
  public:
   void SetValue(const std::u16string& key, const com::Variant& value) override;
@@ -35,6 +42,6 @@ class CRepository : public IRepository {
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::u16string, com::Variant> entries_;
+  std::map<std::u16string, com::Variant, CodeUnitOrder> entries_;
   bool dirty_ = true;
 };

@@ -6,6 +6,9 @@ namespace {
 
 // A stored value may be wrapped as <StringObject>value</StringObject>; anything else is the value.
 std::u16string UnwrapStoredValue(const std::u16string& text) {
+  // A text without '<' holds no element, so it cannot be such a document. Most stored values are
+  // short hex texts, and a project loads thousands of them: they skip the parser.
+  if (text.find(u'<') == std::u16string::npos) return text;
   try {
     xml::Document document;
     if (document.LoadXml(text)) {

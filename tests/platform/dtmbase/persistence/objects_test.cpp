@@ -51,6 +51,7 @@ TEST(StringObject, LoadTakesAStringObjectElementOrTheWholeText) {
       {u"<Data><StringObject>12AB</StringObject><StringObject>FF</StringObject></Data>", u"12AB"},
       {u"<Other>12AB</Other>", u"<Other>12AB</Other>"},
       {u"<StringObject>unclosed", u"<StringObject>unclosed"},
+      {u"StringObject &amp; 12AB>", u"StringObject &amp; 12AB>"},  // no '<': not a document
       {u"", u""},
   };
   for (const auto& c : cases) {
@@ -183,6 +184,24 @@ TEST(Repository, KeysRunInUtf16CodeUnitOrder) {
                                              u"\U0001F600",
                                              u"\uFF21"};
   EXPECT_EQ(order, expected);
+}
+
+TEST(Repository, KeyOrderIsTheOrderOfTheTextsThemselves) {
+  // Pairs that differ at every place up to past two blocks of four units, by a low or a high unit,
+  // or by length alone.
+  const std::u16string base = u"m_dtmVariables.m_oAB";
+  std::vector<std::u16string> keys{
+      u"", base, base + u"C", base.substr(0, 3), base.substr(0, 4), base.substr(0, 5)};
+  for (std::size_t at = 0; at < 10; ++at) {
+    for (char16_t unit : {u'\0', u'A', u'\u00E9', char16_t{0xD83D}, u'\uFF21', u'\uFFFF'}) {
+      std::u16string key = base;
+      key[at] = unit;
+      keys.push_back(key);
+    }
+  }
+  const CodeUnitOrder order;
+  for (const auto& a : keys)
+    for (const auto& b : keys) EXPECT_EQ(order(a, b), a < b) << Narrow(a) << " / " << Narrow(b);
 }
 
 TEST(Repository, EverySetMarksDirtyAndAMissingKeyRaises) {
