@@ -181,6 +181,8 @@ bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater
     try {
       m_shutdownThread = StartShutdownThread([this] {
         ReleaseCommunicationResources();
+        // The answers of the pages that ran reach the controls before the frame hears of the release.
+        GetUIManager().WaitIdle();
         // Whatever failed, the frame hears that the release may go on.
         RunGuarded(SafeTag(this), KRN_HERE, [&] { SignalPreparedToReleaseCommunication(); });
       });
