@@ -54,8 +54,9 @@ Variant FromPayloadBits(VARTYPE vt, std::uint64_t bits, PayloadKind kind) {
 // swaps the two bytes of each unit. (Projects store hundreds of thousands of texts.)
 constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
 
-// The text as UTF-16LE into `out`, which has room for it.
+// The text as UTF-16LE into `out`, which has room for it (none for an empty text: `out` may be null).
 void StoreUtf16Le(const std::u16string& text, std::uint8_t* out) {
+  if (text.empty()) return;
   if constexpr (kHostIsLittleEndian) {
     std::memcpy(out, text.data(), text.size() * 2);
   } else {
