@@ -4,22 +4,17 @@
 #include <span>
 #include <vector>
 
+#include "simulator/profiles/pa_block_parameters.h"
+
 namespace sim {
 namespace {
 
-struct Kind {
-  std::uint8_t index;
-  std::size_t bytes;
-};
+using Kind = pa::Parameter;
+using pa::kAnalogInput;
+using pa::kAnalogOutput;
+using pa::kPhysical;
+using pa::kSerialNumbers;
 
-constexpr Kind kPhysical[] = {{118, 32}, {119, 16}, {124, 16}, {125, 2}, {126, 2},
-                              {127, 16}, {128, 16}, {134, 2},  {135, 2}, {140, 1}};
-// What the serial-number page reads in slot 2, beside the AI 2 parameters.
-constexpr Kind kSerialNumbers[] = {{80, 16}, {81, 16}, {129, 16}, {131, 32}, {140, 1}};
-constexpr Kind kAnalogInput[] = {{21, 1}, {22, 3}, {23, 8}, {26, 5}, {28, 11}, {30, 2}, {32, 4}, {33, 1},
-                                 {34, 4}, {35, 4}, {37, 4}, {39, 4}, {41, 4},  {43, 4}, {50, 6}};
-constexpr Kind kAnalogOutput[] = {{21, 1}, {22, 3}, {25, 5}, {27, 10}, {28, 5}, {30, 5}, {39, 4}, {40, 1},
-                                  {41, 4}, {43, 5}, {47, 2}, {48, 4},  {51, 6}, {53, 5}, {54, 10}};
 // Slot 13 beyond the inputs: target mode, backup/restore, main-board serial number, ordering code.
 constexpr Kind kTransducerBlock[] = {{21, 1}, {74, 1}, {75, 16}, {76, 32}};
 // One display monitor: function block, relative index, element, mnemonic, decimal point, alphanumeric.

@@ -3,23 +3,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "simulator/profiles/pa_block_parameters.h"
+
 namespace sim {
 namespace {
 
 // Indexes with their byte counts (PA profile layouts) of one block kind.
-struct Kind {
-  std::uint8_t index;
-  std::size_t bytes;
-};
+using Kind = pa::Parameter;
+using pa::kAnalogInput;
+using pa::kAnalogOutput;
+using pa::kPhysical;
+using pa::kSerialNumbers;
 
-constexpr Kind kPhysical[] = {{118, 32}, {119, 16}, {124, 16}, {125, 2}, {126, 2},
-                              {127, 16}, {128, 16}, {134, 2},  {135, 2}, {140, 1}};
-// Addresses the serial-number page reads in slot 2, beside the AI 2 parameters.
-constexpr Kind kSerialNumbers[] = {{80, 16}, {81, 16}, {129, 16}, {131, 32}, {140, 1}};
-constexpr Kind kAnalogInput[] = {{21, 1}, {22, 3}, {23, 8}, {26, 5}, {28, 11}, {30, 2}, {32, 4}, {33, 1},
-                                 {34, 4}, {35, 4}, {37, 4}, {39, 4}, {41, 4},  {43, 4}, {50, 6}};
-constexpr Kind kAnalogOutput[] = {{21, 1}, {22, 3}, {25, 5}, {27, 10}, {28, 5}, {30, 5}, {39, 4}, {40, 1},
-                                  {41, 4}, {43, 5}, {47, 2}, {48, 4},  {51, 6}, {53, 5}, {54, 10}};
 // The data set holds the other discrete parameters the pages read.
 constexpr Kind kDiscreteInput[] = {{22, 3}};
 constexpr Kind kDiscreteOutput[] = {{22, 3}, {25, 2}, {26, 2}, {30, 2}, {38, 2}};
