@@ -26,6 +26,20 @@
 
 namespace krn::test {
 
+// Whole-set transfers queued as the frame's IDtmOnlineParameter asks for them; the request's result.
+template <class Dtm>
+bool RequestUpload(Dtm& dtm, const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm.UploadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+template <class Dtm>
+bool RequestDownload(Dtm& dtm, const std::u16string& invokeId) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  EXPECT_EQ(dtm.DownloadRequest(invokeId, u"", &result), S_OK);
+  return result != VARIANT_FALSE;
+}
+
 template <class Condition>
 bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

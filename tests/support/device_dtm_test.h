@@ -79,16 +79,8 @@ class DeviceDtmTest : public testing::Test {
   void ReleaseCommunication() { krn::test::ReleaseCommunication(*dtm_, FrameLog()); }
 
   // Whole-set transfers as the frame's IDtmOnlineParameter asks for them; answer the request's result.
-  bool RequestUpload(const std::u16string& invokeId) {
-    VARIANT_BOOL result = VARIANT_FALSE;
-    EXPECT_EQ(dtm_->UploadRequest(invokeId, u"", &result), S_OK);
-    return result != VARIANT_FALSE;
-  }
-  bool RequestDownload(const std::u16string& invokeId) {
-    VARIANT_BOOL result = VARIANT_FALSE;
-    EXPECT_EQ(dtm_->DownloadRequest(invokeId, u"", &result), S_OK);
-    return result != VARIANT_FALSE;
-  }
+  bool RequestUpload(const std::u16string& invokeId) { return krn::test::RequestUpload(*dtm_, invokeId); }
+  bool RequestDownload(const std::u16string& invokeId) { return krn::test::RequestDownload(*dtm_, invokeId); }
   // Waits for `count` finished notices of the method and for the last run to leave the device lock.
   void WaitFinished(const std::string& method, std::size_t count = 1) {
     ASSERT_TRUE(WaitForTransferEnd(FrameLog(), method, count, accessLock_()))

@@ -215,16 +215,8 @@ class KsmDtmTest : public testing::Test {
 
   // --- Whole-set transfers
   // Queues a transfer as the frame's IDtmOnlineParameter does; answers the request's result.
-  bool RequestUpload(const std::u16string& invokeId) {
-    VARIANT_BOOL result = VARIANT_FALSE;
-    EXPECT_EQ(dtm_->UploadRequest(invokeId, u"", &result), S_OK);
-    return result != VARIANT_FALSE;
-  }
-  bool RequestDownload(const std::u16string& invokeId) {
-    VARIANT_BOOL result = VARIANT_FALSE;
-    EXPECT_EQ(dtm_->DownloadRequest(invokeId, u"", &result), S_OK);
-    return result != VARIANT_FALSE;
-  }
+  bool RequestUpload(const std::u16string& invokeId) { return krn::test::RequestUpload(*dtm_, invokeId); }
+  bool RequestDownload(const std::u16string& invokeId) { return krn::test::RequestDownload(*dtm_, invokeId); }
   // Waits until the frame has the finished notice and the run has left the library's access lock.
   void WaitFinished(const std::string& method) {
     ASSERT_TRUE(frame_->Log().WaitFor(method)) << method << " did not come";
