@@ -13,8 +13,5 @@ source "$root/scripts/lib/test_targets.sh"
 cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mapfile -t targets < <(test_targets "$dir")
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
-# Thread leaks (a finished thread nobody joined at exit) are not reported: one KRN40 shutdown thread is
-# sometimes left unjoined at the end of the QuillonDTM module test; that is being looked into, and races
-# and deadlocks are still reported and fail the run.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0 ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ctest --test-dir "$dir/tests" --output-on-failure -j"$(nproc)" --timeout 600

@@ -20,6 +20,14 @@ void TestFrame::Place(const std::u16string& systemTag, com::ComPtr<fdt::IDtm> dt
   dtms_[systemTag] = std::move(dtm);
 }
 
+void TestFrame::Clear() {
+  std::map<std::u16string, com::ComPtr<fdt::IDtm>> placed;
+  {
+    std::lock_guard lock(mutex_);
+    placed.swap(dtms_);
+  }
+}
+
 std::vector<ProgressReport> TestFrame::Progress() const {
   std::lock_guard lock(mutex_);
   return progress_;
@@ -304,7 +312,9 @@ void QuillonTest::TearDown() {
   for (auto& quillon : quillons) quillon->Core().JoinShutdown();
   quillons.clear();
   for (auto& dtm : owned) ReleaseDtm(*dtm);
+  frame->Clear();
   owned.clear();
+  PumpApartment();  // a DTM another thread let go of last ends here
   host.SetBus(nullptr);
 }
 

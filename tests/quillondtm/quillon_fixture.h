@@ -36,6 +36,9 @@ class TestFrame
     : public com::Object<fdt::IFdtContainer, fdt::IDtmEvents, fdt::IFdtDialog, fdt::IFdtTopology> {
  public:
   void Place(const std::u16string& systemTag, com::ComPtr<fdt::IDtm> dtm);
+  // Lets go of every placed DTM on the calling thread. The frame itself may end on a DTM's thread (the
+  // last holder of it), where a DTM let go would only be posted to the test's apartment.
+  void Clear();
   std::vector<ProgressReport> Progress() const;
   int PreparedToReleaseCount() const;
   bool WaitPreparedToRelease(int count, std::chrono::milliseconds timeout) const;
