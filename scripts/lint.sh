@@ -55,9 +55,9 @@ fi
 "$root/scripts/setup.sh" clang-tidy
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
 # clang, so that the compile commands are the ones clang-tidy parses as the compiler would; the fuzz
-# option adds the libFuzzer harness to them.
+# option adds the libFuzzer harness to them; each test file gets a command of its own, not its batch's.
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DKRN_FUZZ=ON >/dev/null
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DKRN_FUZZ=ON -DKRN_UNITY_TESTS=OFF >/dev/null
 
 # A file no target compiles has no compile command to be checked with.
 mapfile -t known < <(python3 -c 'import json, sys

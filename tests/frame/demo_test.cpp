@@ -13,10 +13,6 @@
 namespace frame {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(Demo, RunsEveryStepAndListsEveryDeviceFound) {
   TempDirectory dir;
   const ProgramRun run = RunDtmframe("demo --project " + dir.File("demo.xml"));

@@ -9,10 +9,6 @@
 namespace frame {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(DtmframeCli, AWrongCommandLineIsAUsageError) {
   for (const char* arguments :
        {"", "bogus", "info", "project", "project new only-a-file.xml", "request KRN40DTM.DTMCore.1 read 1x",

@@ -8,10 +8,6 @@
 namespace frame {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // A run with its standard error apart: `out` holds standard output only.
 struct SplitRun {
   int exitCode = -1;

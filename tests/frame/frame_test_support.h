@@ -15,6 +15,10 @@
 
 namespace frame {
 
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 class TempDirectory {
  public:
   TempDirectory() {

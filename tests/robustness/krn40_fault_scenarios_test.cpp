@@ -12,6 +12,7 @@
 #include "dtmbase/services.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
+#include "support/device_dtm_helpers.h"
 #include "transfer_fixture.h"
 
 namespace krn40::test {
@@ -31,16 +32,6 @@ std::u16string EmptyPageRequest() {
   return u"<ViewData><ControlData" + attributes + u" /></ViewData>";
 }
 
-template <class Condition>
-bool WaitUntil(Condition&& condition, std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(200us);
-  }
-  return true;
-}
-
 using FaultScenario = TransferTest;
 
 TEST_F(FaultScenario, ASlaveThatVanishesMidUploadLeavesTheDataSetAsItWasAndTheNextUploadWorks) {
@@ -49,7 +40,7 @@ TEST_F(FaultScenario, ASlaveThatVanishesMidUploadLeavesTheDataSetAsItWasAndTheNe
   const krn::test::DataSetSnapshot before = krn::test::TakeSnapshot(*dtm_);
   bus_.DelayAccesses(kAddress, 3ms);  // slow enough to pull the plug between two reads
   ASSERT_TRUE(RequestUpload(u"upload-1"));
-  ASSERT_TRUE(WaitUntil([&] { return Accesses().size() >= kTransferCount / 3; }));
+  ASSERT_TRUE(krn::test::WaitUntil([&] { return Accesses().size() >= kTransferCount / 3; }, 10s));
   ASSERT_TRUE(bus_.Unplug(kAddress));
   WaitFinished("OnUploadFinished");
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace fdt::dpv1;
 
-std::uint16_t ErrorCodeOf(const std::u16string& document) {
+std::uint16_t Dpv1ErrorCodeOf(const std::u16string& document) {
   try {
     CDPV1XMLExtractor::Extract(document);
   } catch (const CBaseException& e) {
@@ -116,7 +116,7 @@ TEST(Dpv1Documents, MalformedDocumentsAreRefusedWithTheirCode) {
       {Wrap(u"<ConnectRequest api='0'/>"), ERR_MISSING_ATTRIBUTE},
       {Wrap(u"<fdt:CommunicationError fdt:tag='Quillon'/>"), ERR_MISSING_ATTRIBUTE},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorCodeOf(c.document), c.code) << Narrow(c.document);
+  for (const Case& c : cases) EXPECT_EQ(Dpv1ErrorCodeOf(c.document), c.code) << Narrow(c.document);
 }
 
 TEST(Dpv1Documents, ExtractAsRefusesAnotherMessage) {

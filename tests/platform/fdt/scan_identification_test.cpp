@@ -9,7 +9,7 @@ namespace {
 
 using namespace fdt::scan;
 
-std::uint16_t ErrorCodeOf(const std::u16string& document) {
+std::uint16_t ScanErrorCodeOf(const std::u16string& document) {
   try {
     ParseScanIdentifications(document);
   } catch (const CBaseException& e) {
@@ -71,14 +71,14 @@ TEST(ScanIdentification, TheParserMatchesByLocalName) {
 TEST(ScanIdentification, MalformedAnswersAreRefusedWithTheirCode) {
   const std::u16string head = u"<FDT><ScanIdentifications><ScanIdentification_DP>";
   const std::u16string tail = u"</ScanIdentification_DP></ScanIdentifications></FDT>";
-  EXPECT_EQ(ErrorCodeOf(u""), ERR_INVALID_XML);
-  EXPECT_EQ(ErrorCodeOf(u"<FDT/>"), ERR_INVALID_XML);
-  EXPECT_EQ(ErrorCodeOf(u"<Other><ScanIdentifications/></Other>"), ERR_INVALID_XML);
-  EXPECT_EQ(ErrorCodeOf(head + u"<IdTypeID identNumber='0F1E'/>" + tail), ERR_MISSING_ATTRIBUTE);
-  EXPECT_EQ(ErrorCodeOf(head + u"<IdAddress slaveAddress='5'/>" + tail), ERR_MISSING_ATTRIBUTE);
-  EXPECT_EQ(ErrorCodeOf(head + u"<IdAddress slaveAddress='256'/><IdTypeID identNumber='1'/>" + tail),
+  EXPECT_EQ(ScanErrorCodeOf(u""), ERR_INVALID_XML);
+  EXPECT_EQ(ScanErrorCodeOf(u"<FDT/>"), ERR_INVALID_XML);
+  EXPECT_EQ(ScanErrorCodeOf(u"<Other><ScanIdentifications/></Other>"), ERR_INVALID_XML);
+  EXPECT_EQ(ScanErrorCodeOf(head + u"<IdTypeID identNumber='0F1E'/>" + tail), ERR_MISSING_ATTRIBUTE);
+  EXPECT_EQ(ScanErrorCodeOf(head + u"<IdAddress slaveAddress='5'/>" + tail), ERR_MISSING_ATTRIBUTE);
+  EXPECT_EQ(ScanErrorCodeOf(head + u"<IdAddress slaveAddress='256'/><IdTypeID identNumber='1'/>" + tail),
             ERR_INVALID_XML);
-  EXPECT_EQ(ErrorCodeOf(head + u"<IdAddress slaveAddress='0A'/><IdTypeID identNumber='1'/>" + tail),
+  EXPECT_EQ(ScanErrorCodeOf(head + u"<IdAddress slaveAddress='0A'/><IdTypeID identNumber='1'/>" + tail),
             ERR_INVALID_XML);
 }
 

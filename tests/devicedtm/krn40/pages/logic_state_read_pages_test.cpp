@@ -9,28 +9,28 @@
 namespace krn40::pages::test {
 namespace {
 
-struct Tagged {
+struct TaggedRead {
   std::int32_t index;  // in slot 30
   std::u16string tag;
 };
 
-struct ReadCase {
+struct LogicReadCase {
   std::int32_t code;
-  std::vector<Tagged> reads;  // in read order, which is also the reply order
+  std::vector<TaggedRead> reads;  // in read order, which is also the reply order
 };
 
-std::vector<Tagged> LogicLines(std::int32_t first) {
-  std::vector<Tagged> lines;
+std::vector<TaggedRead> LogicLines(std::int32_t first) {
+  std::vector<TaggedRead> lines;
   for (std::int32_t n = first; n < first + 10; ++n)
     lines.push_back({101 + n, u"Logic" + com::FormatDecimal(n)});
   return lines;
 }
 
-std::vector<Tagged> State(std::int32_t pst) {
+std::vector<TaggedRead> State(std::int32_t pst) {
   return {{pst, u"Pst"}, {pst + 1, u"Cta"}, {pst + 2, u"Out"}};
 }
 
-std::vector<ReadCase> Cases() {
+std::vector<LogicReadCase> Cases() {
   return {
       {47, LogicLines(21)},
       {48, LogicLines(31)},
@@ -49,7 +49,7 @@ std::vector<ReadCase> Cases() {
 class LogicStateReadPages : public PageTest {};
 
 TEST_F(LogicStateReadPages, EachPageReadsItsParametersInOrderAndAnswersThemUnderItsTags) {
-  for (const ReadCase& page : Cases()) {
+  for (const LogicReadCase& page : Cases()) {
     // The request's attributes do not matter to these pages.
     for (const std::u16string& attribute : {std::u16string(u"None"), std::u16string(u"2")}) {
       SCOPED_TRACE("read " + std::to_string(page.code) + " attribute '" + Narrow(attribute) + "'");
@@ -57,7 +57,7 @@ TEST_F(LogicStateReadPages, EachPageReadsItsParametersInOrderAndAnswersThemUnder
 
       std::vector<sim::AccessRecord> reads;
       std::vector<TagValue> elements;
-      for (const Tagged& read : page.reads) {
+      for (const TaggedRead& read : page.reads) {
         const std::u16string value = SlaveValue(30, read.index);
         reads.push_back({sim::AccessKind::Read, kAddress, 30, static_cast<std::uint8_t>(read.index),
                          com::HexToBytes(value).value_or(com::Bytes{}), sim::BusStatus::Ok});
@@ -87,7 +87,7 @@ TEST_F(LogicStateReadPages, AFailedReadEmptiesItsElementAndTheLaterReadsStillRun
 
 TEST_F(LogicStateReadPages, WithTheConnectionLostNoPageReadsAndTheReplyIsEmpty) {
   dtm_->Channel().AbortConnections();
-  for (const ReadCase& page : Cases())
+  for (const LogicReadCase& page : Cases())
     EXPECT_EQ(ReadCommand(com::FormatDecimal(page.code)), (Update{0, u""}));
   EXPECT_TRUE(TakeAccesses().empty());
 }

@@ -30,10 +30,6 @@ const std::set<DtmState> kCommunicating = {S::CommunicationSet, S::GoingOnline, 
 const std::set<DtmState> kWithDataSet = {S::ExistingCreated, S::Running, S::Configured,  S::CommunicationSet,
                                          S::GoingOnline,     S::Online,  S::GoingOffline};
 
-std::u16string FunctionCall(int id) {
-  return u"<FDT><FunctionCall functionId='" + com::FormatDecimal(id) + u"'/></FDT>";
-}
-
 const EntryRow kRows[] = {
     {"PersistInitNew", [](TestDtm& d) { d.InitNew(); }, {S::Up, S::Zombie}},
     {"Load",

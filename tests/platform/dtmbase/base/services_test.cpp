@@ -19,10 +19,6 @@
 namespace krn::test {
 namespace {
 
-std::u16string FunctionCall(int id) {
-  return u"<FDT><FunctionCall functionId='" + com::FormatDecimal(id) + u"'/></FDT>";
-}
-
 using Args = std::vector<std::u16string>;
 
 TEST_F(DtmTest, UserInterfaceRequestsAndTransfersGoToTheCoreAndCancelIsAnsweredFalse) {

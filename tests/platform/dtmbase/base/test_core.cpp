@@ -200,6 +200,10 @@ void ReleaseInstance(TestDtm& dtm) {
   PumpApartment();
 }
 
+std::u16string FunctionCall(int id) {
+  return u"<FDT><FunctionCall functionId='" + com::FormatDecimal(id) + u"'/></FDT>";
+}
+
 bool Logged(const std::u16string& text, int level) {
   for (const LogEntry& entry : CLogger::Instance().Entries())
     if ((entry.text.find(text) != std::u16string::npos || entry.detail.find(text) != std::u16string::npos) &&

@@ -112,6 +112,9 @@ void StartNewInstance(TestDtm& dtm, fdt::IFdtContainer* frame);
 // Releases as a frame does: PrepareToRelease (forced from any state) and a pump of the apartment.
 void ReleaseInstance(TestDtm& dtm);
 
+// The document of IDtm::InvokeFunctionRequest calling the function with that id.
+std::u16string FunctionCall(int id);
+
 // Whether the logger holds an entry with this in its text or detail (and, when given, at this level).
 bool Logged(const std::u16string& text, int level = -1);
 
