@@ -7,9 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-asan}
 shift || true
 source "$root/scripts/lib/test_targets.sh"
+source "$root/scripts/lib/sanitizer_build.sh"
 
 "$root/scripts/setup.sh"
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_SANITIZE=address "${sanitizer_build[@]}" "$@" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS="detect_stack_use_after_return=1 ${ASAN_OPTIONS:-}"

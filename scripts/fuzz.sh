@@ -9,11 +9,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 dir=${KRN_FUZZ_BUILD:-$root/build-fuzz}
+source "$root/scripts/lib/sanitizer_build.sh"
 harnesses=(ui_request parameter_import stored_stream dpv1_response driver_answers project_file)
 
 "$root/scripts/setup.sh"
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_FUZZ=ON -DKRN_SANITIZE=address \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_FUZZ=ON -DKRN_SANITIZE=address "${sanitizer_build[@]}" \
+  >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target "${harnesses[@]/#/fuzz_}"
 
 # The harnesses run side by side, each for the given wall time: the run takes the time of one.

@@ -8,9 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KRN_TSAN_BUILD:-$root/build-tsan}
 source "$root/scripts/lib/test_targets.sh"
+source "$root/scripts/lib/sanitizer_build.sh"
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread "${sanitizer_build[@]}" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
