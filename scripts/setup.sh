@@ -2,7 +2,7 @@
 # Installs what the build needs on a fresh Debian machine, and the extra packages named (a script's
 # own tools): setup.sh [package...]. Does nothing when all is there.
 set -euo pipefail
-packages=(cmake g++ make clang libclang-rt-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev "$@")
+packages=(cmake g++ make clang lld libclang-rt-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
