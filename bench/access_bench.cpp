@@ -22,7 +22,7 @@ using robustness::Krn40Instance;
 using robustness::QuillonRoad;
 
 constexpr std::uint8_t kAddress = 7;
-const krn40::TransferRow& kParameter = krn40::TransferRows()[0];  // a writable parameter of the data set
+const family::TransferRow& kParameter = krn40::TransferRows()[0];  // a writable parameter of the data set
 
 // One parameter access repeated (a read, or a write of the value read first); reports microseconds
 // per access under `label`, against `target` when there is one.

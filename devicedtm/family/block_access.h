@@ -6,7 +6,7 @@
 #include "dtmbase/dpv1/dpv1_access_synchron.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
-namespace krn40 {
+namespace family {
 
 class BlockAccess {
  public:
@@ -23,4 +23,4 @@ class BlockAccess {
   CProfibusPAUtilities m_oPAUtilities;
 };
 
-}  // namespace krn40
+}  // namespace family

@@ -1,6 +1,6 @@
 #include "devicedtm/family/block_pages.h"
 
-namespace krn40::pages {
+namespace family::pages {
 
 std::vector<ReadPage> AnalogInputBlockReadPages(BlockSlots ai) {
   const Selector block = ai.NamedBy(1);
@@ -76,4 +76,4 @@ std::vector<WritePage> AnalogOutputBlockWritePages(BlockSlots ao) {
   };
 }
 
-}  // namespace krn40::pages
+}  // namespace family::pages

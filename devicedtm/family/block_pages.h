@@ -10,7 +10,7 @@
 
 #include "devicedtm/family/page_rows.h"
 
-namespace krn40::pages {
+namespace family::pages {
 
 // The slots of a device's blocks of one kind, the first one the default block of its pages.
 struct BlockSlots {
@@ -40,4 +40,4 @@ std::vector<Page> WithHandlers(std::vector<Page> pages, std::initializer_list<Ha
   return pages;
 }
 
-}  // namespace krn40::pages
+}  // namespace family::pages

@@ -141,15 +141,15 @@ void CDeviceDtmCore::PublishStateFunctions() {
 
 void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
-  krn40::PageReply reply;
-  krn40::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag());
+  family::PageReply reply;
+  family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag());
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 
 void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   const std::u16string tag = Callback_GetTag();
-  if (!krn40::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
+  if (!family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
     Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
   GetUIManager().NotifyAll(0, std::u16string());  // no write page answers more
 }

@@ -68,8 +68,8 @@ struct DeviceDtmIdentity {
   bool signalFunctionsOnCommunicationChange = true;
   // The device's pages and its whole-set transfer rows (row k is data-set row k + 1), statics of the
   // library; a core that overrides Pages() and the transfers leaves them null.
-  const krn40::pages::PageSet& (*pages)() = nullptr;
-  std::span<const krn40::TransferRow> (*transferRows)() = nullptr;
+  const family::pages::PageSet& (*pages)() = nullptr;
+  std::span<const family::TransferRow> (*transferRows)() = nullptr;
 };
 
 class CDeviceDtmCore : public CDTMBase {
@@ -146,7 +146,7 @@ class CDeviceDtmCore : public CDTMBase {
   // The device DTM's pages, which ReadBlock and WriteBlock run on their side's page-access object:
   // the identity's unless a device builds its own. It outlives the worker: a static of the library,
   // or a member of a core whose threads stop (at the object's last release) before it goes.
-  virtual const krn40::pages::PageSet& Pages() const { return m_identity.pages(); }
+  virtual const family::pages::PageSet& Pages() const { return m_identity.pages(); }
 
  private:
   DataSetView DataSet() { return {m_identity.dataSet(), Variables()}; }
@@ -177,8 +177,8 @@ class CDeviceDtmCore : public CDTMBase {
   CDPV1AccessSynchron m_oDPV1Access;
   CProfibusPAUtilities m_oPAUtilities;
   CMasterSlaveBusInfo m_oBusInformation;
-  krn40::BlockAccess m_oReadAccess;
-  krn40::BlockAccess m_oWriteAccess;
+  family::BlockAccess m_oReadAccess;
+  family::BlockAccess m_oWriteAccess;
   CStringObject m_oTag;
   CStateText m_bstrStateText;
   std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table

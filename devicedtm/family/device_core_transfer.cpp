@@ -5,7 +5,7 @@
 namespace {
 
 // Data-set row 0 is PVTypeTRD; transfer row k is data-set row k + 1.
-krn40::TransferTarget Target(CDeviceDtmCore& core) {
+family::TransferTarget Target(CDeviceDtmCore& core) {
   return {core, core.PAUtilities(), core.Variables().subspan(1)};
 }
 
@@ -13,10 +13,10 @@ krn40::TransferTarget Target(CDeviceDtmCore& core) {
 
 void CDeviceDtmCore::UploadAll(const std::u16string& invokeId) {
   std::lock_guard device(m_identity.accessLock());
-  krn40::UploadWholeSet(Target(*this), m_identity.transferRows(), invokeId);
+  family::UploadWholeSet(Target(*this), m_identity.transferRows(), invokeId);
 }
 
 void CDeviceDtmCore::DownloadAll(const std::u16string& invokeId) {
   std::lock_guard device(m_identity.accessLock());
-  krn40::DownloadWholeSet(Target(*this), m_identity.transferRows(), invokeId);
+  family::DownloadWholeSet(Target(*this), m_identity.transferRows(), invokeId);
 }

@@ -4,7 +4,7 @@
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/logger.h"
 
-namespace krn40::pages {
+namespace family::pages {
 // An unbound utilities object or one without a provider may throw here: that is "not connected".
 bool Connected(CProfibusPAUtilities& device) {
   try {
@@ -121,4 +121,4 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
   }
 }
 
-}  // namespace krn40::pages
+}  // namespace family::pages

@@ -9,7 +9,7 @@
 #include "devicedtm/family/page_rows.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
-namespace krn40 {
+namespace family {
 
 // The reply a page leaves for the controls. A read page sets code = read code x 100 and its ViewData
 // text while the device is connected; otherwise, and for every write page, it stays (0, "").
@@ -18,9 +18,9 @@ struct PageReply {
   std::u16string text;
 };
 
-}  // namespace krn40
+}  // namespace family
 
-namespace krn40::pages {
+namespace family::pages {
 
 // The steps every page engine makes, also a device's own: the connection test, which counts a test
 // that throws as "not connected", and a read whose failure gives the empty value.
@@ -48,4 +48,4 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag);
 
-}  // namespace krn40::pages
+}  // namespace family::pages

@@ -2,7 +2,7 @@
 
 #include "com/text.h"
 
-namespace krn40::pages {
+namespace family::pages {
 
 std::u16string_view AttributeText(Attributes attributes, int n) {
   if (n < 1 || static_cast<std::size_t>(n) > attributes.size()) return {};
@@ -62,4 +62,4 @@ WritePage TagWritePage() {
   return {1, "WriteTag", {}, true, InAttributeOrder({{1, 118}})};
 }
 
-}  // namespace krn40::pages
+}  // namespace family::pages

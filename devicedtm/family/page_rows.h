@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace krn40::pages {
+namespace family::pages {
 
 // Slot value of an address that takes the slot the page's block selector chose.
 inline constexpr std::int32_t S = -1;
@@ -120,4 +120,4 @@ WritePage TagWritePage();
 // The request attribute `n` (1-based), or the empty text beyond the request.
 std::u16string_view AttributeText(Attributes attributes, int n);
 
-}  // namespace krn40::pages
+}  // namespace family::pages

@@ -1,6 +1,6 @@
 #include "devicedtm/family/page_set.h"
 
-namespace krn40::pages {
+namespace family::pages {
 
 void PageSet::Add(std::vector<ReadPage> pages) {
   for (ReadPage& page : pages) reads.emplace(page.code, std::move(page));
@@ -59,4 +59,4 @@ bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRe
   return true;
 }
 
-}  // namespace krn40::pages
+}  // namespace family::pages

@@ -16,7 +16,7 @@
 #include "devicedtm/family/page_rows.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
-namespace krn40::pages {
+namespace family::pages {
 
 // Builds the read page of one request.
 using RequestReadPage = std::function<ReadPage(const UIRequest& request)>;
@@ -53,4 +53,4 @@ bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIReq
 bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
                   const std::u16string& tag);
 
-}  // namespace krn40::pages
+}  // namespace family::pages

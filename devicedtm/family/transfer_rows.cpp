@@ -1,6 +1,6 @@
 #include "devicedtm/family/transfer_rows.h"
 
-namespace krn40 {
+namespace family {
 namespace {
 
 std::int8_t At(std::span<const RowReport> reports, std::size_t row) {
@@ -27,4 +27,4 @@ std::vector<TransferRow> TransferRowsOf(const std::vector<DataSetVariable>& data
   return rows;
 }
 
-}  // namespace krn40
+}  // namespace family

@@ -11,7 +11,7 @@
 #include "devicedtm/family/data_set_variable.h"
 #include "devicedtm/family/whole_set_transfer.h"
 
-namespace krn40 {
+namespace family {
 
 // A progress report at transfer row `row` (1-based: transfer row k is data-set row k, PVTypeTRD
 // being row 0).
@@ -32,4 +32,4 @@ struct TransferSchedule {
 std::vector<TransferRow> TransferRowsOf(const std::vector<DataSetVariable>& dataSet,
                                         const TransferSchedule& schedule);
 
-}  // namespace krn40
+}  // namespace family

@@ -5,7 +5,7 @@
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/user_dialog.h"
 
-namespace krn40 {
+namespace family {
 namespace {
 constexpr char16_t kDialogTitle[] = u"Zodidivu RAD";
 constexpr int kMessageExclamation = 0;
@@ -31,4 +31,4 @@ void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure, st
   });
 }
 
-}  // namespace krn40
+}  // namespace family

@@ -10,7 +10,7 @@
 #include "devicedtm/family/command_guard.h"
 #include "dtmbase/dtm_base.h"
 
-namespace krn40 {
+namespace family {
 
 // The frame must always receive the finished notice and both locks must always be given back, so
 // each step around the body runs on its own: what it raises is logged and the next step follows.
@@ -34,4 +34,4 @@ struct FailureTexts {
 // back when it closes.
 void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure, std::mutex& deviceLock);
 
-}  // namespace krn40
+}  // namespace family

@@ -11,7 +11,7 @@
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 
-namespace krn40 {
+namespace family {
 namespace {
 
 constexpr long kUploadReplyCode = 9100;
@@ -136,4 +136,4 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   RunStep(core, [&] { core.SetIsCommunicating(false); });
 }
 
-}  // namespace krn40
+}  // namespace family

@@ -19,7 +19,7 @@
 
 class CDeviceDtmCore;  // device_core.h includes this header for its transfer rows
 
-namespace krn40 {
+namespace family {
 
 // A progress column holds a percentage or this marker for "no report here".
 inline constexpr std::int8_t kNoReport = -1;
@@ -62,4 +62,4 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
 void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                       const std::u16string& invokeId);
 
-}  // namespace krn40
+}  // namespace family

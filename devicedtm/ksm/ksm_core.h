@@ -26,7 +26,7 @@ class CKsmCore : public CDeviceDtmCore {
   const KsmDevice& Device() const { return m_device; }
 
  protected:
-  const krn40::pages::PageSet& Pages() const override { return m_pages; }
+  const family::pages::PageSet& Pages() const override { return m_pages; }
 
  private:
   const KsmDevice& m_device;

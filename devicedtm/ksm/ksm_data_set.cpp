@@ -76,8 +76,8 @@ void SetTransferCourses(KsmDevice& device, const std::vector<DataSetVariable>& d
   device.transfer.clear();
   for (std::size_t row = 1; row < dataSet.size(); ++row) {
     const DataSetVariable& variable = dataSet[row];
-    device.transfer.push_back(
-        {variable.name, variable.address->slot, variable.address->index, krn40::kNoReport, krn40::kNoReport});
+    device.transfer.push_back({variable.name, variable.address->slot, variable.address->index,
+                               family::kNoReport, family::kNoReport});
   }
   device.uploadOrder.clear();
   for (const NamedStep& step : upload) {

@@ -30,7 +30,7 @@ struct KsmDevice {
   // The whole-set transfer: one row per device variable in data-set order, with its progress
   // reports; the upload reads the rows in `uploadOrder` (row numbers), the download writes them in
   // data-set order.
-  std::vector<krn40::TransferRow> transfer;
+  std::vector<family::TransferRow> transfer;
   std::vector<std::size_t> uploadOrder;
 };
 
@@ -55,8 +55,8 @@ KsmDevice MakeKsmDevice(const KsmModel& model, const std::vector<DataSetVariable
 // A transfer step named by its variable, with the progress reported around its access.
 struct NamedStep {
   const char16_t* name;
-  std::int8_t before = krn40::kNoReport;
-  std::int8_t after = krn40::kNoReport;
+  std::int8_t before = family::kNoReport;
+  std::int8_t after = family::kNoReport;
 };
 // The transfer rows of the device's data set: the upload reads and the download writes the named
 // variables in the order of its steps; the download's order must be the data set's.

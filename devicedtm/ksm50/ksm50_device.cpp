@@ -3,7 +3,7 @@
 namespace ksm50 {
 namespace {
 
-using krn40::kNoReport;
+using family::kNoReport;
 
 constexpr ksm::KsmModel kModel{u"KSM50-P",
                                u"KSM50-P DTM",

@@ -6,10 +6,10 @@
 namespace khx70::pages {
 namespace {
 
-using krn40::pages::Address;
-using krn40::pages::InReadOrder;
-using krn40::pages::kNoRead;
-using krn40::pages::TaggedRead;
+using family::pages::Address;
+using family::pages::InReadOrder;
+using family::pages::kNoRead;
+using family::pages::TaggedRead;
 
 constexpr std::int32_t kPhysicalSlot = 1;  // the physical block shares slot 1 with AI block 1
 constexpr std::int32_t kTransducer1 = 3, kTransducer2 = 4;
@@ -172,7 +172,7 @@ std::vector<ReadPage> ReadPages() {
              {kTransducer1, 88, u"TRDMainBoardSN"},
              {kPhysicalSlot, 140, u"PHYGSDIdentNumSelector"},
              {kPhysicalSlot, 134, u"PHYWriteProtection"}}),
-      krn40::pages::SerialNumbersPage(),
+      family::pages::SerialNumbersPage(),
       TransducerConfiguration(3, kTransducer1),
       TransducerOutputScale(4, kTransducer1),
       LowerCalibration(6, kTransducer1),

@@ -12,8 +12,8 @@
 
 namespace khx70::pages {
 
-using krn40::pages::PageSet;
-using krn40::pages::ReadPage;
+using family::pages::PageSet;
+using family::pages::ReadPage;
 
 // Every read and write page of the KHX70-PP by code.
 const PageSet& DevicePages();

@@ -6,8 +6,8 @@
 namespace khx70::pages {
 namespace {
 
-using krn40::pages::Address;
-using krn40::pages::WriteValue;
+using family::pages::Address;
+using family::pages::WriteValue;
 
 constexpr bool kSkipNone = true, kWriteAll = false;
 constexpr std::int32_t kDisplaySlot = 5;

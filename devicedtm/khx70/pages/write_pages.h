@@ -9,7 +9,7 @@
 
 namespace khx70::pages {
 
-using krn40::pages::WritePage;
+using family::pages::WritePage;
 
 // The write pages: write codes 4 and 7 write nothing, and neither does any code outside 1..32.
 std::vector<WritePage> WritePages();

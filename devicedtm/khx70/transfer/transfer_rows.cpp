@@ -8,7 +8,7 @@
 namespace khx70 {
 namespace {
 
-using krn40::RowReport;
+using family::RowReport;
 
 constexpr RowReport kUploadBefore[] = {{1, 0}};
 constexpr RowReport kUploadAfter[] = {{2, 10},  {4, 20},  {6, 30},  {8, 40}, {10, 50},
@@ -19,9 +19,9 @@ constexpr RowReport kDownloadAfter[] = {{2, 10},  {4, 20},  {6, 30},  {8, 40},  
 
 }  // namespace
 
-std::span<const krn40::TransferRow> TransferRows() {
-  static const std::vector<krn40::TransferRow> rows =
-      krn40::TransferRowsOf(DataSetTable(), {kUploadBefore, kUploadAfter, kDownloadBefore, kDownloadAfter});
+std::span<const family::TransferRow> TransferRows() {
+  static const std::vector<family::TransferRow> rows =
+      family::TransferRowsOf(DataSetTable(), {kUploadBefore, kUploadAfter, kDownloadBefore, kDownloadAfter});
   return rows;
 }
 

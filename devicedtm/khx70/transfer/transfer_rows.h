@@ -14,6 +14,6 @@
 
 namespace khx70 {
 
-std::span<const krn40::TransferRow> TransferRows();
+std::span<const family::TransferRow> TransferRows();
 
 }  // namespace khx70

@@ -12,7 +12,7 @@
 
 namespace krg60::pages {
 
-using namespace krn40::pages;
+using namespace family::pages;
 
 // Every read and write page of the KRG60-P by code.
 const PageSet& DevicePages();

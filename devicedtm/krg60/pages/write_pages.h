@@ -9,8 +9,8 @@
 
 namespace krg60::pages {
 
-std::vector<krn40::pages::WritePage> BlockWritePages();       // 1-6, 8-13, 30-32
-std::vector<krn40::pages::WritePage> TransducerWritePages();  // 14-23
-std::vector<krn40::pages::WritePage> DisplayWritePages();     // 24-29, 33-38
+std::vector<family::pages::WritePage> BlockWritePages();       // 1-6, 8-13, 30-32
+std::vector<family::pages::WritePage> TransducerWritePages();  // 14-23
+std::vector<family::pages::WritePage> DisplayWritePages();     // 24-29, 33-38
 
 }  // namespace krg60::pages

@@ -8,7 +8,7 @@
 namespace krg60 {
 namespace {
 
-using krn40::RowReport;
+using family::RowReport;
 
 constexpr RowReport kUploadBefore[] = {{1, 0},   {3, 10},  {5, 20},  {7, 30},  {9, 40},
                                        {11, 50}, {13, 60}, {15, 70}, {17, 80}, {21, 90}};
@@ -18,9 +18,9 @@ constexpr RowReport kDownloadAfter[] = {{kDeviceVariableCount, 100}};
 
 }  // namespace
 
-std::span<const krn40::TransferRow> TransferRows() {
-  static const std::vector<krn40::TransferRow> rows =
-      krn40::TransferRowsOf(DataSetTable(), {kUploadBefore, {}, kDownloadBefore, kDownloadAfter});
+std::span<const family::TransferRow> TransferRows() {
+  static const std::vector<family::TransferRow> rows =
+      family::TransferRowsOf(DataSetTable(), {kUploadBefore, {}, kDownloadBefore, kDownloadAfter});
   return rows;
 }
 

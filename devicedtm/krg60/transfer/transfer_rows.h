@@ -13,6 +13,6 @@
 
 namespace krg60 {
 
-std::span<const krn40::TransferRow> TransferRows();
+std::span<const family::TransferRow> TransferRows();
 
 }  // namespace krg60

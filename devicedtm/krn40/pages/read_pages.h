@@ -10,6 +10,8 @@
 
 namespace krn40::pages {
 
+using namespace family::pages;
+
 // Block selectors of the read pages: always the first request attribute.
 inline constexpr BlockSlots kAISlots{1, 3};
 inline constexpr BlockSlots kAOSlots{4, 5};

@@ -8,6 +8,8 @@
 
 namespace krn40::pages {
 
+using namespace family::pages;
+
 std::vector<WritePage> AnalogInputWritePages();   // 1-6
 std::vector<WritePage> AnalogOutputWritePages();  // 8-13
 std::vector<WritePage> Slot30WritePages();        // 14-16, 33-38

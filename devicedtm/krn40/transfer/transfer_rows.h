@@ -17,6 +17,6 @@ namespace krn40 {
 
 inline constexpr std::size_t kTransferCount = kDeviceVariableCount;
 
-std::span<const TransferRow> TransferRows();
+std::span<const family::TransferRow> TransferRows();
 
 }  // namespace krn40

@@ -33,7 +33,7 @@ class TableWriter {
   TableWriter(CProfibusPAUtilities& device, std::uint8_t slot, const std::u16string& tag)
       : m_device(device), m_slot(slot), m_tag(tag) {}
   void operator()(std::uint8_t index, const std::u16string& value) {
-    krn40::pages::WriteOrLog(m_device, {m_slot, index}, value, kLinearizationHandler, m_tag);
+    family::pages::WriteOrLog(m_device, {m_slot, index}, value, kLinearizationHandler, m_tag);
   }
 
  private:

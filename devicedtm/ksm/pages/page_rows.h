@@ -47,7 +47,7 @@ struct ReadPageSource {
 // A write of request attribute `attribute` (1-based) to (block, index), made only when the text of
 // the condition's attribute equals its text (or, with equal false, differs from it); attribute 0:
 // always.
-using krn40::pages::WriteCondition;
+using family::pages::WriteCondition;
 
 struct WriteRow {
   Block block;

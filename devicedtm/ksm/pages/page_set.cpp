@@ -7,10 +7,10 @@
 namespace ksm::pages {
 namespace {
 
-using krn40::pages::Address;
-using krn40::pages::kNoRead;
-using krn40::pages::ReadPage;
-using krn40::pages::WritePage;
+using family::pages::Address;
+using family::pages::kNoRead;
+using family::pages::ReadPage;
+using family::pages::WritePage;
 
 bool Keeps(const BlockLayout& layout, Model devices, Block block) {
   return layout.Serves(devices) && layout.Has(block);
@@ -92,7 +92,7 @@ PageSet BuildPageSet(const BlockLayout& layout) {
       DownloadLinearizationTable(device, slot, request, tag);
     };
     set.ownWrites.emplace(kLinearizationDownloadCode,
-                          krn40::pages::OwnWritePage{kLinearizationHandler, download});
+                          family::pages::OwnWritePage{kLinearizationHandler, download});
   }
   return set;
 }

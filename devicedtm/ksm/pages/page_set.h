@@ -14,13 +14,13 @@
 
 namespace ksm::pages {
 
-using krn40::pages::PageSet;
+using family::pages::PageSet;
 
 struct MonitorEntry {
   std::u16string name;
   std::u16string blockName;
   bool anyBlock = false;
-  krn40::pages::Address address;
+  family::pages::Address address;
 };
 
 inline constexpr std::int32_t kParamValueCode = 41;

@@ -80,7 +80,7 @@ std::vector<MonitorEntry> BuildMonitor(const BlockLayout& layout) {
   for (const MonitorRow& row : kMonitorRows) {
     if (!layout.Has(row.block)) continue;
     entries.push_back({row.name, row.blockName ? row.blockName : u"", row.blockName == nullptr,
-                       krn40::pages::Address{layout.SlotOf(row.block), row.index}});
+                       family::pages::Address{layout.SlotOf(row.block), row.index}});
   }
   return entries;
 }

@@ -102,7 +102,7 @@ TEST_F(PageEngine, AWritePageOnADisconnectedDeviceWritesNothingAndSaysSoOnce) {
 TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset) {
   const ReadPage* page = DevicePages().FindRead(28);
   ASSERT_NE(page, nullptr);
-  PageReply reply{7, u"preset"};
+  family::PageReply reply{7, u"preset"};
   xml::Document::FailCreationForTests(true);
   RunRead(*page, dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   xml::Document::FailCreationForTests(false);
@@ -117,7 +117,7 @@ TEST_F(PageEngine, AReadPageThatCannotBuildItsReplyLeavesCodeAndDocumentAsPreset
 
 TEST_F(PageEngine, AReadPageOnADisconnectedDeviceLeavesCodeAndDocumentAsPreset) {
   dtm_->Channel().AbortConnections();
-  PageReply reply{7, u"preset"};
+  family::PageReply reply{7, u"preset"};
   RunRead(*DevicePages().FindRead(1), dtm_->Core().PAUtilities(), {}, reply, u"KRN40_1");
   EXPECT_EQ(reply.code, 7);
   EXPECT_EQ(reply.text, u"preset");
