@@ -114,8 +114,19 @@ std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, co
       label);
 }
 
+void ShowUnit(ui::ComboBox& list, std::int32_t code) {
+  const std::u16string text = code < 0 ? u"" : mAllUnits::UnitToText(code);
+  // A unit the list showed before must not stand beside the values of another record.
+  if (text.empty()) {
+    list.SetCurSel(ui::ComboBox::kNone);
+    throw RenderEnd{};
+  }
+  if (list.FindExact(text) == ui::ComboBox::kNone) list.AddString(text);
+  Select(list, text);
+}
+
 void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget& upper, ui::Widget& lower,
-                     ui::ComboBox& unit, bool offerDeviceUnit) {
+                     ui::ComboBox& unit) {
   std::int32_t code = -1;
   mFunctions::DisplayScaling(value, upper, lower, code);
   Keep(control, upper, Digits(value, 0, 8));
@@ -126,9 +137,8 @@ void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget
     Keep(control, unit, value);
     return;
   }
-  const std::u16string text = code < 0 ? u"" : mAllUnits::UnitToText(code);
-  if (offerDeviceUnit && !text.empty() && unit.FindExact(text) == ui::ComboBox::kNone) unit.AddString(text);
-  Select(unit, text);
+  Forget(control, unit);
+  ShowUnit(unit, code);
   // The unit list keeps the unit and the decimal point.
   Keep(control, unit, Digits(value, 16, 6));
 }
