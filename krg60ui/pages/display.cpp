@@ -63,7 +63,7 @@ std::u16string MnemonicToHex(const std::u16string& text) {
   if (text.size() > kMnemonicLength)
     throw RefusedValue{u"Mnemonic",
                        u"is longer than " + com::FormatDecimal(kMnemonicLength) + u" characters"};
-  return mFunctions::VisibleStringToHex(text).substr(0, 2 * kMnemonicLength);
+  return DeviceString(text, u"Mnemonic").substr(0, 2 * kMnemonicLength);
 }
 
 // One byte as the box shows it: one or two hex digits, or "Whole Structure" for FF.

@@ -98,6 +98,17 @@ std::u16string Required(const std::u16string& encoded, const std::u16string& fie
   return encoded;
 }
 
+std::u16string DeviceString(const std::u16string& text, const std::u16string& label) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (mFunctions::IsVisibleCharacter(text[i])) continue;
+    // A character beyond 16 bits is named whole, both of its code units.
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+    throw RefusedValue{
+        label, u"holds \"" + text.substr(i, pair ? 2 : 1) + u"\", a character the device cannot store"};
+  }
+  return mFunctions::VisibleStringToHex(text);
+}
+
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
                            const ui::ComboBox& unit, const std::u16string& label) {
   std::u16string unitPart;

@@ -59,6 +59,9 @@ std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
 // only some do.
 std::u16string Record(std::initializer_list<std::u16string> parts, const std::u16string& label);
 std::u16string Required(const std::u16string& encoded, const std::u16string& field);
+// A text for a visible string of the device, padded to 32 bytes; refused when it holds a character
+// the device cannot store, rather than sent as another one.
+std::u16string DeviceString(const std::u16string& text, const std::u16string& label);
 // The scale record of two number boxes and a unit list; a changed unit keeps the decimal point
 // the device answered (0 when none was read).
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,

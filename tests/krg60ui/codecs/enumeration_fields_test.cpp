@@ -152,8 +152,13 @@ TEST(Fields, VisibleStrings) {
   ui::Edit box;
   mFunctions::DisplayVisibleString(u"505431303120" + std::u16string(40, u'0'), box);
   EXPECT_EQ(box.Text(), u"PT101 ");
+  // Every character a device string holds shows; the first other byte ends the text.
   mFunctions::DisplayVisibleString(u"41422843", box);
-  EXPECT_EQ(box.Text(), u"AB");
+  EXPECT_EQ(box.Text(), u"AB(C");
+  mFunctions::DisplayVisibleString(u"23217E7F41", box);
+  EXPECT_EQ(box.Text(), u"#!~");
+  mFunctions::DisplayVisibleString(u"41E941", box);
+  EXPECT_EQ(box.Text(), u"A");
   mFunctions::DisplayVisibleString(u"5441472D3100000000", box);
   EXPECT_EQ(box.Text(), u"TAG-1");
   mFunctions::DisplayVisibleString(std::u16string(60, u'4') + u"1", box);  // 30 'D', 50 max

@@ -1,5 +1,5 @@
 // What the user types for the device: a number or element goes as typed or is refused naming its
-// box.
+// box, and a text goes whole or is refused for a character the device cannot store.
 #include "com/text.h"
 #include "control_fixture.h"
 
@@ -74,6 +74,62 @@ TEST_F(DisplayBoxes, StructureElementIsOneByteAsTypedOrRefused) {
   for (const Typed& c : cases) {
     ASSERT_TRUE(control->Txt(131).Type(c.text));
     EXPECT_EQ(Written(3), c.sent) << Narrow(c.text);
+  }
+}
+
+// The hex digits of a visible string's characters, padded with zero bytes to `bytes`.
+std::u16string Padded(const std::u16string& text, std::size_t bytes) {
+  std::u16string hex;
+  for (char16_t c : text) hex += com::BytesToHex({static_cast<std::uint8_t>(c)});
+  while (hex.size() < 2 * bytes) hex += u"00";
+  return hex;
+}
+
+TEST_F(DisplayBoxes, MnemonicCharactersTheDeviceCannotStoreAreRefused) {
+  const Typed cases[] = {
+      {u"T(1)#~", nullptr},
+      {u"TEMP\u00B0", u"Not written: Mnemonic holds \"\u00B0\", a character the device cannot store"},
+      {u"Temp\u03A9", u"Not written: Mnemonic holds \"\u03A9\", a character the device cannot store"},
+  };
+  for (const Typed& c : cases) {
+    ASSERT_TRUE(control->Txt(132).Type(c.text));
+    EXPECT_EQ(Written(4), c.sent ? c.sent : Padded(c.text, 16)) << Narrow(c.text);
+  }
+}
+
+TEST_F(ControlTest, TagIsWrittenWholeAndShownWholeOrRefused) {
+  GoOnline();
+  ClickNode(u"Device Identification");
+  const Typed cases[] = {
+      {u"TT-101 (A) #1", nullptr},
+      {u"!\"#$&'()*+,;<=>?@]^`{|}~", nullptr},
+      {u"Temp\u03A9",
+       u"Not written: Physical Block Tag holds \"\u03A9\", a character the device cannot store"},
+      {u"Caf\u00E9",
+       u"Not written: Physical Block Tag holds \"\u00E9\", a character the device cannot store"},
+      {u"A\u0001B", u"Not written: Physical Block Tag holds \"\u0001\", a character the device cannot store"},
+      {u"T\U0001F321",
+       u"Not written: Physical Block Tag holds \"\U0001F321\", a character the device cannot store"},
+  };
+  for (const Typed& c : cases) {
+    ASSERT_TRUE(control->Txt(53).Type(c.text));
+    const std::size_t sent = dtm->requests.size();
+    control->WriteButton().Click();
+    if (c.sent) {
+      EXPECT_EQ(dtm->requests.size(), sent) << Narrow(c.text);
+      EXPECT_EQ(control->StatusBar().PanelText(4), c.sent);
+      continue;
+    }
+    ASSERT_EQ(dtm->requests.size(), sent + 1) << Narrow(control->StatusBar().PanelText(4));
+    const std::u16string written = Attribute(LastRequest(), 1);
+    EXPECT_EQ(written, Padded(c.text, 32));
+    // The device answers what was written; the page shows it as typed (the rows after the ordering
+    // code are left out).
+    Answer(100, Reply({{u"PHYTag", written},
+                       {u"PHYManufacturer", u"4E3A"},
+                       {u"TRDOrderingCode", Padded(u"KRG60-P (EX)", 32)}}));
+    EXPECT_EQ(control->Txt(53).Text(), c.text);
+    EXPECT_EQ(control->Txt(50).Text(), u"KRG60-P (EX)");
   }
 }
 

@@ -147,6 +147,29 @@ TEST_F(ControlOnKrg60, TheDevicesUnitAndSensorTypeAreShownAndKept) {
   EXPECT_EQ(control->Combo(u"cmbUnitOutputTRD1").Text(), u"°C");
 }
 
+// A tag with characters the page once cut at reads back whole; one the device cannot store is
+// refused before anything reaches it.
+TEST_F(ControlOnKrg60, ATagIsReadBackAsWritten) {
+  Connect();
+  Env().clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return control->Frame(u"frmInfo").Visible(); }));
+
+  ASSERT_TRUE(control->Txt(53).Type(u"Temp\u03A9"));
+  control->WriteButton().Click();
+  EXPECT_EQ(control->StatusBar().PanelText(4),
+            u"Not written: Physical Block Tag holds \"\u03A9\", a character the device cannot store");
+
+  const std::u16string tag = u"TT-101 (A) #1";
+  ASSERT_TRUE(control->Txt(53).Type(tag));
+  control->WriteButton().Click();
+  EXPECT_TRUE(Reached({1, 118, krg60ui::mFunctions::VisibleStringToHex(tag)}));
+  for (const Access& access : Accesses()) EXPECT_NE(access.written.substr(0, 8), u"54656D70");
+  // Only the read after the write can fill the box again.
+  control->Txt(53).SetText({});
+  Env().clock.Advance(2000);
+  EXPECT_TRUE(PumpUntil([&] { return control->Txt(53).Text() == tag; }));
+}
+
 // Units the offline lists lack, in the DTM's data set: each is shown, every later input too, and a
 // save of another change keeps them.
 TEST_F(ControlOnKrg60, OfflineUnitsOutsideTheListsAreShownAndSaved) {
