@@ -49,6 +49,34 @@ inline constexpr CodePair kSimulateCodes[] = {{0, u"Disable"}, {1, u"Active"}};
 inline constexpr CodePair kRJTypeCodes[] = {{0, u"Disabled"}, {1, u"Enabled"}};
 inline constexpr CodePair kAIFailSafeTypeCodes[] = {
     {0, u"FSafe_Value"}, {1, u"Last Usable Value"}, {2, u"Use Wrong Value"}};
+// The sensor types of inputs 1..8: a current input, then the sensors the offline list offers, in
+// its order. The sensors carry the PA linearisation types where the profile has one (Pt 100 IEC is
+// 102, the device's default), the maker's own codes for the others.
+inline constexpr CodePair kSensorTypeCodes[] = {{1, u"Current"},
+                                                {0xF0, u"Ohm 400"},
+                                                {0x66, u"Pt 100 IEC"},
+                                                {0x67, u"Pt 200 IEC"},
+                                                {0x68, u"Pt 500 IEC"},
+                                                {0x69, u"Pt 1000 IEC"},
+                                                {0x6C, u"Pt 100 JIS"},
+                                                {0x6D, u"Pt 200 JIS"},
+                                                {0x74, u"Ni 120 DIN"},
+                                                {0x78, u"Cu 10 SAMA"},
+                                                {0xF1, u"mV 100"},
+                                                {0x80, u"T/C Type B IEC"},
+                                                {0x81, u"T/C Type W5Re/W26Re"},
+                                                {0x82, u"T/C Type W3Re/W25Re"},
+                                                {0x83, u"T/C Type E IEC"},
+                                                {0x84, u"T/C Type J IEC"},
+                                                {0x85, u"T/C Type K IEC"},
+                                                {0x86, u"T/C Type N IEC"},
+                                                {0x87, u"T/C Type R IEC"},
+                                                {0x88, u"T/C Type S IEC"},
+                                                {0x89, u"T/C Type T IEC"},
+                                                {0x8A, u"T/C Type L DIN"},
+                                                {0x8B, u"T/C Type U DIN"},
+                                                {0x8C, u"T/C Type L GOST"}};
+inline constexpr CodeTable kSensorListTypes = CodeTable(kSensorTypeCodes).subspan(1);
 // The low byte of an AI channel word: the relative index of the transducer value.
 inline constexpr CodePair kChannelValueCodes[] = {{8, u"PV"}, {10, u"Sec. Value 1"}, {11, u"Sec. Value 2"}};
 

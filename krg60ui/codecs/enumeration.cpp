@@ -10,7 +10,6 @@ constexpr CodePair kModes[] = {{2, u"Rcas"}, {8, u"Auto"}, {16, u"Man"}, {128, u
 constexpr CodePair kAOFailSafeTypes[] = {{0, u"Safe Value"}, {1, u"Last Setpoint"}, {2, u"Safe Position"}};
 constexpr CodePair kDiscreteValve[] = {
     {0, u"Not Init"}, {1, u"Closed"}, {2, u"Opened"}, {3, u"Intermediate"}};
-constexpr CodePair kSensorTypes[] = {{1, u"Current"}};
 constexpr CodePair kMeasuredTypes[] = {{1, u"Current"}, {2, u"Voltage"}};
 constexpr CodePair kSensorConnections[] = {
     {1, u"Two wires dual"}, {2, u"Two wires"}, {3, u"Three wires"}, {4, u"Four wires"}};
@@ -57,7 +56,7 @@ std::u16string DiscreteValveToText(std::int32_t position) {
   return CodeToText(kDiscreteValve, position);
 }
 std::u16string SensorTypeToText(std::int32_t type) {
-  return CodeToText(kSensorTypes, type);
+  return CodeToText(kSensorTypeCodes, type);
 }
 std::u16string MeasuredTypeToText(std::int32_t type) {
   return CodeToText(kMeasuredTypes, type);
@@ -114,7 +113,7 @@ std::u16string AOFailSafeTypeToHex(const std::u16string& text) {
   return TextToHex(kAOFailSafeTypes, text);
 }
 std::u16string SensorTypeToHex(const std::u16string& text) {
-  return TextToHex(kSensorTypes, text);
+  return TextToHex(kSensorTypeCodes, text);
 }
 std::u16string MeasuredTypeToHex(const std::u16string& text) {
   return TextToHex(kMeasuredTypes, text);

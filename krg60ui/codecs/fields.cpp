@@ -41,12 +41,11 @@ std::uint8_t AnsiCode(char16_t c) {
   return '?';
 }
 
-bool IsTagCharacter(std::uint32_t code) {
-  return code == 32 || code == 37 || code == 95 || (code >= 45 && code <= 58) || (code >= 65 && code <= 92) ||
-         (code >= 97 && code <= 122);
-}
-
 }  // namespace
+
+bool IsVisibleCharacter(char32_t code) {
+  return code >= 0x20 && code <= 0x7E;
+}
 
 std::u16string BlockToHex(const std::u16string& text) {
   // "None" stands for no block.
@@ -154,7 +153,7 @@ void DisplayVisibleString(const std::u16string& text, ui::Widget& box) {
   for (std::size_t offset = 0; offset < digits.size(); offset += 2) {
     // A pair that is not hex (never sent by the DTM) ends the string like a rejected character.
     const auto code = ReadPair(digits, offset);
-    if (!code || !IsTagCharacter(*code)) break;
+    if (!code || !IsVisibleCharacter(*code)) break;
     shown += static_cast<char16_t>(*code);
   }
   box.SetText(shown);

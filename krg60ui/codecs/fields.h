@@ -45,8 +45,10 @@ void DisplayFloatStatus(const std::u16string& text, ui::Widget& box, std::int32_
 // Simulation record: status byte, value, enable byte.
 void HexToSimulation(const std::u16string& text, std::int32_t& status, double& value, std::int32_t& enable);
 
+// A character a visible string of the device holds: blank to "~" (ISO 646).
+bool IsVisibleCharacter(char32_t code);
 // The characters of a visible string (first 100 digits) into the box, up to the first byte that is
-// no tag character.
+// no visible character (the zero bytes that fill the string out).
 void DisplayVisibleString(const std::u16string& text, ui::Widget& box);
 // The text's 8-bit character codes, two digits each, padded with "00" to 32 bytes (never cut).
 std::u16string VisibleStringToHex(const std::u16string& text);

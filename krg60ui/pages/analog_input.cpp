@@ -6,7 +6,6 @@
 #include "krg60ui/codecs/float_ieee.h"
 #include "krg60ui/codecs/hex_text.h"
 #include "krg60ui/codecs/status.h"
-#include "krg60ui/codecs/units.h"
 #include "krg60ui/pages/page_support.h"
 
 namespace krg60ui::pages {
@@ -196,7 +195,7 @@ void ShowAI(UserCntrl& control, int tab, const Reply& reply) {
       ui::ComboBox& unit = control.Combo(u"cmbAIFailSafeUnit");
       const std::u16string digits = Digits(reply.Value(u"AIUnit"), 16, 4);
       const auto code = digits.size() == 4 ? ParseHexNumber(digits) : std::nullopt;
-      Select(unit, code ? mAllUnits::UnitToText(static_cast<std::int32_t>(*code)) : u"");
+      ShowUnit(unit, code ? static_cast<std::int32_t>(*code) : -1);
       Loaded(unit);
       const std::u16string type = reply.Value(u"AIFailSafeType");
       ShowChoice(control, control.Combo(u"cmbAI1FailSafeType"),

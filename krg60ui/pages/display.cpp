@@ -1,12 +1,11 @@
 // The display page frmLCD: ten monitor lines, the display switch and the bargraph (answers
 // 3500..3800, 4500..5000, 3900, 4000; write codes 24..29, 33..38). A monitor's relative-index
 // list follows its block choice; "User Index" takes the number typed beside it.
-#include <cmath>
-
 #include "com/text.h"
 #include "krg60ui/codecs/code_table.h"
 #include "krg60ui/codecs/enumeration.h"
 #include "krg60ui/codecs/fields.h"
+#include "krg60ui/codecs/hex_text.h"
 #include "krg60ui/pages/page_support.h"
 
 namespace krg60ui::pages {
@@ -64,16 +63,17 @@ std::u16string MnemonicToHex(const std::u16string& text) {
   if (text.size() > kMnemonicLength)
     throw RefusedValue{u"Mnemonic",
                        u"is longer than " + com::FormatDecimal(kMnemonicLength) + u" characters"};
-  return mFunctions::VisibleStringToHex(text).substr(0, 2 * kMnemonicLength);
+  return DeviceString(text, u"Mnemonic").substr(0, 2 * kMnemonicLength);
 }
 
+// One byte as the box shows it: one or two hex digits, or "Whole Structure" for FF.
 std::u16string ElementToHex(const std::u16string& text) {
-  if (text.size() > 2) return u"FF";
-  std::u16string element = text.size() == 1 ? u"0" + text : text;
-  // Only a whole byte reaches the device.
-  if (element.empty() || !com::IsWellFormedHex(element))
-    throw RefusedValue{u"Structure Element", u"is no element number (hex 00 to FE)"};
-  return element;
+  if (text == u"Whole Structure") return u"FF";
+  const auto element = text.empty() || text.size() > 2 ? std::nullopt : ParseHexNumber(text);
+  if (!element)
+    throw RefusedValue{u"Structure Element",
+                       u"\"" + text + u"\" is no element (hex 00 to FF, or Whole Structure)"};
+  return HexDigits(*element, 2);
 }
 
 std::u16string RelIndexHex(UserCntrl& control, int i) {
@@ -83,16 +83,11 @@ std::u16string RelIndexHex(UserCntrl& control, int i) {
   if (kept && (choice != kUserIndex || Kept(control, control.Txt(kMonitors[i].numberBox)))) return *kept;
   if (choice != kUserIndex)
     return Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"Relative Index");
-  // The typed number; a relative index is two bytes, so one outside 0..65535 is refused.
-  std::u16string typed = com::Trim(control.Txt(kMonitors[i].numberBox).Text());
-  for (char16_t& c : typed)
-    if (c == u',') c = u'.';
-  char* end = nullptr;
-  const std::string narrow = com::ToUtf8(typed);
-  const double number = std::strtod(narrow.c_str(), &end);
-  if (narrow.empty() || *end != '\0' || !(number >= -0.5 && number < 65535.5))
-    throw RefusedValue{u"Number", u"\"" + typed + u"\" is no relative index (0 to 65535)"};
-  return HexDigits(static_cast<std::uint32_t>(std::nearbyint(number)), 4);
+  // The typed whole number; a relative index is two bytes.
+  const std::u16string typed = control.Txt(kMonitors[i].numberBox).Text();
+  const auto number = com::ParseDecimalStrict(typed, 0, 0xFFFF);
+  if (!number) throw RefusedValue{u"Number", u"\"" + typed + u"\" is no relative index (0 to 65535)"};
+  return HexDigits(static_cast<std::uint32_t>(*number), 4);
 }
 
 }  // namespace

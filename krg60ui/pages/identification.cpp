@@ -98,7 +98,7 @@ WriteRequest EncodeIdentification(UserCntrl& control) {
   if (tag.Text().size() > kTagLength)
     throw RefusedValue{u"Physical Block Tag",
                        u"is longer than " + com::FormatDecimal(kTagLength) + u" characters"};
-  return Request(1, {mFunctions::VisibleStringToHex(tag.Text())});
+  return Request(1, {DeviceString(tag.Text(), u"Physical Block Tag")});
 }
 
 }  // namespace krg60ui::pages

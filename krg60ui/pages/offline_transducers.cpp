@@ -10,32 +10,6 @@
 namespace krg60ui::pages {
 namespace {
 
-// The sensor-type byte of each listed type: the PA linearisation types where the profile has one
-// (Pt 100 IEC is 102, the device's default), the maker's own codes for the others.
-constexpr CodePair kSensorTypes[] = {{0xF0, u"Ohm 400"},
-                                     {0x66, u"Pt 100 IEC"},
-                                     {0x67, u"Pt 200 IEC"},
-                                     {0x68, u"Pt 500 IEC"},
-                                     {0x69, u"Pt 1000 IEC"},
-                                     {0x6C, u"Pt 100 JIS"},
-                                     {0x6D, u"Pt 200 JIS"},
-                                     {0x74, u"Ni 120 DIN"},
-                                     {0x78, u"Cu 10 SAMA"},
-                                     {0xF1, u"mV 100"},
-                                     {0x80, u"T/C Type B IEC"},
-                                     {0x81, u"T/C Type W5Re/W26Re"},
-                                     {0x82, u"T/C Type W3Re/W25Re"},
-                                     {0x83, u"T/C Type E IEC"},
-                                     {0x84, u"T/C Type J IEC"},
-                                     {0x85, u"T/C Type K IEC"},
-                                     {0x86, u"T/C Type N IEC"},
-                                     {0x87, u"T/C Type R IEC"},
-                                     {0x88, u"T/C Type S IEC"},
-                                     {0x89, u"T/C Type T IEC"},
-                                     {0x8A, u"T/C Type L DIN"},
-                                     {0x8B, u"T/C Type U DIN"},
-                                     {0x8C, u"T/C Type L GOST"}};
-
 // The EU 100% and EU 0% boxes of inputs 1..10.
 constexpr int kScaleBoxes[10][2] = {{64, 63}, {65, 66}, {67, 68}, {69, 70}, {71, 72},
                                     {73, 74}, {75, 76}, {77, 78}, {79, 80}, {82, 81}};
@@ -57,15 +31,20 @@ void SelectIfAny(UserCntrl& control, ui::ComboBox& list, const std::u16string& t
   Loaded(list);
 }
 
+// Runs the renderer of one field: a value it cannot show leaves that field alone, and the other
+// fields of the page are still shown.
+template <class Show>
+void Guarded(Show&& show) {
+  try {
+    show();
+  } catch (const RenderEnd&) {
+  }
+}
+
 void ShowScale(UserCntrl& control, const Reply& reply, int input, ui::ComboBox& unitList) {
   ui::Edit& upper = control.Txt(kScaleBoxes[input - 1][0]);
   ui::Edit& lower = control.Txt(kScaleBoxes[input - 1][1]);
-  std::int32_t unit = -1;
-  const std::u16string value = reply.Value(u"ScaleOutTrd" + com::FormatDecimal(input));
-  mFunctions::DisplayScaling(value, upper, lower, unit);
-  const std::u16string text = unit < 0 ? u"" : mAllUnits::UnitToText(unit);
-  if (text.empty()) return;
-  ShowScaleRecord(control, value, upper, lower, unitList);
+  ShowScaleRecord(control, reply.Value(u"ScaleOutTrd" + com::FormatDecimal(input)), upper, lower, unitList);
   Loaded(upper);
   Loaded(lower);
   Loaded(unitList);
@@ -125,28 +104,28 @@ void FillOffLineSensorLists(UserCntrl& control) {
          {u"Two wires dual", u"Two wires", u"Three wires", u"Four wires"});
     ui::ComboBox& types = Sensor(control, u"cmbOffLineSensorType", i);
     types.ResetContent();
-    for (const CodePair& pair : kSensorTypes) types.AddString(pair.text);
+    for (const CodePair& pair : kSensorListTypes) types.AddString(pair.text);
   }
 }
 
 void ShowOffLineTrd(UserCntrl& control, const Reply& reply) {
+  const auto choice = [&control, &reply](ui::ComboBox& list, std::u16string (*toText)(std::int32_t),
+                                         const std::u16string& tag) {
+    Guarded([&] { SelectIfAny(control, list, toText(reply.Number(tag)), reply.Value(tag)); });
+  };
   for (int k = 1; k <= 8; ++k) {
     const std::u16string n = com::FormatDecimal(k);
-    SelectIfAny(control, Sensor(control, u"cmbOffLineSensorType", k - 1),
-                CodeToText(kSensorTypes, reply.Number(u"SensorTypeTrd" + n)),
-                reply.Value(u"SensorTypeTrd" + n));
-    SelectIfAny(control, Sensor(control, u"cmbOffLineSensorConnection", k - 1),
-                mEnumeration::SensorConnectionToText(reply.Number(u"SensorConnectionTrd" + n)),
-                reply.Value(u"SensorConnectionTrd" + n));
-    SelectIfAny(control, Sensor(control, u"cmbOffLineRJType", k - 1),
-                mEnumeration::RJTypeToText(reply.Number(u"RJTypeTrd" + n)), reply.Value(u"RJTypeTrd" + n));
-    ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1));
+    choice(Sensor(control, u"cmbOffLineSensorType", k - 1), mEnumeration::SensorTypeToText,
+           u"SensorTypeTrd" + n);
+    choice(Sensor(control, u"cmbOffLineSensorConnection", k - 1), mEnumeration::SensorConnectionToText,
+           u"SensorConnectionTrd" + n);
+    choice(Sensor(control, u"cmbOffLineRJType", k - 1), mEnumeration::RJTypeToText, u"RJTypeTrd" + n);
+    Guarded([&] { ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1)); });
   }
   for (int k = 9; k <= 10; ++k) {
-    const std::u16string tag = u"MeasuredTypeTrd" + com::FormatDecimal(k);
-    SelectIfAny(control, Sensor(control, u"cmbOffLineMeasuredType", k - 9),
-                mEnumeration::MeasuredTypeToText(reply.Number(tag)), reply.Value(tag));
-    ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9));
+    choice(Sensor(control, u"cmbOffLineMeasuredType", k - 9), mEnumeration::MeasuredTypeToText,
+           u"MeasuredTypeTrd" + com::FormatDecimal(k));
+    Guarded([&] { ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9)); });
   }
 }
 
@@ -158,11 +137,11 @@ Attributes EncodeOffLine(UserCntrl& control) {
                                  const std::u16string& label) {
     return Whole(Choice(control, Sensor(control, array, index), toHex, label), label);
   };
-  const auto sensorTypeToHex = [](const std::u16string& text) { return TextToHex(kSensorTypes, text); };
   for (int k = 1; k <= 8; ++k) {
     const std::size_t first = 4 * static_cast<std::size_t>(k - 1);
     const std::u16string trd = u"Trd " + com::FormatDecimal(k);
-    attributes[first] = choice(u"cmbOffLineSensorType", k - 1, sensorTypeToHex, trd + u" Sensor Type");
+    attributes[first] =
+        choice(u"cmbOffLineSensorType", k - 1, mEnumeration::SensorTypeToHex, trd + u" Sensor Type");
     attributes[first + 1] = choice(u"cmbOffLineSensorConnection", k - 1, mEnumeration::SensorConnectionToHex,
                                    trd + u" Sensor Connection");
     attributes[first + 2] = choice(u"cmbOffLineRJType", k - 1, mFunctions::RJTypeToHex, trd + u" RJ Type");

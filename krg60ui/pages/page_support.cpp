@@ -98,6 +98,17 @@ std::u16string Required(const std::u16string& encoded, const std::u16string& fie
   return encoded;
 }
 
+std::u16string DeviceString(const std::u16string& text, const std::u16string& label) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (mFunctions::IsVisibleCharacter(text[i])) continue;
+    // A character beyond 16 bits is named whole, both of its code units.
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+    throw RefusedValue{
+        label, u"holds \"" + text.substr(i, pair ? 2 : 1) + u"\", a character the device cannot store"};
+  }
+  return mFunctions::VisibleStringToHex(text);
+}
+
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
                            const ui::ComboBox& unit, const std::u16string& label) {
   std::u16string unitPart;
@@ -114,8 +125,19 @@ std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, co
       label);
 }
 
+void ShowUnit(ui::ComboBox& list, std::int32_t code) {
+  const std::u16string text = code < 0 ? u"" : mAllUnits::UnitToText(code);
+  // A unit the list showed before must not stand beside the values of another record.
+  if (text.empty()) {
+    list.SetCurSel(ui::ComboBox::kNone);
+    throw RenderEnd{};
+  }
+  if (list.FindExact(text) == ui::ComboBox::kNone) list.AddString(text);
+  Select(list, text);
+}
+
 void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget& upper, ui::Widget& lower,
-                     ui::ComboBox& unit, bool offerDeviceUnit) {
+                     ui::ComboBox& unit) {
   std::int32_t code = -1;
   mFunctions::DisplayScaling(value, upper, lower, code);
   Keep(control, upper, Digits(value, 0, 8));
@@ -126,9 +148,8 @@ void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget
     Keep(control, unit, value);
     return;
   }
-  const std::u16string text = code < 0 ? u"" : mAllUnits::UnitToText(code);
-  if (offerDeviceUnit && !text.empty() && unit.FindExact(text) == ui::ComboBox::kNone) unit.AddString(text);
-  Select(unit, text);
+  Forget(control, unit);
+  ShowUnit(unit, code);
   // The unit list keeps the unit and the decimal point.
   Keep(control, unit, Digits(value, 16, 6));
 }

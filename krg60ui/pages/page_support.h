@@ -59,15 +59,20 @@ std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
 // only some do.
 std::u16string Record(std::initializer_list<std::u16string> parts, const std::u16string& label);
 std::u16string Required(const std::u16string& encoded, const std::u16string& field);
+// A text for a visible string of the device, padded to 32 bytes; refused when it holds a character
+// the device cannot store, rather than sent as another one.
+std::u16string DeviceString(const std::u16string& text, const std::u16string& label);
 // The scale record of two number boxes and a unit list; a changed unit keeps the decimal point
 // the device answered (0 when none was read).
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
                            const ui::ComboBox& unit, const std::u16string& label);
-// Shows a scale record in its three fields, selecting the unit's text (added to the list first
-// when `offerDeviceUnit` and the list lacks it), and keeps the record's bytes. Ends the renderer
-// (RenderEnd) when the unit is no entry of the list; the boxes are shown by then.
+// Selects the text of a unit code in a unit list, adding it first when the list lacks it, so that
+// the list shows the unit the device has. Ends the renderer (RenderEnd) for a code without a text.
+void ShowUnit(ui::ComboBox& list, std::int32_t code);
+// Shows a scale record in its three fields, its unit through ShowUnit, and keeps the record's
+// bytes. Ends the renderer for a unit code without a text; the boxes are shown by then.
 void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget& upper, ui::Widget& lower,
-                     ui::ComboBox& unit, bool offerDeviceUnit = false);
+                     ui::ComboBox& unit);
 
 // A request with the given values first and "None" after them.
 WriteRequest Request(int code, std::initializer_list<std::u16string> values);

@@ -3,7 +3,6 @@
 #include "com/text.h"
 #include "krg60ui/codecs/enumeration.h"
 #include "krg60ui/codecs/fields.h"
-#include "krg60ui/codecs/units.h"
 #include "krg60ui/pages/page_support.h"
 
 namespace krg60ui::pages {
@@ -59,9 +58,8 @@ void ShowTrdConfig(UserCntrl& control, int input, const Reply& reply) {
   if (tab.sensorTypeBox)
     control.Txt(tab.sensorTypeBox).SetText(mEnumeration::SensorTypeToText(reply.Number(u"SensorType")));
   ui::ComboBox& units = control.Combo(UnitList(input));
-  // A unit the list lacks is added, so that the tab shows the unit the device has.
   ShowScaleRecord(control, reply.Value(u"OutputScale"), control.Txt(tab.upperBox), control.Txt(tab.lowerBox),
-                  units, true);
+                  units);
   Loaded(control.Txt(tab.upperBox));
   Loaded(control.Txt(tab.lowerBox));
   Loaded(units);

@@ -36,7 +36,9 @@ TEST(Enumeration, NumbersToTexts) {
       {mEnumeration::DecPointToText(4), u"4"},
       {mEnumeration::LCDSwitchToText(10), u"10"},
       {mEnumeration::LCDSwitchToText(11), u""},
-      {mEnumeration::SensorTypeToText(0x66), u""},
+      {mEnumeration::SensorTypeToText(0x66), u"Pt 100 IEC"},
+      {mEnumeration::SensorTypeToText(1), u"Current"},
+      {mEnumeration::SensorTypeToText(0x70), u""},
       {mEnumeration::FactoryResetToText(2506), u"Warm Startup"},
       {mEnumeration::FactoryResetToText(2), u""},
       {mEnumeration::BackupRestoreToText(2), u""},
@@ -60,7 +62,9 @@ TEST(Enumeration, TextsToHex) {
       {mEnumeration::FactoryResetToHex(u"Warm Startup"), u"09CA"},
       {mEnumeration::FactoryResetToHex(u"Factory Reset Address"), u"0A98"},
       {mEnumeration::BackupRestoreToHex(u"Restore Trd Blk Default Data"), u"03"},
-      {mEnumeration::SensorTypeToHex(u"Pt 100 IEC"), u""},
+      {mEnumeration::SensorTypeToHex(u"Pt 100 IEC"), u"66"},
+      {mEnumeration::SensorTypeToHex(u"Current"), u"01"},
+      {mEnumeration::SensorTypeToHex(u"pt 100 IEC"), u""},
       {mEnumeration::SensorConnectionToHex(u"Four wires"), u"04"},
       {mEnumeration::GSDIdentNumberToHex(u""), u""},
       {mFunctions::BlockToHex(u"Analog Input 10"), u"0E"},
@@ -148,8 +152,13 @@ TEST(Fields, VisibleStrings) {
   ui::Edit box;
   mFunctions::DisplayVisibleString(u"505431303120" + std::u16string(40, u'0'), box);
   EXPECT_EQ(box.Text(), u"PT101 ");
+  // Every character a device string holds shows; the first other byte ends the text.
   mFunctions::DisplayVisibleString(u"41422843", box);
-  EXPECT_EQ(box.Text(), u"AB");
+  EXPECT_EQ(box.Text(), u"AB(C");
+  mFunctions::DisplayVisibleString(u"23217E7F41", box);
+  EXPECT_EQ(box.Text(), u"#!~");
+  mFunctions::DisplayVisibleString(u"41E941", box);
+  EXPECT_EQ(box.Text(), u"A");
   mFunctions::DisplayVisibleString(u"5441472D3100000000", box);
   EXPECT_EQ(box.Text(), u"TAG-1");
   mFunctions::DisplayVisibleString(std::u16string(60, u'4') + u"1", box);  // 30 'D', 50 max

@@ -27,6 +27,22 @@ std::u16string Reply(const TagValues& values) {
   return doc.Xml();
 }
 
+TagValues DefaultOffLineDataSet() {
+  TagValues values;
+  for (int k = 1; k <= 8; ++k) {
+    const std::u16string n = com::FormatDecimal(k);
+    values.push_back({u"SensorTypeTrd" + n, u"66"});
+    values.push_back({u"SensorConnectionTrd" + n, u"02"});
+    values.push_back({u"RJTypeTrd" + n, u"00"});
+    values.push_back({u"ScaleOutTrd" + n, u"44548000C348000003E900"});
+  }
+  for (int k = 9; k <= 10; ++k) {
+    values.push_back({u"MeasuredTypeTrd" + com::FormatDecimal(k), u"01"});
+    values.push_back({u"ScaleOutTrd" + com::FormatDecimal(k), u"41A000004080000004BB00"});
+  }
+  return values;
+}
+
 ControlTest::ControlTest() : dtm(new RecordingDtm()), control(new krg60ui::UserCntrl()) {
   VARIANT_BOOL linked = VARIANT_FALSE;
   control->Init(u"invoke-1", dtm.get(), &linked);

@@ -27,6 +27,9 @@ inline std::u16string Reply(std::initializer_list<std::pair<const char16_t*, con
   return Reply(pairs);
 }
 
+// The offline data set as a new KRG60PDTM holds it, in request order.
+TagValues DefaultOffLineDataSet();
+
 class ControlTest : public ::testing::Test {
  protected:
   ControlTest();

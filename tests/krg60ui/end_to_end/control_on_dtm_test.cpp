@@ -120,4 +120,80 @@ TEST_F(ControlOnKrg60, OfflinePageEditsAndSavesTheDataSet) {
   EXPECT_TRUE(Accesses().empty());
 }
 
+// What the device holds beyond the page's lists: a unit the AI list lacks goes back unchanged when
+// only the damping is written, and the transducer's default sensor type is named.
+TEST_F(ControlOnKrg60, TheDevicesUnitAndSensorTypeAreShownAndKept) {
+  const std::u16string bar = u"42C8000000000000047100";  // 100, 0, bar
+  for (const Access& value :
+       {Access{1, 21, u"08"}, Access{1, 22, u"080808"}, Access{1, 30, u"0108"}, Access{1, 32, u"3F800000"},
+        Access{1, 28, bar}, Access{13, 25, u"66"}, Access{13, 28, u"44548000C348000003E900"}})
+    ASSERT_TRUE(bus_.Write(kAddress, static_cast<std::uint8_t>(value.slot),
+                           static_cast<std::uint8_t>(value.index), value.written)
+                    .Ok());
+  Connect();
+  Env().clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return control->Frame(u"frmInfo").Visible(); }));
+
+  ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 1"));
+  ASSERT_TRUE(PumpUntil([&] { return control->Txt(29).Text() == u"1.000"; }));
+  EXPECT_EQ(control->Combo(u"cmbAIUnitOutScale").Text(), u"bar");
+  ASSERT_TRUE(control->Txt(29).Type(u"2.5"));
+  control->WriteButton().Click();
+  EXPECT_TRUE(Reached({1, 32, u"40200000"}));
+  EXPECT_TRUE(Reached({1, 28, bar}));
+
+  ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
+  EXPECT_TRUE(PumpUntil([&] { return control->Txt(59).Text() == u"Pt 100 IEC"; }));
+  EXPECT_EQ(control->Combo(u"cmbUnitOutputTRD1").Text(), u"°C");
+}
+
+// A tag with characters the page once cut at reads back whole; one the device cannot store is
+// refused before anything reaches it.
+TEST_F(ControlOnKrg60, ATagIsReadBackAsWritten) {
+  Connect();
+  Env().clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return control->Frame(u"frmInfo").Visible(); }));
+
+  ASSERT_TRUE(control->Txt(53).Type(u"Temp\u03A9"));
+  control->WriteButton().Click();
+  EXPECT_EQ(control->StatusBar().PanelText(4),
+            u"Not written: Physical Block Tag holds \"\u03A9\", a character the device cannot store");
+
+  const std::u16string tag = u"TT-101 (A) #1";
+  ASSERT_TRUE(control->Txt(53).Type(tag));
+  control->WriteButton().Click();
+  EXPECT_TRUE(Reached({1, 118, krg60ui::mFunctions::VisibleStringToHex(tag)}));
+  for (const Access& access : Accesses()) EXPECT_NE(access.written.substr(0, 8), u"54656D70");
+  // Only the read after the write can fill the box again.
+  control->Txt(53).SetText({});
+  Env().clock.Advance(2000);
+  EXPECT_TRUE(PumpUntil([&] { return control->Txt(53).Text() == tag; }));
+}
+
+// Units the offline lists lack, in the DTM's data set: each is shown, every later input too, and a
+// save of another change keeps them.
+TEST_F(ControlOnKrg60, OfflineUnitsOutsideTheListsAreShownAndSaved) {
+  const std::u16string milliampere = u"41A000004080000004BB00", percent = u"42C8000000000000053E00";
+  std::vector<std::u16string> dataSet;
+  for (int k = 1; k <= 8; ++k)
+    dataSet.insert(dataSet.end(), {u"66", u"02", u"00", k == 1 ? milliampere : u"44548000C348000003E900"});
+  dataSet.insert(dataSet.end(), {u"01", percent, u"01", milliampere});
+  ASSERT_EQ(Write(u"92", dataSet), S_OK);
+  Env().clock.Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Disconnected"; }));
+  ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
+  ASSERT_TRUE(PumpUntil([&] { return control->Combo(u"cmbOffLineUnitOutputTRD(1)").Text() == u"mA"; }));
+  EXPECT_EQ(control->Combo(u"cmbOffLineUnitOutput(0)").Text(), u"mA");
+  EXPECT_EQ(control->Combo(u"cmbOffLineUnitOutputTRD(0)").Text(), u"%");
+  EXPECT_EQ(control->Combo(u"cmbOffLineSensorType(7)").Text(), u"Pt 100 IEC");
+
+  ASSERT_TRUE(control->Tabs(u"SSTabOffLineTrd").SelectTab(5));
+  ASSERT_TRUE(control->Txt(73).Type(u"1200"));
+  control->SaveButton().Click();
+  ASSERT_TRUE(PumpUntil([&] { return Value(24) == u"44960000C348000003E900"; }));
+  EXPECT_EQ(Value(4), milliampere);
+  EXPECT_EQ(Value(34), percent);
+  EXPECT_TRUE(Accesses().empty());
+}
+
 }  // namespace
