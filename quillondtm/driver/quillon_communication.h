@@ -71,12 +71,13 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   // Forgets the server object held, creates a new one for these texts and makes `first` its first
   // call; false (and no call) when the object cannot be created.
   bool Start(const ConnectionTexts& texts, const ServerCall& first, CallResult& result);
+  static ServerCall ConnectCall(const ConnectionTexts& texts);
   // Creates a server object and connects it; the link keeps it only when the server answered.
   bool Open(const ConnectionTexts& texts);
   // One server call within the time limit (raises CCallThread::CallAbandoned past it).
   bool Call(const com::ComPtr<IQuillonDriverServer>& server, const ServerCall& call, CallResult& result);
   // The server object for Read, Write and Disconnect: the one held, or a fresh one connected again
-  // after a timeout dropped the old one.
+  // after a timeout dropped the old one (null while that reconnect fails).
   com::ComPtr<IQuillonDriverServer> Current();
   bool ReadHere(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data);

@@ -322,14 +322,15 @@ TEST_F(QuillonJobsTest, AbandonedCallsAreBoundedAndAtTheBoundACallFailsAtOnceWit
   const int before = CCallThread::Abandoned();
   timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
-  for (int k = before; k < CCallThread::kMaxAbandoned; ++k) {
+  // The bound is the link's own: threads other links abandoned do not count.
+  for (int k = 0; k < CCallThread::kMaxAbandoned; ++k) {
     const std::u16string id = u"hung" + com::FormatDecimal(k);
     ASSERT_TRUE(requester->SendRead(id, reference, 3, 9));
-    ASSERT_TRUE(host.WaitForHungCalls(static_cast<std::size_t>(k - before + 1), 5s));
+    ASSERT_TRUE(host.WaitForHungCalls(static_cast<std::size_t>(k + 1), 5s));
     clock.Advance(300ms);
     ASSERT_TRUE(ErrorAnswer(*requester, id, 5s)) << "hung call " << k;
   }
-  EXPECT_EQ(CCallThread::Abandoned(), CCallThread::kMaxAbandoned);
+  EXPECT_EQ(CCallThread::Abandoned(), before + CCallThread::kMaxAbandoned);
   const auto callsBefore = host.Calls().size();
   const int createdBefore = host.CreatedObjects();
   ASSERT_TRUE(requester->SendRead(u"refused", reference, 3, 9));
