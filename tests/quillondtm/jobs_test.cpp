@@ -71,6 +71,36 @@ TEST_F(QuillonJobsTest, ConnectReadWriteAndDisconnectReachTheSlaveWithTheArgumen
   EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
 }
 
+struct ConnectAnswerCase {
+  const char* name;
+  std::uint8_t busAddress;
+  std::uint8_t api;  // 0: the request has none
+};
+
+class QuillonConnectAnswerCases : public QuillonJobsTest,
+                                  public ::testing::WithParamInterface<ConnectAnswerCase> {};
+
+TEST_P(QuillonConnectAnswerCases, TheConnectAnswerCarriesTheRequestsBusAddressAndApi) {
+  const ConnectAnswerCase& c = GetParam();
+  if (c.busAddress != 5) bus.Plug(c.busAddress, Slave(0x0C65, {{3, 9, kValue5}}));
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  ASSERT_TRUE(requester->SendConnect(u"c", c.busAddress, c.api));
+  const auto message = requester->Message(u"c");
+  ASSERT_TRUE(message && std::holds_alternative<ConnectResponse>(*message));
+  const auto& answer = std::get<ConnectResponse>(*message);
+  EXPECT_EQ(answer.busAddress, c.busAddress);
+  EXPECT_EQ(answer.api, c.api);
+  EXPECT_EQ(CallsOf(DriverMethod::Connect).at(0).arguments.at(1), com::FormatDecimal(c.busAddress));
+  EXPECT_EQ(requester->Read(answer.communicationReference, 3, 9), com::BytesToHex(kValue5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuillonConnectAnswerCases,
+                         ::testing::Values(ConnectAnswerCase{"noApi", 5, 0}, ConnectAnswerCase{"api1", 5, 1},
+                                           ConnectAnswerCase{"address0", 0, 0},
+                                           ConnectAnswerCase{"address126Api255", 126, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(QuillonJobsTest, AConnectWithoutASlaveAnswersNoConnectionAndKeepsNothing) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
