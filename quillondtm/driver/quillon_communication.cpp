@@ -179,7 +179,13 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
 
 bool CQuillonCommunication::Disconnect() {
   const bool ok = Await([this] {
-    const auto server = Current();
+    // A link whose server object a timeout dropped has nothing left to disconnect: it is not
+    // connected anew only to be disconnected, which would hold a release up on a driver that hangs.
+    com::ComPtr<IQuillonDriverServer> server;
+    {
+      std::lock_guard lock(mutex_);
+      server = server_;
+    }
     if (!server) return false;
     CallResult result;
     return Call(

@@ -324,6 +324,24 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   EXPECT_EQ(host.LiveObjects(), 0);
 }
 
+TEST_F(QuillonJobsTest, ADisconnectAfterATimeoutEndsAtOnceWithoutConnectingAHangingDriverAgain) {
+  std::u16string reference;
+  auto requester = ConnectedWithCallLimit(reference);
+  timing::ManualClock clock;
+  host.HangMethod(DriverMethod::Read);
+  host.HangMethod(DriverMethod::Connect);
+  ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  clock.Advance(300ms);
+  ASSERT_TRUE(ErrorAnswer(*requester, u"hung", 5s));
+
+  ASSERT_TRUE(requester->SendDisconnect(u"bye", reference));
+  const auto answer = requester->Message(u"bye", 5s);  // the clock stands still
+  ASSERT_TRUE(answer && std::holds_alternative<DisconnectResponse>(*answer)) << "the disconnect waited";
+  EXPECT_FALSE(host.WaitForHungCalls(2, 50ms)) << "the disconnect connected the driver again";
+  EXPECT_EQ(quillons.back()->Core().GetState(), DtmState::CommunicationSet);
+}
+
 TEST_F(QuillonJobsTest, EveryCallOfAConnectionRunsOnTheOneThreadOfItsLink) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
