@@ -1,5 +1,6 @@
 #include "com/text.h"
 #include "interfaceui/common/item_text.h"
+#include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 
 namespace jqxgui {
@@ -38,6 +39,9 @@ void CJQXChangeAddDevice::OnChangeAddress() {
   const int actual = Item<ui::ComboBox>(kActualAddressCombo)->CurSel();
   const int wanted = Item<ui::ComboBox>(kNewAddressCombo)->CurSel();
   if (actual < 0 || wanted < 0) return refuse(u"Choose the actual and the new address.");
+  if (wanted > kHighestStationAddress)
+    return refuse(
+        u"The new address must be 0 to 125: 126 is the address a device has until it is given one.");
   if (actual == wanted) return refuse(u"The new address is the actual address.");
   if (!services_) return;
   interfaceui::SetItemText(*services_, u"HIIDENTNUMBER", high);

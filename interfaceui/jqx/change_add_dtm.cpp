@@ -1,5 +1,6 @@
 #include "com/text.h"
 #include "fdt/channel.h"
+#include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 #include "xml/dom.h"
 
@@ -11,8 +12,14 @@ constexpr char16_t kChannelName[] = u"Profibus Channel";
 const std::u16string kColumns[] = {u"Tag" + std::u16string(35, u' '), u"Name" + std::u16string(34, u' '),
                                    u"Address" + std::u16string(10, u' ')};
 constexpr std::uint32_t kFullRowSelectRegional = 0x220;
-// PROFIBUS station addresses of slaves: 0 to 125.
-constexpr int kHighestStationAddress = 125;
+
+// Why a bus-information text has no address to change; empty when it holds one.
+std::u16string WhyNoBusAddress(const std::u16string& busInformation) {
+  xml::Document doc;
+  if (!doc.LoadXml(busInformation)) return u"is not XML";
+  const xml::Node address = doc.SelectSingleNode(u"//@busAddress");
+  return address && !address.Text().empty() ? std::u16string() : u"holds no address";
+}
 }  // namespace
 
 std::u16string CJQXChangeAddDTM::ReadBusAddress(const std::u16string& busInformation) {
@@ -108,8 +115,8 @@ void CJQXChangeAddDTM::OnRefresh() {
 void CJQXChangeAddDTM::OnChangeDtmAddress() {
   SetItemText(kStatusEdit, u"Writing...");
   const std::u16string address = com::Trim(ItemText(kNewDtmAddressEdit));
-  const auto number = com::ParseDecimalStrict(address, 0, kHighestStationAddress);
-  if (!number || address != com::FormatDecimal(*number)) {
+  const auto number = PlainStationAddress(address);
+  if (!number) {
     SetItemText(kStatusEdit, u"Address must be 0 to 125!");
     return;
   }
@@ -121,6 +128,16 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
   std::u16string busInformation;
   if (FAILED(linked_->GetBusInformation(row, &busInformation))) {
     SetItemText(kStatusEdit, u"Fail to read!");
+    return;
+  }
+  // Without an address in it there is nothing to replace: the DTM's text is not sent back.
+  if (const std::u16string why = WhyNoBusAddress(busInformation); !why.empty()) {
+    SetItemText(kStatusEdit, u"Not changed: the bus information of " + Named(row) + u" " + why + u"!");
+    return;
+  }
+  // Two devices at one address under one channel would both stop answering.
+  if (const long holder = HolderOf(*number, row); holder >= 0) {
+    SetItemText(kStatusEdit, u"Not changed: " + Named(holder) + u" has address " + address + u"!");
     return;
   }
   if (FAILED(linked_->SetBusInformation(row, WriteBusAddress(busInformation, address)))) {
@@ -137,6 +154,27 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
   list_->SetItemText(row, 2, reported);
   SetItemText(kStatusEdit,
               reported == address ? u"Success!" : u"Written, but the DTM reports address " + reported + u"!");
+}
+
+std::u16string CJQXChangeAddDTM::Named(long index) const {
+  std::u16string tag, name;
+  linked_->GetTag(index, &tag);
+  if (!tag.empty()) return tag;
+  linked_->GetName(index, &name);
+  return name.empty() ? u"DTM " + com::FormatDecimal(index + 1) : name;
+}
+
+long CJQXChangeAddDTM::HolderOf(int address, long except) const {
+  long count = 0;
+  linked_->GetCount(&count);
+  for (long i = 0; i < count; ++i) {
+    std::u16string busInformation;
+    if (i == except || FAILED(linked_->GetBusInformation(i, &busInformation))) continue;
+    const auto other =
+        com::ParseDecimalStrict(com::Trim(ReadBusAddress(busInformation)), 0, kHighestStationAddress);
+    if (other && *other == address) return i;
+  }
+  return -1;
 }
 
 void CJQXChangeAddDTM::OnItemChanged() {

@@ -2,23 +2,27 @@
 
 #include "com/text.h"
 #include "interfaceui/common/item_text.h"
+#include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 
 namespace jqxgui {
 
 namespace {
+// What a typed edit must hold to be sent: a whole number of zero or more, or the master's own bus
+// address.
+enum class Typed { Combo, Count, StationAddress };
 // The five items in the order they are read and written, with the control of each.
 struct NamedItem {
   const char16_t* name;
   int control;
-  bool combo;
+  Typed typed;
   const char16_t* label;
 };
-constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, true, u"Serial port"},
-                                {u"INTERFACE", kModeCombo, true, u"Interface"},
-                                {u"JQXADDRESS", kAddressEdit, false, u"JQX address"},
-                                {u"SLOTTIME", kSlotTimeEdit, false, u"Slot time"},
-                                {u"CONNECTTIME", kConnectTimeEdit, false, u"Connect time"}};
+constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, Typed::Combo, u"Serial port"},
+                                {u"INTERFACE", kModeCombo, Typed::Combo, u"Interface"},
+                                {u"JQXADDRESS", kAddressEdit, Typed::StationAddress, u"JQX address"},
+                                {u"SLOTTIME", kSlotTimeEdit, Typed::Count, u"Slot time"},
+                                {u"CONNECTTIME", kConnectTimeEdit, Typed::Count, u"Connect time"}};
 
 // A whole number of zero or more; false for anything else.
 bool IsCount(const std::u16string& text) {
@@ -28,6 +32,14 @@ bool IsCount(const std::u16string& text) {
     return false;
   }
 }
+
+// Why a typed text cannot be sent for the item; empty when it can.
+std::u16string Refusal(const NamedItem& item, const std::u16string& text) {
+  if (item.typed == Typed::StationAddress && !PlainStationAddress(text))
+    return u"is no address from 0 to " + com::FormatDecimal(kHighestStationAddress);
+  if (item.typed == Typed::Count && !IsCount(text)) return u"is no whole number";
+  return {};
+}
 }  // namespace
 
 void CJQXConfigMasterInterface::OnServices() {
@@ -36,7 +48,7 @@ void CJQXConfigMasterInterface::OnServices() {
     try {
       const std::u16string text =
           interfaceui::VariantText(interfaceui::GetItemValue(*services_, kItems[i].name));
-      if (kItems[i].combo) {
+      if (kItems[i].typed == Typed::Combo) {
         ui::ComboBox* combo = Item<ui::ComboBox>(kItems[i].control);
         const int index = interfaceui::StrictDecimal(text);
         if (index >= 0 && index < combo->Count()) combo->SetCurSel(index);
@@ -56,18 +68,20 @@ void CJQXConfigMasterInterface::OnButton(int controlId) {
 void CJQXConfigMasterInterface::OnConfigure() {
   try {
     // Only items that hold a value go to the DTM: a list with nothing chosen and an empty edit
-    // leave the DTM's value as it is. A changed edit must hold a whole number.
+    // leave the DTM's value as it is. A changed edit must hold what its item takes; an unchanged one
+    // goes back as the DTM gave it.
     std::vector<std::pair<const char16_t*, std::u16string>> sends;
     for (std::size_t i = 0; i < std::size(kItems); ++i) {
-      if (kItems[i].combo) {
+      if (kItems[i].typed == Typed::Combo) {
         const int index = Item<ui::ComboBox>(kItems[i].control)->CurSel();
         if (index >= 0) sends.emplace_back(kItems[i].name, com::FormatDecimal(index));
         continue;
       }
       const std::u16string text = ItemText(kItems[i].control);
       if (text.empty()) continue;
-      if (text != shown_[i] && !IsCount(text)) {
-        Env().messageBoxes.Show(std::u16string(kItems[i].label) + u": \"" + text + u"\" is no whole number.",
+      const std::u16string refusal = text == shown_[i] ? std::u16string() : Refusal(kItems[i], text);
+      if (!refusal.empty()) {
+        Env().messageBoxes.Show(std::u16string(kItems[i].label) + u": \"" + text + u"\" " + refusal + u".",
                                 u"Master Configuration", ui::MB_OK | ui::MB_ICONWARNING);
         return;
       }

@@ -64,6 +64,10 @@ class CJQXChangeAddDTM : public interfaceui::CServicesView<CJQXChangeAddDTM, kDt
   void OnRefresh();
   void OnChangeDtmAddress();
   void OnItemChanged();
+  // The linked DTM's tag, or its name when it has none.
+  std::u16string Named(long index) const;
+  // The linked DTM other than `except` whose bus information holds `address`; -1 when none does.
+  long HolderOf(int address, long except) const;
 
   ui::ListView* list_ = nullptr;
   com::ComPtr<ILinkedDTMList> linked_;

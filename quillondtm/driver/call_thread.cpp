@@ -35,6 +35,7 @@ struct CCallThread::State {
   bool watching = false;            // the watch sleeps until `watchedUntil`
   bool rewatch = false;             // a call started with an earlier deadline than the one watched
   timing::TimePoint watchedUntil;
+  int abandoned = 0;      // this link's threads abandoned inside a call that has not returned yet
   bool stopping = false;  // the thread ends once the queue is empty
   bool ended = false;     // the watch ends
 };
@@ -67,7 +68,7 @@ CCallThread::~CCallThread() {
 }
 
 bool CCallThread::StartWorker(const std::shared_ptr<State>& state) {
-  if (abandonedCalls.load() >= kMaxAbandoned) return false;
+  if (state->abandoned >= kMaxAbandoned) return false;
   auto worker = std::make_shared<Worker>();
   try {
     state->thread = std::thread(&CCallThread::Serve, state, worker);
@@ -110,6 +111,8 @@ void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> se
       operation.run();
     } catch (const CallAbandoned&) {
       operation.run = nullptr;  // what the operation holds goes with this thread
+      lock.lock();
+      --state->abandoned;
       abandonedCalls.fetch_sub(1);
       return;
     } catch (...) {
@@ -161,6 +164,7 @@ void CCallThread::Watch(std::shared_ptr<State> state) {
     // The call hangs: its thread goes on alone; the operations after it get a new one.
     state->calling->abandoned = true;
     state->calling.reset();
+    ++state->abandoned;
     abandonedCalls.fetch_add(1);
     std::vector<std::function<void()>> expired{std::move(state->timedOut)};
     state->timedOut = nullptr;

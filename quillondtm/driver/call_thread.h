@@ -7,8 +7,10 @@
 // the operation's timeout runs on the watch instead of the rest of the operation; the thread ends by
 // itself once the call returns, unwinding its operation without touching what posted it; the
 // operations after it go on on a new thread. Abandoned threads still inside their call are counted
-// over the process and bounded: at kMaxAbandoned an operation that finds no thread times out at once,
-// without a call.
+// and bounded per link: a link has at most one thread in a call, and it starts a new one only while
+// fewer than kMaxAbandoned of its own hang, so a link never has more than kMaxAbandoned; at the bound
+// an operation that finds no thread times out at once, without a call. A link whose driver hangs thus
+// never stops another link, of this QuillonDTM or of another one.
 #pragma once
 
 #include <functional>
@@ -40,7 +42,7 @@ class CCallThread {
   // From an operation's run: `call`, watched until `deadline`.
   static void Call(const std::function<void()>& call, timing::TimePoint deadline);
 
-  // Threads of the process abandoned inside a call that has not returned yet.
+  // Threads of the process (of every link) abandoned inside a call that has not returned yet.
   static int Abandoned();
 
  private:

@@ -124,15 +124,15 @@ bool CQuillonCommunication::Start(const ConnectionTexts& texts, const ServerCall
   return Call(server, first, result);
 }
 
+CQuillonCommunication::ServerCall CQuillonCommunication::ConnectCall(const ConnectionTexts& texts) {
+  return [t = texts](IQuillonDriverServer& s, CallResult& r) {
+    s.connect(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime, &r.flag);
+  };
+}
+
 bool CQuillonCommunication::Open(const ConnectionTexts& texts) {
   CallResult result;
-  const bool ok = Start(
-      texts,
-      [t = texts](IQuillonDriverServer& s, CallResult& r) {
-        s.connect(t.serialPort, t.address, t.interfaceName, t.masterAddress, t.slotTime, t.connectTime,
-                  &r.flag);
-      },
-      result);
+  const bool ok = Start(texts, ConnectCall(texts), result);
   std::lock_guard lock(mutex_);
   connected_ = ok;
   return ok;
@@ -165,15 +165,27 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
     if (server_ || !lost_) return server_;
     texts = texts_;
   }
-  // The last call timed out: the same connection on a fresh server object.
-  if (!Open(texts)) return {};
+  // The last call timed out: the same connection on a fresh server object. The link stays connected
+  // and lost until a server answers this connect, so a reconnect that is refused or hangs in its
+  // turn is tried again by the next operation.
+  const auto server = com::CreateInstance<IQuillonDriverServer>(kDriverServerClassId);
+  CallResult result;
+  if (!server || !Call(server, ConnectCall(texts), result)) return {};
   std::lock_guard lock(mutex_);
+  server_ = server;
+  lost_ = false;
   return server_;
 }
 
 bool CQuillonCommunication::Disconnect() {
   const bool ok = Await([this] {
-    const auto server = Current();
+    // A link whose server object a timeout dropped has nothing left to disconnect: it is not
+    // connected anew only to be disconnected, which would hold a release up on a driver that hangs.
+    com::ComPtr<IQuillonDriverServer> server;
+    {
+      std::lock_guard lock(mutex_);
+      server = server_;
+    }
     if (!server) return false;
     CallResult result;
     return Call(

@@ -6,7 +6,8 @@
 // a transaction crosses threads only there and back. A server that does not answer within the
 // connection's time (the connect-time setting, in milliseconds) fails the operation: the call goes
 // on alone on its abandoned thread, holding its own reference on the server object, the link drops
-// that object, and its next operation first connects a fresh one with the same texts on a new thread.
+// that object, and its next read or write first connects a fresh one with the same texts on a new
+// thread, again at each one until a server answers that connect.
 #pragma once
 
 #include <array>
@@ -40,7 +41,8 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
 
   bool Connect(const ConnectionTexts& texts);
   bool LiveList(const ConnectionTexts& texts, std::u16string& list);
-  // Calls the server's disconnect, then releases the server object; false without one.
+  // Calls the server's disconnect, then releases the server object; false without one (also when a
+  // timeout dropped it).
   bool Disconnect();
   bool Read(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
@@ -71,12 +73,13 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   // Forgets the server object held, creates a new one for these texts and makes `first` its first
   // call; false (and no call) when the object cannot be created.
   bool Start(const ConnectionTexts& texts, const ServerCall& first, CallResult& result);
+  static ServerCall ConnectCall(const ConnectionTexts& texts);
   // Creates a server object and connects it; the link keeps it only when the server answered.
   bool Open(const ConnectionTexts& texts);
   // One server call within the time limit (raises CCallThread::CallAbandoned past it).
   bool Call(const com::ComPtr<IQuillonDriverServer>& server, const ServerCall& call, CallResult& result);
-  // The server object for Read, Write and Disconnect: the one held, or a fresh one connected again
-  // after a timeout dropped the old one.
+  // The server object for Read and Write: the one held, or a fresh one connected again
+  // after a timeout dropped the old one (null while that reconnect fails).
   com::ComPtr<IQuillonDriverServer> Current();
   bool ReadHere(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data);

@@ -25,6 +25,7 @@ void CDriverServerHost::Reset() {
   failCreations_ = 0;
   fail_.clear();
   hang_.clear();
+  hungInterfaces_.clear();
   ++generation_;
   liveList_.reset();
   calls_.clear();
@@ -68,13 +69,25 @@ void CDriverServerHost::ReleaseMethod(DriverMethod method) {
   changed_.notify_all();
 }
 
-void CDriverServerHost::PassGate(DriverMethod method) {
+void CDriverServerHost::HangInterface(const std::u16string& interfaceName) {
+  std::lock_guard lock(mutex_);
+  hungInterfaces_.insert(interfaceName);
+}
+
+void CDriverServerHost::ReleaseInterface(const std::u16string& interfaceName) {
+  std::lock_guard lock(mutex_);
+  hungInterfaces_.erase(interfaceName);
+  changed_.notify_all();
+}
+
+void CDriverServerHost::PassGate(DriverMethod method, const std::u16string& interfaceName) {
   std::unique_lock lock(mutex_);
   const std::uint64_t generation = generation_;
-  if (!hang_[method]) return;
+  const auto held = [&] { return hang_[method] || hungInterfaces_.contains(interfaceName); };
+  if (!held()) return;
   ++hung_;
   changed_.notify_all();
-  changed_.wait(lock, [&] { return !hang_[method] || generation_ != generation; });
+  changed_.wait(lock, [&] { return !held() || generation_ != generation; });
   --hung_;
 }
 

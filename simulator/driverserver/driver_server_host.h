@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,11 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   // Calls of the method wait until ReleaseMethod (or Reset); HangMethod again holds them anew.
   void HangMethod(DriverMethod method);
   void ReleaseMethod(DriverMethod method);
+  // Every call of a server object for that interface name (its connect or live list, and the calls
+  // after them) waits until ReleaseInterface (or Reset): a driver that hangs as a whole while the
+  // drivers of other interfaces answer.
+  void HangInterface(const std::u16string& interfaceName);
+  void ReleaseInterface(const std::u16string& interfaceName);
   bool WaitForHungCalls(std::size_t count, std::chrono::milliseconds timeout);
   // The live list answers this text as it stands (nullopt: built from the bus).
   void AnswerLiveListWith(std::optional<std::u16string> text);
@@ -64,8 +70,8 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   // --- For the server module and its objects
   HRESULT CreateServer(const IID& iid, void** out);
   void Record(DriverCall call);
-  // Holds the call while the method hangs; false when the host was reset meanwhile.
-  void PassGate(DriverMethod method);
+  // Holds the call while the method or the object's interface hangs, or until the host is reset.
+  void PassGate(DriverMethod method, const std::u16string& interfaceName);
   CSimulatedBus* Bus() const;
   bool Reachable() const;
   bool Fails(DriverMethod method) const;
@@ -82,6 +88,7 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   int failCreations_ = 0;
   std::map<DriverMethod, bool> fail_;
   std::map<DriverMethod, bool> hang_;
+  std::set<std::u16string> hungInterfaces_;
   std::size_t hung_ = 0;
   std::uint64_t generation_ = 0;  // a Reset releases every held call
   std::optional<std::u16string> liveList_;

@@ -47,6 +47,19 @@ std::optional<std::uint8_t> CSimulatedDriverServer::Bound() const {
   return bound_;
 }
 
+std::u16string CSimulatedDriverServer::InterfaceName() const {
+  std::lock_guard lock(mutex_);
+  return interfaceName_;
+}
+
+void CSimulatedDriverServer::OpenGate(DriverMethod method, const std::u16string& interfaceName) {
+  {
+    std::lock_guard lock(mutex_);
+    interfaceName_ = interfaceName;
+  }
+  host_.PassGate(method, interfaceName);
+}
+
 void CSimulatedDriverServer::Bind(std::optional<std::uint8_t> address) {
   std::lock_guard lock(mutex_);
   const int delta = int(address.has_value()) - int(bound_.has_value());
@@ -66,7 +79,7 @@ HRESULT CSimulatedDriverServer::connect(const std::u16string& serialPort, const 
                                         const std::u16string& interfaceName,
                                         const std::u16string& masterAddress, const std::u16string& slotTime,
                                         const std::u16string& connectTime, VARIANT_BOOL* success) {
-  host_.PassGate(DriverMethod::Connect);
+  OpenGate(DriverMethod::Connect, interfaceName);
   std::vector<std::u16string> arguments{serialPort,    address,  interfaceName,
                                         masterAddress, slotTime, connectTime};
   CSimulatedBus* bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
@@ -84,7 +97,7 @@ HRESULT CSimulatedDriverServer::connect(const std::u16string& serialPort, const 
 }
 
 HRESULT CSimulatedDriverServer::disconnect(VARIANT_BOOL* success) {
-  host_.PassGate(DriverMethod::Disconnect);
+  host_.PassGate(DriverMethod::Disconnect, InterfaceName());
   const bool ok = Bound().has_value();
   Bind(std::nullopt);
   return Answer(DriverMethod::Disconnect, {}, ok, success);
@@ -92,7 +105,7 @@ HRESULT CSimulatedDriverServer::disconnect(VARIANT_BOOL* success) {
 
 HRESULT CSimulatedDriverServer::read(std::uint16_t index, std::uint16_t slot, std::u16string* data,
                                      VARIANT_BOOL* success) {
-  host_.PassGate(DriverMethod::Read);
+  host_.PassGate(DriverMethod::Read, InterfaceName());
   bool ok = false;
   const auto address = Bound();
   CSimulatedBus* bus = host_.Bus();
@@ -106,7 +119,7 @@ HRESULT CSimulatedDriverServer::read(std::uint16_t index, std::uint16_t slot, st
 
 HRESULT CSimulatedDriverServer::write(std::uint16_t index, std::uint16_t slot, const std::u16string& data,
                                       VARIANT_BOOL* success) {
-  host_.PassGate(DriverMethod::Write);
+  host_.PassGate(DriverMethod::Write, InterfaceName());
   bool ok = false;
   const auto address = Bound();
   CSimulatedBus* bus = host_.Bus();
@@ -121,7 +134,7 @@ HRESULT CSimulatedDriverServer::liveList(const std::u16string& serialPort, const
                                          const std::u16string& masterAddress, const std::u16string& slotTime,
                                          const std::u16string& connectTime, std::u16string* list,
                                          VARIANT_BOOL* success) {
-  host_.PassGate(DriverMethod::LiveList);
+  OpenGate(DriverMethod::LiveList, interfaceName);
   std::vector<std::u16string> arguments{serialPort,    address,  interfaceName,
                                         masterAddress, slotTime, connectTime};
   CSimulatedBus* bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);

@@ -39,6 +39,10 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
                            const std::u16string& masterAddress, const std::u16string& slotTime,
                            const std::u16string& connectTime) const;
   std::optional<std::uint8_t> Bound() const;
+  // The interface name of the object's last connect or live list, for the calls after it.
+  std::u16string InterfaceName() const;
+  // A connect or live list: takes its interface name and passes the host's gate with it.
+  void OpenGate(DriverMethod method, const std::u16string& interfaceName);
   void Bind(std::optional<std::uint8_t> address);
   HRESULT Answer(DriverMethod method, std::vector<std::u16string> arguments, bool result,
                  VARIANT_BOOL* success);
@@ -47,6 +51,7 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
   const int id_;
   mutable std::mutex mutex_;
   std::optional<std::uint8_t> bound_;
+  std::u16string interfaceName_;
 };
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 namespace {
 
 using interfaceui_test::BusInformation;
+using interfaceui_test::LinkedDtm;
 using interfaceui_test::StandInDtm;
 using Log = std::vector<std::u16string>;
 
@@ -185,15 +186,48 @@ TEST_F(JqxControlTest, ConfigureSendsOnlyItemsThatHoldAValue) {
   view.Item(jqxgui::kConfigureButton)->Click();
   EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=1", u"SetItem INTERFACE=0", u"SetItem SLOTTIME=2500"}));
 
-  // A typed value that is no whole number sends nothing and says which item.
+  // A typed time that is no whole number sends nothing and says which item.
   for (const char16_t* typed : {u"abc", u"-3", u"1.5", u" 7"}) {
     dtm->log.clear();
-    view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(typed);
+    view.Item<ui::Edit>(jqxgui::kSlotTimeEdit)->Type(typed);
     view.Item(jqxgui::kConfigureButton)->Click();
     EXPECT_TRUE(dtm->log.empty()) << Narrow(typed);
     ASSERT_FALSE(control->Window().Env().messageBoxes.Shown().empty());
     EXPECT_EQ(control->Window().Env().messageBoxes.Shown().back().text,
-              u"JQX address: \"" + std::u16string(typed) + u"\" is no whole number.");
+              u"Slot time: \"" + std::u16string(typed) + u"\" is no whole number.");
+  }
+}
+
+TEST_F(JqxControlTest, TheMasterAddressIsTakenOnlyAsAPlainNumberFrom0To125) {
+  struct Case {
+    const char16_t* typed;
+    bool sent;
+  };
+  const Case cases[] = {{u"0", true},    {u"125", true},    {u"7", true},           {u"126", false},
+                        {u"127", false}, {u"99999", false}, {u"2147483647", false}, {u"+5", false},
+                        {u"007", false}, {u"-3", false},    {u"abc", false},        {u"1.5", false},
+                        {u" 7", false},  {u"7 ", false}};
+  Open();
+  auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+  control->Controller().ActivateView(1);
+  const auto& shown = control->Window().Env().messageBoxes;
+  for (const Case& c : cases) {
+    dtm->log.clear();
+    const std::size_t messagesBefore = shown.Shown().size();
+    view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(c.typed);
+    view.Item(jqxgui::kConfigureButton)->Click();
+    if (c.sent) {
+      EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=4", u"SetItem INTERFACE=1",
+                               u"SetItem JQXADDRESS=" + std::u16string(c.typed), u"SetItem SLOTTIME=3000",
+                               u"SetItem CONNECTTIME=30000"}))
+          << Narrow(c.typed);
+      EXPECT_EQ(shown.Shown().size(), messagesBefore) << Narrow(c.typed);
+      continue;
+    }
+    EXPECT_TRUE(dtm->log.empty()) << Narrow(c.typed);
+    ASSERT_EQ(shown.Shown().size(), messagesBefore + 1) << Narrow(c.typed);
+    EXPECT_EQ(shown.Shown().back().text,
+              u"JQX address: \"" + std::u16string(c.typed) + u"\" is no address from 0 to 125.");
   }
 }
 
@@ -243,6 +277,10 @@ TEST_F(JqxControlTest, SlaveAddressIsCheckedBeforeAnythingIsSent) {
       {u"0C", u"6", 5, 20, u"The ident number needs two hex digits in each box (for example 0C and 63)."},
       {u"0C", u"63", -1, 20, u"Choose the actual and the new address."},
       {u"0C", u"63", 5, -1, u"Choose the actual and the new address."},
+      {u"0C", u"63", 5, 126,
+       u"The new address must be 0 to 125: 126 is the address a device has until it is given one."},
+      {u"0C", u"63", 126, 126,
+       u"The new address must be 0 to 125: 126 is the address a device has until it is given one."},
       {u"0C", u"63", 5, 5, u"The new address is the actual address."},
   };
   for (const Case& c : cases) {
@@ -263,6 +301,11 @@ TEST_F(JqxControlTest, SlaveAddressIsCheckedBeforeAnythingIsSent) {
   view.SendCommand(0, jqxgui::kChangeAddressButton);
   EXPECT_EQ(dtm->log, (Log{u"SetItem HIIDENTNUMBER=0C", u"SetItem LOIDENTNUMBER=63",
                            u"SetItem CHANGEADDRESS=5", u"SetItem ACTUALADDRESS=126"}));
+  dtm->log.clear();
+  Combo(view, jqxgui::kNewAddressCombo).SetCurSel(125);
+  view.SendCommand(0, jqxgui::kChangeAddressButton);
+  EXPECT_EQ(dtm->log, (Log{u"SetItem HIIDENTNUMBER=0C", u"SetItem LOIDENTNUMBER=63",
+                           u"SetItem CHANGEADDRESS=125", u"SetItem ACTUALADDRESS=126"}));
 }
 
 class JqxDtmAddressTest : public JqxControlTest {
@@ -343,6 +386,67 @@ TEST_F(JqxDtmAddressTest, ChangeWritesTheBusInformationAndShowsTheAnswer) {
   EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Fail to write!");
   EXPECT_EQ(List().ItemText(0, 2), u"10");
 }
+
+// A third DTM under the channel beside TT101 at 3 and PT102 at 7, and a change of one row's address.
+struct DtmAddressCase {
+  const char* name;
+  std::u16string thirdTag, thirdBusInformation;
+  int row;
+  const char16_t* typed;
+  std::u16string status;  // "Success!" when the change is written
+};
+
+void PrintTo(const DtmAddressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class JqxDtmAddressCases : public JqxDtmAddressTest, public ::testing::WithParamInterface<DtmAddressCase> {};
+
+TEST_P(JqxDtmAddressCases, AnAddressIsChangedOnlyWhenItIsFreeAndTheBusInformationHoldsOne) {
+  const DtmAddressCase& c = GetParam();
+  dtm->linked.push_back({c.thirdTag, u"KHX70-PP", c.thirdBusInformation});
+  Open();
+  control->Controller().ActivateView(3);
+  std::vector<std::u16string> before;
+  for (int row = 0; row < List().RowCount(); ++row) before.push_back(List().ItemText(row, 2));
+  const std::vector<LinkedDtm> linkedBefore = dtm->linked;
+  List().ClickRow(c.row);
+  View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(c.typed);
+  View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
+
+  EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), c.status);
+  const bool written = c.status == u"Success!";
+  std::vector<std::u16string> after = before;
+  if (written) after[static_cast<std::size_t>(c.row)] = c.typed;
+  for (int row = 0; row < List().RowCount(); ++row)
+    EXPECT_EQ(List().ItemText(row, 2), after[static_cast<std::size_t>(row)]) << "row " << row;
+  EXPECT_EQ(dtm->log.size(), written ? 1u : 0u) << "what reached the DTM";
+  if (!written) {
+    for (std::size_t k = 0; k < linkedBefore.size(); ++k)
+      EXPECT_EQ(dtm->linked[k].busInformation, linkedBefore[k].busInformation) << "entry " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, JqxDtmAddressCases,
+    ::testing::Values(DtmAddressCase{"free", u"AI9", BusInformation(u"5"), 0, u"9", u"Success!"},
+                      DtmAddressCase{"itsOwn", u"AI9", BusInformation(u"5"), 1, u"7", u"Success!"},
+                      DtmAddressCase{"takenByTheNext", u"AI9", BusInformation(u"5"), 0, u"7",
+                                     u"Not changed: PT102 has address 7!"},
+                      DtmAddressCase{"takenByTheLast", u"AI9", BusInformation(u"5"), 1, u"5",
+                                     u"Not changed: AI9 has address 5!"},
+                      DtmAddressCase{"takenByOneWithoutTag", u"", BusInformation(u"5"), 0, u"5",
+                                     u"Not changed: KHX70-PP has address 5!"},
+                      DtmAddressCase{"takenAsWrittenWithZeros", u"AI9", BusInformation(u"05"), 0, u"5",
+                                     u"Not changed: AI9 has address 5!"},
+                      DtmAddressCase{"noAddress", u"AI9",
+                                     u"<BusInformation><MasterSlaveBus/></BusInformation>", 2, u"9",
+                                     u"Not changed: the bus information of AI9 holds no address!"},
+                      DtmAddressCase{"emptyAddress", u"AI9", BusInformation(u""), 2, u"9",
+                                     u"Not changed: the bus information of AI9 holds no address!"},
+                      DtmAddressCase{"notXml", u"AI9", u"not xml", 2, u"9",
+                                     u"Not changed: the bus information of AI9 is not XML!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JqxDtmAddressTest, RefreshWithoutTheChannelKeepsTheRows) {
   Open();

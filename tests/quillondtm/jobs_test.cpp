@@ -71,6 +71,36 @@ TEST_F(QuillonJobsTest, ConnectReadWriteAndDisconnectReachTheSlaveWithTheArgumen
   EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
 }
 
+struct ConnectAnswerCase {
+  const char* name;
+  std::uint8_t busAddress;
+  std::uint8_t api;  // 0: the request has none
+};
+
+class QuillonConnectAnswerCases : public QuillonJobsTest,
+                                  public ::testing::WithParamInterface<ConnectAnswerCase> {};
+
+TEST_P(QuillonConnectAnswerCases, TheConnectAnswerCarriesTheRequestsBusAddressAndApi) {
+  const ConnectAnswerCase& c = GetParam();
+  if (c.busAddress != 5) bus.Plug(c.busAddress, Slave(0x0C65, {{3, 9, kValue5}}));
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  ASSERT_TRUE(requester->SendConnect(u"c", c.busAddress, c.api));
+  const auto message = requester->Message(u"c");
+  ASSERT_TRUE(message && std::holds_alternative<ConnectResponse>(*message));
+  const auto& answer = std::get<ConnectResponse>(*message);
+  EXPECT_EQ(answer.busAddress, c.busAddress);
+  EXPECT_EQ(answer.api, c.api);
+  EXPECT_EQ(CallsOf(DriverMethod::Connect).at(0).arguments.at(1), com::FormatDecimal(c.busAddress));
+  EXPECT_EQ(requester->Read(answer.communicationReference, 3, 9), com::BytesToHex(kValue5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuillonConnectAnswerCases,
+                         ::testing::Values(ConnectAnswerCase{"noApi", 5, 0}, ConnectAnswerCase{"api1", 5, 1},
+                                           ConnectAnswerCase{"address0", 0, 0},
+                                           ConnectAnswerCase{"address126Api255", 126, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(QuillonJobsTest, AConnectWithoutASlaveAnswersNoConnectionAndKeepsNothing) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
@@ -294,6 +324,24 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   EXPECT_EQ(host.LiveObjects(), 0);
 }
 
+TEST_F(QuillonJobsTest, ADisconnectAfterATimeoutEndsAtOnceWithoutConnectingAHangingDriverAgain) {
+  std::u16string reference;
+  auto requester = ConnectedWithCallLimit(reference);
+  timing::ManualClock clock;
+  host.HangMethod(DriverMethod::Read);
+  host.HangMethod(DriverMethod::Connect);
+  ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  clock.Advance(300ms);
+  ASSERT_TRUE(ErrorAnswer(*requester, u"hung", 5s));
+
+  ASSERT_TRUE(requester->SendDisconnect(u"bye", reference));
+  const auto answer = requester->Message(u"bye", 5s);  // the clock stands still
+  ASSERT_TRUE(answer && std::holds_alternative<DisconnectResponse>(*answer)) << "the disconnect waited";
+  EXPECT_FALSE(host.WaitForHungCalls(2, 50ms)) << "the disconnect connected the driver again";
+  EXPECT_EQ(quillons.back()->Core().GetState(), DtmState::CommunicationSet);
+}
+
 TEST_F(QuillonJobsTest, EveryCallOfAConnectionRunsOnTheOneThreadOfItsLink) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
@@ -322,14 +370,15 @@ TEST_F(QuillonJobsTest, AbandonedCallsAreBoundedAndAtTheBoundACallFailsAtOnceWit
   const int before = CCallThread::Abandoned();
   timing::ManualClock clock;
   host.HangMethod(DriverMethod::Read);
-  for (int k = before; k < CCallThread::kMaxAbandoned; ++k) {
+  // The bound is the link's own: threads other links abandoned do not count.
+  for (int k = 0; k < CCallThread::kMaxAbandoned; ++k) {
     const std::u16string id = u"hung" + com::FormatDecimal(k);
     ASSERT_TRUE(requester->SendRead(id, reference, 3, 9));
-    ASSERT_TRUE(host.WaitForHungCalls(static_cast<std::size_t>(k - before + 1), 5s));
+    ASSERT_TRUE(host.WaitForHungCalls(static_cast<std::size_t>(k + 1), 5s));
     clock.Advance(300ms);
     ASSERT_TRUE(ErrorAnswer(*requester, id, 5s)) << "hung call " << k;
   }
-  EXPECT_EQ(CCallThread::Abandoned(), CCallThread::kMaxAbandoned);
+  EXPECT_EQ(CCallThread::Abandoned(), before + CCallThread::kMaxAbandoned);
   const auto callsBefore = host.Calls().size();
   const int createdBefore = host.CreatedObjects();
   ASSERT_TRUE(requester->SendRead(u"refused", reference, 3, 9));

@@ -150,9 +150,10 @@ bool Accepted(Send&& send) {
 }
 }  // namespace
 
-bool Requester::SendConnect(const std::u16string& invokeId, std::uint8_t busAddress) {
+bool Requester::SendConnect(const std::u16string& invokeId, std::uint8_t busAddress, std::uint8_t api) {
   ConnectRequest request;
   request.busAddress = busAddress;
+  request.api = api;  // 0 leaves the attribute out
   return Accepted([&](VARIANT_BOOL* accepted) {
     return channel_->ConnectRequest(this, invokeId, CDPV1XMLBuilder::Build(request), accepted);
   });

@@ -93,7 +93,7 @@ class Requester : public com::Object<fdt::IFdtCommunicationEvents, fdt::IDtmScan
   explicit Requester(com::ComPtr<fdt::IFdtCommunication> channel) : channel_(std::move(channel)) {}
 
   // Each sends one request; false when the channel did not accept it.
-  bool SendConnect(const std::u16string& invokeId, std::uint8_t busAddress);
+  bool SendConnect(const std::u16string& invokeId, std::uint8_t busAddress, std::uint8_t api = 0);
   bool SendDisconnect(const std::u16string& invokeId, const std::u16string& reference);
   bool SendRead(const std::u16string& invokeId, const std::u16string& reference, std::uint8_t slot,
                 std::uint8_t index);

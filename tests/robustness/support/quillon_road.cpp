@@ -1,11 +1,14 @@
 #include "robustness/support/quillon_road.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 #include "com/registry.h"
 #include "devicedtm/family/exported_variables.h"
 #include "dtmbase/apartment.h"
+#include "fdt/channel_services.h"
 #include "simulator/profiles/krn40_profile.h"
 #include "xml/dom.h"
 
@@ -40,6 +43,27 @@ class NoCommunication : public com::Object<fdt::IFdtCommunication> {
     if (accepted) *accepted = VARIANT_FALSE;
     return E_NOTIMPL;
   }
+};
+
+// The scan's requester: keeps the one answer it is given.
+class ScanAnswer : public com::Object<fdt::IDtmScanEvents> {
+ public:
+  HRESULT OnScanResponse(const std::u16string&, const std::u16string& response) override {
+    std::lock_guard lock(mutex_);
+    answer_ = response;
+    answered_.notify_all();
+    return S_OK;
+  }
+  std::optional<std::u16string> Wait(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    answered_.wait_for(lock, timeout, [&] { return answer_.has_value(); });
+    return answer_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable answered_;
+  std::optional<std::u16string> answer_;
 };
 
 void Require(bool condition, const std::string& what) {
@@ -127,6 +151,18 @@ Krn40Instance& QuillonRoad::NewDevice(QuillonDtm& quillon, std::uint8_t address)
   Require(channel && device.Connect(*channel, address),
           "the KRN40DTM at " + std::to_string(address) + " did not connect through QuillonDTM");
   return device;
+}
+
+std::optional<std::u16string> QuillonRoad::Scan(QuillonDtm& quillon, std::chrono::milliseconds timeout) {
+  const auto channel = ChannelOf(quillon);
+  const auto scan = channel ? channel.As<fdt::IFdtChannelScan>() : com::ComPtr<fdt::IFdtChannelScan>();
+  if (!scan) return std::nullopt;
+  const auto events = com::ComPtr<ScanAnswer>(new ScanAnswer());
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  const std::u16string request =
+      u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><ScanRequest scanMode='allAddresses'/></FDT>";
+  if (scan->ScanRequest(events.get(), u"scan", request, &accepted) != S_OK || !accepted) return std::nullopt;
+  return events->Wait(timeout);
 }
 
 }  // namespace krn::robustness

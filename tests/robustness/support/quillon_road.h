@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class QuillonRoad {
   // A new KRN40DTM connected through `quillon` to a KRN40-P plugged at `address`; throws
   // std::runtime_error when it does not connect.
   Krn40Instance& NewDevice(QuillonDtm& quillon, std::uint8_t address);
+  // A scan of every address through the channel of `quillon`: the scan answer, or nullopt when the
+  // channel refuses the scan or does not answer within `timeout`.
+  static std::optional<std::u16string> Scan(QuillonDtm& quillon,
+                                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   sim::CSimulatedBus& Bus() { return bus_; }
   sim::CDriverServerHost& Host() { return host_; }
