@@ -26,6 +26,14 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
   return host;
 }
 
+std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path) {
+  const std::chrono::milliseconds wait = context.options.timeout;
+  return std::make_unique<ProjectLock>(path, wait, [&context, &path, wait] {
+    context.console.Note("project file '" + path + "' is in use by another command; waiting for it (up to " +
+                         std::to_string(wait.count()) + " ms)");
+  });
+}
+
 com::ClassEntry RequireRegistered(const std::u16string& progId) {
   const auto entry = com::Registry().FindByProgId(progId);
   if (!entry)

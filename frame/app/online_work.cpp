@@ -77,6 +77,10 @@ void OnlineWork::OpenFromProject(const std::string& target) {
         "--address does not go with --project: the DTM works at the bus address the project "
         "gives it");
   try {
+    // A save that cannot happen is found before the bus work, and the project is this command's alone
+    // from load to save.
+    CheckProjectWritable(context_.projectPath);
+    lock_ = LockProject(context_, context_.projectPath);
     stored_ = ReadProjectFile(context_.projectPath);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());
@@ -141,6 +145,7 @@ void OnlineWork::Finish(bool succeeded) {
       context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed +
                             ")");
     }
+    lock_.reset();  // the next command may load it while these DTMs shut down
   }
   host_->ReleaseAll();
 }

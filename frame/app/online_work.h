@@ -8,6 +8,7 @@
 
 #include "frame/app/commands.h"
 #include "frame/host/frame_host.h"
+#include "frame/host/project_lock.h"
 
 namespace frame {
 
@@ -42,7 +43,8 @@ class OnlineWork {
   CommandContext& context_;
   std::unique_ptr<CFrameHost> host_;
   DtmInstance* instance_ = nullptr;
-  Project stored_;  // as loaded; empty without a project
+  std::unique_ptr<ProjectLock> lock_;  // held from load to save
+  Project stored_;                     // as loaded; empty without a project
 };
 
 // The system tag a command-line target names in the project: "2" and "DTM2" name DTM2, anything else
