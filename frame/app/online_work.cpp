@@ -61,6 +61,8 @@ OnlineWork::~OnlineWork() {
 
 void OnlineWork::PlaceNew(const std::string& progId) {
   RequireDeviceDtm(com::FromUtf8(progId));
+  // Nothing is saved: said once at the end when the work changed the data set, not at each request.
+  host_->Site().SetSaveRequestNotes(false);
   // Under the channel of a new QuillonDTM at the address asked for when that DTM is registered, else
   // straight on the simulated channel at the address the DTM has.
   DtmInstance* master = nullptr;
@@ -69,6 +71,7 @@ void OnlineWork::PlaceNew(const std::string& progId) {
   if (master) host_->SetBusAddress(*instance_, context_.busAddress);
   PrintPlace(*host_, *instance_);
   host_->SetCommunication(*instance_);
+  newDataSet_ = host_->CurrentDataSet(*instance_);
 }
 
 void OnlineWork::OpenFromProject(const std::string& target) {
@@ -146,6 +149,9 @@ void OnlineWork::Finish(bool succeeded) {
                             ")");
     }
     lock_.reset();  // the next command may load it while these DTMs shut down
+  } else if (host_->CurrentDataSet(*instance_) != newDataSet_) {
+    context_.console.Line("nothing is saved without --project FILE: the changed data set of " +
+                          instance_->Label() + " goes when the command ends");
   }
   host_->ReleaseAll();
 }

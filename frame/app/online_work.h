@@ -45,6 +45,7 @@ class OnlineWork {
   DtmInstance* instance_ = nullptr;
   std::unique_ptr<ProjectLock> lock_;  // held from load to save
   Project stored_;                     // as loaded; empty without a project
+  com::Bytes newDataSet_;              // of a new instance, before the work
 };
 
 // The system tag a command-line target names in the project: "2" and "DTM2" name DTM2, anything else

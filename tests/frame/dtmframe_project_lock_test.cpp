@@ -133,7 +133,8 @@ TEST(ProjectLock, TheWaitEndsAtItsLimitWithAMessageNamingTheProject) {
   }
   waiter.join();
   EXPECT_TRUE(toldWaiting);
-  EXPECT_EQ(message, "project file '" + file + "' is still in use by another command after 60000 ms; nothing was done");
+  EXPECT_EQ(message, "project file '" + file +
+                         "' is still in use by another command after 60000 ms; nothing was done");
 }
 
 }  // namespace

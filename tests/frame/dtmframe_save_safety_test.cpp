@@ -38,7 +38,8 @@ TEST(DtmframeSaveSafety, TheDemoReplacesAnExistingProjectOnlyWithForce) {
   const std::string before = ReadText(file);
   const ProgramRun refused = RunDtmframe("demo --project " + file);
   EXPECT_EQ(refused.exitCode, 1) << refused.out;
-  EXPECT_TRUE(Contains(refused.out, "project file '" + file + "' exists; --force replaces it")) << refused.out;
+  EXPECT_TRUE(Contains(refused.out, "project file '" + file + "' exists; --force replaces it"))
+      << refused.out;
   EXPECT_FALSE(Contains(refused.out, "== step")) << refused.out;
   EXPECT_EQ(ReadText(file), before);
   const ProgramRun forced = RunDtmframe("demo --force --project " + file);
@@ -63,7 +64,8 @@ TEST(DtmframeSaveSafety, ASaveRefusesWhatIsNoRegularFileAndAReadOnlyProjectChang
     std::string arguments;
     std::string said;
   } cases[] = {
-      {"project new --force FILE KRN40DTM.DTMCore.1", "it is a FIFO, not a regular file; nothing was changed"},
+      {"project new --force FILE KRN40DTM.DTMCore.1",
+       "it is a FIFO, not a regular file; nothing was changed"},
       {"demo --force --project FILE", "it is a FIFO, not a regular file; nothing was changed"},
       {"upload --project FILE 2", "it is a FIFO, not a regular file; nothing was changed"},
       {"project show FILE", "is a FIFO, not a project file"},
@@ -77,7 +79,8 @@ TEST(DtmframeSaveSafety, ASaveRefusesWhatIsNoRegularFileAndAReadOnlyProjectChang
       const ProgramRun run = RunBounded(arguments);
       EXPECT_EQ(run.exitCode, 1) << arguments << "\n" << run.out;
       EXPECT_TRUE(Contains(run.out, "'" + dir.File(target) + "'") && Contains(run.out, said))
-          << arguments << "\n" << run.out;
+          << arguments << "\n"
+          << run.out;
       EXPECT_TRUE(fs::is_fifo(dir.File("fifo")));
       if (device) {
         EXPECT_TRUE(fs::is_character_file(dir.File("device")));
