@@ -22,6 +22,8 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
 // Holds the project file for this command alone (see ProjectLock): a command that finds it held says
 // so and waits up to --timeout for it.
 std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path);
+// A new project's devices start new: removes the simulated devices a replaced project kept.
+void ForgetStoredDevices(CommandContext& context, const std::string& projectPath);
 // The registered class of the ProgID; throws UsageError when none is registered.
 com::ClassEntry RequireRegistered(const std::u16string& progId);
 

@@ -104,6 +104,7 @@ int RunProjectNew(CommandContext& context, const std::string& path, const std::v
   CreateProjectDtms(*host, dtms);
   host->SaveProjectFile(path);
   context.console.Line("saved " + std::to_string(progIds.size()) + " DTMs to " + path);
+  ForgetStoredDevices(context, path);
   return kExitSuccess;
 }
 

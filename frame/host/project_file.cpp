@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "frame/host/base64.h"
+#include "frame/host/stored_xml.h"
 #include "xml/dom.h"
 
 namespace frame {
@@ -206,14 +207,8 @@ std::string ProjectToXml(const Project& project) {
 Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
   Reader reader(fileName);
   xml::Document document;
-  xml::ParseError error;
-  if (!document.LoadXmlUtf8(utf8, &error))
-    reader.Fail("malformed or truncated XML (" + Narrow(error.description) + " at character " +
-                std::to_string(error.offset) + ")");
-  const xml::Node root = document.DocumentElement();
-  if (root.Name() != kRoot) reader.Fail("the root element is not DtmFrameProject");
-  if (root.GetAttribute(u"version") != std::u16string(kVersion))
-    reader.Fail("unknown project version '" + Narrow(root.GetAttribute(u"version").value_or(u"")) + "'");
+  const xml::Node root = LoadStoredRoot(document, utf8, kRoot, kVersion, "project",
+                                        [&reader](const std::string& what) { reader.Fail(what); });
   Project project;
   for (const xml::Node& child : root.ChildElements()) {
     if (child.Name() != kDtm) reader.Fail("unknown element '" + Narrow(child.Name()) + "'");

@@ -73,6 +73,7 @@ int RunDemo(CommandContext& context, const std::string& projectPath, bool force,
   }
   PrepareRegistry(context);
   DemoRun run(context, projectPath.empty() ? DefaultDemoProject() : projectPath);
+  run.keepDevices = !projectPath.empty();
   // A project the user did not ask to keep goes with the demo.
   const TemporaryProject temporary(projectPath.empty() ? run.projectPath : std::string());
   const std::size_t count = std::size(kSteps);
