@@ -136,7 +136,7 @@ void WriteStoredDevices(const std::string& path, const StoredDevices& devices) {
 }
 
 std::vector<sim::SlaveValue> ChangedValues(const std::u16string& library, const sim::CSimulatedSlave& slave) {
-  const std::vector<sim::SlaveValue> now = slave.Values();
+  std::vector<sim::SlaveValue> now = slave.Values();
   const auto fresh = SimulatedDeviceFor(library);
   const std::vector<sim::SlaveValue> before = fresh ? fresh->Values() : std::vector<sim::SlaveValue>{};
   if (before.size() != now.size()) return now;
