@@ -24,10 +24,10 @@ std::string ErrnoText() {
 // Whether `fd` is still the file at `path`: a holder removes the lock file as it lets go, so a lock
 // taken on a removed file holds nothing.
 bool StillAt(int fd, const std::string& path) {
-  struct stat open {
-  }, named{};
-  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 }  // namespace
