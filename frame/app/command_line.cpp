@@ -106,7 +106,10 @@ void AddGlobalOptions(CLI::App& app, GlobalArguments& a, bool work) {
   if (!work) return;
   app.add_option("--project", a.project,
                  "request, upload, download: the project file whose DTM they work on (saved when a data set "
-                 "changed); demo: the project file to write (default: one in the temporary folder)")
+                 "changed; its simulated devices keep their values between commands in FILE.bus beside it; "
+                 "without --project each command starts with new devices); demo: the project file to write "
+                 "(default: one in the temporary folder). One command at a time works on a project; another "
+                 "waits for it up to --timeout")
       ->group(kGroup);
   app.add_option("--fail", a.fails,
                  "The simulated devices answer this parameter with a DP-V1 error (repeatable), e.g. 1:21")

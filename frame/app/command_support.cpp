@@ -1,8 +1,11 @@
 #include "frame/app/command_support.h"
 
+#include <filesystem>
+
 #include "com/registry.h"
 #include "com/text.h"
 #include "fdt/dtm.h"
+#include "frame/host/device_values_file.h"
 #include "frame/host/frame_error.h"
 #include "frame/host/registration.h"
 
@@ -24,6 +27,24 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
   host->Site().SetVerbose(context.verbose);
   host->Site().SetDialogAnswer(context.dialogAnswer);
   return host;
+}
+
+std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path) {
+  const std::chrono::milliseconds wait = context.options.timeout;
+  return std::make_unique<ProjectLock>(path, wait, [&context, &path, wait] {
+    context.console.Note("project file '" + path + "' is in use by another command; waiting for it (up to " +
+                         std::to_string(wait.count()) + " ms)");
+  });
+}
+
+void ForgetStoredDevices(CommandContext& context, const std::string& projectPath) {
+  const std::string path = DeviceValuesPath(projectPath);
+  std::error_code error;
+  if (std::filesystem::remove(path, error))
+    context.console.Line("removed " + path + ", the simulated devices of the project it replaced");
+  else if (error)
+    throw FrameError("cannot remove " + path +
+                     ", the simulated devices of the project it replaced: " + error.message());
 }
 
 com::ClassEntry RequireRegistered(const std::u16string& progId) {

@@ -9,6 +9,7 @@
 #include "frame/app/commands.h"
 #include "frame/host/dtm_catalog.h"
 #include "frame/host/frame_host.h"
+#include "frame/host/project_lock.h"
 #include "frame/host/registration.h"
 
 namespace frame {
@@ -18,6 +19,11 @@ void ReportRegistration(Console& console, const RegistrationResult& result);
 // Registers what the registry does not know yet, so a fresh build works at once.
 void PrepareRegistry(CommandContext& context);
 std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
+// Holds the project file for this command alone (see ProjectLock): a command that finds it held says
+// so and waits up to --timeout for it.
+std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path);
+// A new project's devices start new: removes the simulated devices a replaced project kept.
+void ForgetStoredDevices(CommandContext& context, const std::string& projectPath);
 // The registered class of the ProgID; throws UsageError when none is registered.
 com::ClassEntry RequireRegistered(const std::u16string& progId);
 

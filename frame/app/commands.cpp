@@ -94,18 +94,17 @@ int RunInfo(CommandContext& context, const std::string& progId) {
 
 int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds,
                   bool force) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error) && !force) {
-    context.console.Error("dtmframe: project file '" + path + "' exists; --force replaces it");
-    return kExitFailure;
-  }
-  CheckProjectWritable(path);
+  CheckNewProjectFile(path, force);
   PrepareRegistry(context);
   const std::vector<NewDtm> dtms = ParseNewDtms(progIds);
+  // Checked again once held: another command may have written the file meanwhile.
+  const auto lock = LockProject(context, path);
+  CheckNewProjectFile(path, force);
   auto host = MakeHost(context);
   CreateProjectDtms(*host, dtms);
   host->SaveProjectFile(path);
   context.console.Line("saved " + std::to_string(progIds.size()) + " DTMs to " + path);
+  ForgetStoredDevices(context, path);
   return kExitSuccess;
 }
 

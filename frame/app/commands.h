@@ -35,7 +35,7 @@ struct CommandContext {
 int RunRegister(CommandContext& context);
 int RunList(CommandContext& context);
 int RunInfo(CommandContext& context, const std::string& progId);
-// Refuses to replace an existing file unless `force`.
+// Refuses to replace an existing file unless `force`; holds the file while it works.
 int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds,
                   bool force);
 int RunProjectShow(CommandContext& context, const std::string& path);

@@ -68,7 +68,8 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
       ->add_option("progids", a.progIds, "ProgIDs of the DTMs, in project order, each with @ADDRESS or not")
       ->required();
   auto* projectShow = project->add_subcommand("show", "Topology, tag, state and stored size of each DTM");
-  projectNew->add_flag("--force", a.force, "Replace a project file that exists");
+  for (CLI::App* writer : {projectNew, demo})
+    writer->add_flag("--force", a.force, "Replace a project file that exists");
   projectShow->add_option("file", a.path, "Project file to read")->required();
   const char* target =
       "ProgID of the DTM; with --project the DTM's number as 'project show' prints it (2 or DTM2) or its tag";
@@ -135,7 +136,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (*reg) return RunRegister(context);
     if (*list) return RunList(context);
     if (*info) return RunInfo(context, a.progId);
-    if (*demo) return RunDemo(context, a.global.project);
+    if (*demo) return RunDemo(context, a.global.project, a.force);
     if (*projectNew) return RunProjectNew(context, a.path, a.progIds, a.force);
     if (*projectShow) return RunProjectShow(context, a.path);
     if (*upload || *download) return RunTransfer(context, a.progId, static_cast<bool>(*upload));

@@ -56,11 +56,21 @@ OnlineWork::OnlineWork(CommandContext& context, const std::string& target)
 }
 
 OnlineWork::~OnlineWork() {
+  // Work that ended early still leaves the devices as it left them.
+  if (!finished_ && lock_) {
+    try {
+      KeepDevices();
+    } catch (const std::exception& e) {
+      context_.console.Error(std::string("dtmframe: ") + e.what());
+    }
+  }
   host_->ReleaseAll();
 }
 
 void OnlineWork::PlaceNew(const std::string& progId) {
   RequireDeviceDtm(com::FromUtf8(progId));
+  // Nothing is saved: said once at the end when the work changed the data set, not at each request.
+  host_->Site().SetSaveRequestNotes(false);
   // Under the channel of a new QuillonDTM at the address asked for when that DTM is registered, else
   // straight on the simulated channel at the address the DTM has.
   DtmInstance* master = nullptr;
@@ -69,6 +79,7 @@ void OnlineWork::PlaceNew(const std::string& progId) {
   if (master) host_->SetBusAddress(*instance_, context_.busAddress);
   PrintPlace(*host_, *instance_);
   host_->SetCommunication(*instance_);
+  newDataSet_ = host_->CurrentDataSet(*instance_);
 }
 
 void OnlineWork::OpenFromProject(const std::string& target) {
@@ -77,7 +88,14 @@ void OnlineWork::OpenFromProject(const std::string& target) {
         "--address does not go with --project: the DTM works at the bus address the project "
         "gives it");
   try {
+    // A save that cannot happen is found before the bus work, and the project is this command's alone
+    // from load to save.
+    CheckProjectWritable(context_.projectPath);
+    CheckProjectWritable(DeviceValuesPath(context_.projectPath), "simulated devices file");
+    lock_ = LockProject(context_, context_.projectPath);
     stored_ = ReadProjectFile(context_.projectPath);
+    devices_ = ReadStoredDevices(DeviceValuesPath(context_.projectPath));
+    host_->SetStoredDevices(devices_);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());
   }
@@ -121,26 +139,55 @@ bool OnlineWork::WaitForConnect() {
   return online;
 }
 
+void OnlineWork::KeepDevices() {
+  StoredDevices now = host_->DeviceValues();
+  if (now == devices_) return;
+  const std::string path = DeviceValuesPath(context_.projectPath);
+  try {
+    WriteStoredDevices(path, now);
+  } catch (const ProjectFileError& e) {
+    throw FrameError(e.what());
+  }
+  devices_ = std::move(now);
+  context_.console.Line("kept the values of the simulated devices in " + path);
+}
+
+void OnlineWork::SaveProject(bool succeeded) {
+  std::string changed;
+  for (const ProjectEntry& entry : stored_.entries) {
+    DtmInstance* instance = host_->Find(entry.systemTag);
+    if (instance && host_->CurrentDataSet(*instance) != entry.dataSet)
+      changed += (changed.empty() ? "" : ", ") + Narrow(entry.systemTag);
+  }
+  if (changed.empty()) {
+    context_.console.Line("project " + context_.projectPath + " unchanged");
+  } else if (!succeeded) {
+    // What a failed transfer left in a data set is not what the user meant to keep.
+    context_.console.Line("project " + context_.projectPath +
+                          " not saved: the work failed (the data set of " + changed + " changed meanwhile)");
+  } else {
+    host_->SaveProjectFile(context_.projectPath);
+    context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed + ")");
+  }
+}
+
 void OnlineWork::Finish(bool succeeded) {
+  finished_ = true;
   if (!context_.projectPath.empty()) {
-    std::string changed;
-    for (const ProjectEntry& entry : stored_.entries) {
-      DtmInstance* instance = host_->Find(entry.systemTag);
-      if (instance && host_->CurrentDataSet(*instance) != entry.dataSet)
-        changed += (changed.empty() ? "" : ", ") + Narrow(entry.systemTag);
+    // The devices keep what the work did to them even when it failed, as real devices do; kept first,
+    // so that a project that cannot be saved does not make them forget it.
+    std::string failure;
+    try {
+      KeepDevices();
+    } catch (const std::exception& e) {
+      failure = e.what();
     }
-    if (changed.empty()) {
-      context_.console.Line("project " + context_.projectPath + " unchanged");
-    } else if (!succeeded) {
-      // What a failed transfer left in a data set is not what the user meant to keep.
-      context_.console.Line("project " + context_.projectPath +
-                            " not saved: the work failed (the data set of " + changed +
-                            " changed meanwhile)");
-    } else {
-      host_->SaveProjectFile(context_.projectPath);
-      context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed +
-                            ")");
-    }
+    SaveProject(succeeded);
+    lock_.reset();  // the next command may load it while these DTMs shut down
+    if (!failure.empty()) throw FrameError(failure);
+  } else if (host_->CurrentDataSet(*instance_) != newDataSet_) {
+    context_.console.Line("nothing is saved without --project FILE: the changed data set of " +
+                          instance_->Label() + " goes when the command ends");
   }
   host_->ReleaseAll();
 }

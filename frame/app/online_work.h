@@ -8,6 +8,7 @@
 
 #include "frame/app/commands.h"
 #include "frame/host/frame_host.h"
+#include "frame/host/project_lock.h"
 
 namespace frame {
 
@@ -31,18 +32,27 @@ class OnlineWork {
   // Waits until the DTM's connect to its device has run (a read of its online state queues behind
   // it); answers whether the DTM is online, and says so when it is not.
   bool WaitForConnect();
-  // Saves the project when the work succeeded and a data set differs from the stored one (a failed
-  // work writes nothing), then releases every DTM.
+  // Keeps the simulated devices' values beside the project when a device changed, saves the project
+  // when the work succeeded and a data set differs from the stored one (a failed work writes no
+  // project), lets the project go and releases every DTM.
   void Finish(bool succeeded);
 
  private:
   void OpenFromProject(const std::string& target);
+  // Writes the project's simulated devices when a device changed.
+  void KeepDevices();
+  // Saves the project when the work succeeded and a data set changed.
+  void SaveProject(bool succeeded);
   void PlaceNew(const std::string& progId);
 
   CommandContext& context_;
   std::unique_ptr<CFrameHost> host_;
   DtmInstance* instance_ = nullptr;
-  Project stored_;  // as loaded; empty without a project
+  std::unique_ptr<ProjectLock> lock_;  // held from load to save
+  Project stored_;                     // as loaded; empty without a project
+  StoredDevices devices_;              // the project's simulated devices as loaded or last kept
+  bool finished_ = false;
+  com::Bytes newDataSet_;  // of a new instance, before the work
 };
 
 // The system tag a command-line target names in the project: "2" and "DTM2" name DTM2, anything else

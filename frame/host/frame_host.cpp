@@ -335,12 +335,39 @@ void CFrameHost::SetBusAddress(DtmInstance& instance, int busAddress) {
   ReadTagAndAddress(instance);
 }
 
+void CFrameHost::SetStoredDevices(StoredDevices devices) {
+  storedDevices_ = std::move(devices);
+}
+
+StoredDevices CFrameHost::DeviceValues() const {
+  StoredDevices devices = storedDevices_;
+  for (const DeviceKey& key : plugged_) {
+    const auto slave = bus_.Slave(key.first);
+    if (!slave) continue;
+    std::vector<sim::SlaveValue> changed = ChangedValues(key.second, *slave);
+    if (changed.empty())
+      devices.erase(key);
+    else
+      devices[key] = std::move(changed);
+  }
+  return devices;
+}
+
 void CFrameHost::PlugDevice(const DtmInstance& instance) {
   const auto address = static_cast<std::uint8_t>(instance.entry.busAddress);
   if (bus_.IsPlugged(address)) return;
-  if (auto device = SimulatedDeviceFor(instance.entry.progId))
+  const DeviceKey key{address, LibraryOfProgId(instance.entry.progId)};
+  if (auto device = SimulatedDeviceFor(instance.entry.progId)) {
+    if (const auto stored = storedDevices_.find(key); stored != storedDevices_.end()) {
+      try {
+        device = RestoredDevice(key.second, stored->second);
+      } catch (const ProjectFileError& e) {
+        throw FrameError(e.what());
+      }
+    }
     bus_.Plug(address, std::move(*device));
-  else
+    plugged_.insert(key);
+  } else
     console_.Line("note: no simulated device for " + Narrow(instance.entry.progId) + "; address " +
                   std::to_string(address) + " stays empty");
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "fdt/dtm.h"
 #include "fdt/persist.h"
 #include "frame/host/console.h"
+#include "frame/host/device_values_file.h"
 #include "frame/host/dtm_catalog.h"
 #include "frame/host/frame_site.h"
 #include "frame/host/project_file.h"
@@ -81,6 +83,12 @@ class CFrameHost {
   // The bus address of a DTM below a channel, set by the channel (IFdtChannelSubTopology
   // SetChildrenAddresses) as a frame does when the user assigns it.
   void SetBusAddress(DtmInstance& instance, int busAddress);
+  // The devices this frame plugs for its DTMs start with these values (a project's, kept between
+  // commands) instead of a new device's.
+  void SetStoredDevices(StoredDevices devices);
+  // The stored devices with each device this frame plugged as it stands now.
+  StoredDevices DeviceValues() const;
+
   // The whole-set transfers through IDtmOnlineParameter; answers the finished event's success flag.
   bool Upload(DtmInstance& instance);
   bool Download(DtmInstance& instance);
@@ -128,6 +136,8 @@ class CFrameHost {
   com::ComPtr<sim::CSimulatedChannel> channel_;          // made on first use; after bus_ so it goes first
   com::ComPtr<fdt::IFdtCommunication> noChannel_;        // what a communication DTM at the top gets
   std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
+  StoredDevices storedDevices_;
+  std::set<DeviceKey> plugged_;  // the devices PlugDevice put on the bus
   int nextSystemTag_ = 1;
   int nextInvokeId_ = 1;
 };

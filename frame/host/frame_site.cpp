@@ -43,6 +43,11 @@ void CFrameSite::SetVerbose(bool verbose) {
   verbose_ = verbose;
 }
 
+void CFrameSite::SetSaveRequestNotes(bool notes) {
+  std::lock_guard lock(mutex_);
+  saveRequestNotes_ = notes;
+}
+
 std::string CFrameSite::Label(const std::u16string& systemTag) const {
   const auto it = labels_.find(systemTag);
   return it != labels_.end() ? it->second : Narrow(systemTag);
@@ -205,7 +210,7 @@ HRESULT CFrameSite::SaveRequest(const std::u16string& systemTag, VARIANT_BOOL* a
   if (!accepted) return E_POINTER;
   std::lock_guard lock(mutex_);
   saveRequests_.push_back(systemTag);
-  console_.Note(Label(systemTag) + ": asks to save its data set");
+  if (saveRequestNotes_) console_.Note(Label(systemTag) + ": asks to save its data set");
   *accepted = VARIANT_TRUE;
   Changed();
   return S_OK;

@@ -38,6 +38,9 @@ class CFrameSite
   void SetDialogAnswer(std::u16string answer);
   // Whether function changes and parameter changes are printed (they are frequent).
   void SetVerbose(bool verbose);
+  // Whether a DTM's save request is noted as it comes (on by default); a frame that keeps no project
+  // says once at the end instead.
+  void SetSaveRequestNotes(bool notes);
 
   // --- What the frame waits for and reads back (frame thread).
   bool IsPreparedToReleaseCommunication(const std::u16string& systemTag) const;
@@ -92,6 +95,7 @@ class CFrameSite
   DtmResolver resolver_;
   std::u16string dialogAnswer_;
   bool verbose_ = false;
+  bool saveRequestNotes_ = true;
   std::set<std::u16string> preparedCommunication_, prepared_, locked_;
   std::map<std::u16string, bool> transfers_, functions_;
   std::vector<std::pair<std::u16string, std::u16string>> errors_;

@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <tuple>
 
 #include "frame/host/base64.h"
+#include "frame/host/stored_xml.h"
 #include "xml/dom.h"
 
 namespace frame {
@@ -25,6 +28,7 @@ constexpr char16_t kDataSet[] = u"DataSet";
 constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
 constexpr std::int64_t kMaxDataSetBytes = std::int64_t{64} * 1024 * 1024;
+constexpr mode_t kNewFileMode = 0644;
 
 // Base64 in lines of 76 characters, so a project file stays readable and diffs well; the reader skips
 // the line breaks.
@@ -127,7 +131,45 @@ std::string ErrnoText() {
   return std::generic_category().message(errno);
 }
 
-// The file a path names once its symbolic links are followed (the file itself need not exist yet).
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// What a path names when it is not a regular file, for messages.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The file a save would replace, when there is one. Refused: anything but a regular file (a save
+// would put a regular file in its place), and a file whose mode lets nobody write it (decided by the
+// mode bits, as root may write any file) or that this user may not write.
+std::optional<struct stat> ExistingTarget(const std::string& path, const std::filesystem::path& target,
+                                          const char* what) {
+  struct stat status {};
+  if (stat(target.c_str(), &status) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + ErrnoText());
+  }
+  const std::string refused = std::string("cannot write ") + what + " '" + path + "': ";
+  if (!S_ISREG(status.st_mode))
+    throw ProjectFileError(refused + "it is " + KindOf(status.st_mode) +
+                           ", not a regular file; nothing was changed");
+  if ((status.st_mode & 0222) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    throw ProjectFileError(refused + "it is read-only (mode " + mode + "); nothing was changed");
+  }
+  if (access(target.c_str(), W_OK) != 0)
+    throw ProjectFileError(refused + ErrnoText() + "; nothing was changed");
+  return status;
+}
+
+}  // namespace
+
 std::filesystem::path FollowLinks(const std::string& path) {
   namespace fs = std::filesystem;
   constexpr int kMostLinks = 40;  // as the system allows; a loop ends here
@@ -140,12 +182,6 @@ std::filesystem::path FollowLinks(const std::string& path) {
   }
   return target;
 }
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
-}  // namespace
 
 std::string ProjectToXml(const Project& project) {
   xml::Document document;
@@ -171,14 +207,8 @@ std::string ProjectToXml(const Project& project) {
 Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
   Reader reader(fileName);
   xml::Document document;
-  xml::ParseError error;
-  if (!document.LoadXmlUtf8(utf8, &error))
-    reader.Fail("malformed or truncated XML (" + Narrow(error.description) + " at character " +
-                std::to_string(error.offset) + ")");
-  const xml::Node root = document.DocumentElement();
-  if (root.Name() != kRoot) reader.Fail("the root element is not DtmFrameProject");
-  if (root.GetAttribute(u"version") != std::u16string(kVersion))
-    reader.Fail("unknown project version '" + Narrow(root.GetAttribute(u"version").value_or(u"")) + "'");
+  const xml::Node root = LoadStoredRoot(document, utf8, kRoot, kVersion, "project",
+                                        [&reader](const std::string& what) { reader.Fail(what); });
   Project project;
   for (const xml::Node& child : root.ChildElements()) {
     if (child.Name() != kDtm) reader.Fail("unknown element '" + Narrow(child.Name()) + "'");
@@ -187,22 +217,28 @@ Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
   return project;
 }
 
-void CheckProjectWritable(const std::string& path) {
+void CheckProjectWritable(const std::string& path, const char* what) {
   const std::filesystem::path target = FollowLinks(path);
-  std::error_code error;
-  if (std::filesystem::is_directory(target, error))
-    throw ProjectFileError("cannot write project file '" + path + "': it is a directory");
+  ExistingTarget(path, target, what);
   const std::string folder = FolderOf(target).string();
   if (access(folder.c_str(), W_OK | X_OK) != 0)
-    throw ProjectFileError("cannot write project file '" + path + "': folder '" + folder +
+    throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': folder '" + folder +
                            "': " + ErrnoText());
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
+void CheckNewProjectFile(const std::string& path, bool force) {
+  std::error_code error;
+  if (!force && std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error))
+    throw ProjectFileError("project file '" + path + "' exists; --force replaces it");
+  CheckProjectWritable(path);
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content, const char* what) {
   const std::filesystem::path target = FollowLinks(path);
+  const std::optional<struct stat> existing = ExistingTarget(path, target, what);
   std::string temp = FolderOf(target) / ("." + target.filename().string() + ".XXXXXX");
   const int fd = mkstemp(temp.data());
-  if (fd < 0) throw ProjectFileError("cannot write project file '" + path + "': " + ErrnoText());
+  if (fd < 0) throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + ErrnoText());
   std::size_t done = 0;
   errno = 0;
   while (done < content.size()) {
@@ -213,12 +249,18 @@ void WriteFileAtomically(const std::string& path, const std::string& content) {
   }
   std::string failure;  // the first step that failed
   if (done != content.size()) failure = errno ? ErrnoText() : "short write";
-  if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, 0644) != 0)) failure = ErrnoText();
+  // The file keeps its owner where the process may give it, and its mode; the owner first, as a change
+  // of owner clears the set-id bits.
+  if (failure.empty() && existing && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+    // Not ours to give: the file is the writer's from now on.
+  }
+  const mode_t mode = existing ? existing->st_mode & 07777 : kNewFileMode;
+  if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, mode) != 0)) failure = ErrnoText();
   if (close(fd) != 0 && failure.empty()) failure = ErrnoText();
   if (failure.empty() && rename(temp.c_str(), target.c_str()) != 0) failure = ErrnoText();
   if (!failure.empty()) {
     unlink(temp.c_str());
-    throw ProjectFileError("cannot write project file '" + path + "': " + failure +
+    throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + failure +
                            " (the previous file is unchanged)");
   }
 }
@@ -227,21 +269,29 @@ void WriteProjectFile(const std::string& path, const Project& project) {
   WriteFileAtomically(path, ProjectToXml(project));
 }
 
-Project ReadProjectFile(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error))
-    throw ProjectFileError("project file '" + path + "' is a directory, not a project file");
+std::string ReadWholeFile(const std::string& path, const char* what) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0)
+    throw ProjectFileError(std::string("cannot open ") + what + " '" + path + "': " + ErrnoText());
+  // A FIFO or a device would be read until someone writes or without end.
+  if (!S_ISREG(status.st_mode))
+    throw ProjectFileError(std::string(what) + " '" + path + "' is " + KindOf(status.st_mode) + ", not a " +
+                           what);
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProjectFileError("cannot open project file '" + path + "': " + ErrnoText());
+  if (!in) throw ProjectFileError(std::string("cannot open ") + what + " '" + path + "': " + ErrnoText());
   // Read into room for the whole file at once: a large project is megabytes, and a growing buffer
   // would copy them over and over.
   std::string content;
-  if (const auto size = std::filesystem::file_size(path, error); !error) content.reserve(size);
+  content.reserve(static_cast<std::size_t>(status.st_size));
   char chunk[64 * 1024];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
     content.append(chunk, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw ProjectFileError("cannot read project file '" + path + "'");
-  return ProjectFromXml(content, path);
+  if (in.bad()) throw ProjectFileError(std::string("cannot read ") + what + " '" + path + "'");
+  return content;
+}
+
+Project ReadProjectFile(const std::string& path) {
+  return ProjectFromXml(ReadWholeFile(path, "project file"), path);
 }
 
 }  // namespace frame

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,14 +51,26 @@ Project ProjectFromXml(const std::string& utf8, const std::string& fileName);
 // target, so the previous project stays whole when anything fails. A symbolic link is followed: the
 // file it points to is replaced and the link stays. Throws ProjectFileError.
 void WriteProjectFile(const std::string& path, const Project& project);
+// Throws ProjectFileError for a path that is no regular file (a FIFO is not read until someone writes).
 Project ReadProjectFile(const std::string& path);
 
-// The bytes of `content` into `path` (or the file its links point to) by temporary file and rename;
-// throws ProjectFileError.
-void WriteFileAtomically(const std::string& path, const std::string& content);
+// The bytes of `content` into `path` (or the file its links point to) by temporary file and rename.
+// The file keeps its mode, and its owner where the process may give it; a new file gets mode 0644.
+// Refused with nothing changed: a target that is not a regular file (a FIFO, a device) and one that
+// is read-only. Throws ProjectFileError; `what` names the file in its messages.
+void WriteFileAtomically(const std::string& path, const std::string& content,
+                         const char* what = "project file");
+// The whole of a regular file; throws ProjectFileError naming it as `what` for anything else.
+std::string ReadWholeFile(const std::string& path, const char* what);
 
-// Throws ProjectFileError naming the cause when a project could not be written to `path`: it is a
-// directory, or its folder is missing or not writable. Checked before work whose result would be lost.
-void CheckProjectWritable(const std::string& path);
+// The file a path names once its symbolic links are followed (the file itself need not exist yet).
+std::filesystem::path FollowLinks(const std::string& path);
+
+// Throws ProjectFileError naming the cause when a file could not be written to `path` (see
+// WriteFileAtomically): it is not a regular file, it is read-only, or its folder is missing or not
+// writable. Checked before work whose result would be lost.
+void CheckProjectWritable(const std::string& path, const char* what = "project file");
+// The same for a command that writes a new project: an existing file is replaced only with `force`.
+void CheckNewProjectFile(const std::string& path, bool force);
 
 }  // namespace frame

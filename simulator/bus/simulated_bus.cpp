@@ -152,6 +152,13 @@ BusReply CSimulatedBus::Write(std::uint8_t address, std::uint8_t slot, std::uint
   return {status, {}};
 }
 
+std::optional<CSimulatedSlave> CSimulatedBus::Slave(std::uint8_t address) const {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.find(address);
+  if (it == slots_.end()) return std::nullopt;
+  return it->second.slave;
+}
+
 std::optional<com::Bytes> CSimulatedBus::Value(std::uint8_t address, std::uint8_t slot,
                                                std::uint8_t index) const {
   std::lock_guard lock(mutex_);

@@ -75,6 +75,8 @@ class CSimulatedBus {
   BusReply Write(std::uint8_t address, std::uint8_t slot, std::uint8_t index, std::u16string_view data,
                  std::stop_token stop = {});
 
+  // The slave at the address as it stands (a copy), without traffic; nullopt when none is plugged.
+  std::optional<CSimulatedSlave> Slave(std::uint8_t address) const;
   // A slave's parameter as it stands, without traffic and without a log entry.
   std::optional<com::Bytes> Value(std::uint8_t address, std::uint8_t slot, std::uint8_t index) const;
   std::vector<AccessRecord> AccessLog(std::uint8_t address) const;

@@ -99,4 +99,27 @@ BusStatus CSimulatedSlave::Write(std::uint8_t slot, std::uint8_t index, const co
   return BusStatus::Ok;
 }
 
+std::vector<SlaveValue> CSimulatedSlave::Values() const {
+  std::vector<SlaveValue> values;
+  for (const auto& [at, parameter] : parameters_)
+    values.push_back({at.first, at.second, {}, parameter.value});
+  for (const auto& [at, table] : tables_)
+    for (std::size_t n = 0; n < table.entries.size(); ++n)
+      values.push_back({at.first, at.second, n, table.entries[n]});
+  return values;
+}
+
+bool CSimulatedSlave::Restore(const SlaveValue& value) {
+  com::Bytes* target = nullptr;
+  if (!value.entry) {
+    if (SlaveParameter* parameter = Find(value.slot, value.index)) target = &parameter->value;
+  } else if (const Table* table = TableAt(value.slot, value.index);
+             table && *value.entry < table->entries.size()) {
+    target = &const_cast<Table*>(table)->entries[*value.entry];
+  }
+  if (!target || target->size() != value.bytes.size()) return false;
+  *target = value.bytes;
+  return true;
+}
+
 }  // namespace sim

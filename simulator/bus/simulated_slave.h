@@ -33,6 +33,15 @@ struct Dpv1Refusal {
 };
 std::optional<Dpv1Refusal> RefusalOf(BusStatus status);
 
+// One value a slave holds: a parameter's, or with `entry` one entry of the table the parameter shows.
+struct SlaveValue {
+  std::uint8_t slot = 0;
+  std::uint8_t index = 0;
+  std::optional<std::size_t> entry;
+  com::Bytes bytes;
+  bool operator==(const SlaveValue&) const = default;
+};
+
 struct SlaveParameter {
   com::Bytes value;  // its length is the parameter's: a write of another length is refused
   bool writable = true;
@@ -62,6 +71,13 @@ class CSimulatedSlave {
   std::optional<com::Bytes> Value(std::uint8_t slot, std::uint8_t index) const;
   // Takes a write of whole bytes, or refuses it and keeps what the parameter holds.
   BusStatus Write(std::uint8_t slot, std::uint8_t index, const com::Bytes& bytes);
+
+  // Every value the slave holds, parameters and table entries, in a fixed order: what a device keeps
+  // while it is switched off.
+  std::vector<SlaveValue> Values() const;
+  // Sets a value as Values gave it, writable or not; false, with nothing changed, when the slave has
+  // no such parameter or entry or its length differs.
+  bool Restore(const SlaveValue& value);
 
  private:
   struct Table {

@@ -74,7 +74,7 @@ TEST_P(DemoStepFails, TheDemoSaysWhatFailedAndExitsOne) {
     steps.push_back(step);
     if (step == GetParam().step) GetParam().inject(*host);
   };
-  EXPECT_EQ(RunDemo(context, dir.File("demo.xml"), hooks), kExitFailure) << out.str();
+  EXPECT_EQ(RunDemo(context, dir.File("demo.xml"), false, hooks), kExitFailure) << out.str();
   EXPECT_TRUE(Has(out.str(), "demo FAILED at step ")) << out.str();
   EXPECT_TRUE(Has(out.str(), GetParam().failure)) << out.str();
   EXPECT_EQ(steps.back(), GetParam().step);  // nothing after the failed step ran

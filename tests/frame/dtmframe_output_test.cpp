@@ -57,7 +57,11 @@ TEST(DtmframeOutput, EveryTransferTracesEachAccessBeforeItEndsAndItsBarRunsForwa
 }
 
 TEST(DtmframeOutput, ProgressAndNotesGoToTheErrorStreamEveryBarEndsAndQuietDropsThem) {
-  const SeparateStreams run = RunDtmframeApart("upload KSM50PDTM.DTMCore.1");
+  // A DTM of a project: its save requests are noted as they come.
+  TempDirectory dir;
+  const std::string file = dir.File("plant.xml");
+  ASSERT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KSM50PDTM.DTMCore.1").exitCode, 0);
+  const SeparateStreams run = RunDtmframeApart("upload --project " + file + " 2");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(Contains(run.out, "upload of DTM2 (KSM50PDTM.DTMCore.1) succeeded")) << run.out;
   EXPECT_FALSE(Contains(run.out, " %")) << run.out;

@@ -97,6 +97,29 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
   }
 }
 
+TEST(DtmframeRequest, WithoutAProjectAChangedDataSetIsSaidOnceToBeThrownAway) {
+  const std::string said =
+      "nothing is saved without --project FILE: the changed data set of DTM2 "
+      "(KRN40DTM.DTMCore.1) goes when the command ends";
+  const struct {
+    const char* arguments;
+    bool changed;
+  } cases[] = {
+      {"request KRN40DTM.DTMCore.1 write 92 AA", true},
+      {"upload KRN40DTM.DTMCore.1", true},
+      {"request KRN40DTM.DTMCore.1 read 1", false},
+  };
+  TempDirectory dir;
+  for (const auto& c : cases) {
+    const SplitRun run = RunSplit(dir, c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << c.arguments << "\n" << run.out << run.err;
+    const std::string both = run.out + run.err;
+    EXPECT_EQ(both.find(said) != std::string::npos, c.changed) << c.arguments << "\n" << both;
+    EXPECT_EQ(both.find(said), both.rfind(said)) << both;
+    EXPECT_FALSE(Has(both, "asks to save")) << c.arguments << "\n" << both;
+  }
+}
+
 TEST(DtmframeOptions, GlobalOptionsGoBeforeOrAfterTheCommand) {
   for (const char* arguments :
        {"--trace --timeout 20000 --answer buttonOk upload KRN40DTM.DTMCore.1",

@@ -102,6 +102,35 @@ TEST(SimulatedSlave, ATableShowsTheEntryItsSelectorPicksAndKeepsEachEntryWritten
   EXPECT_EQ(bus.Value(1, 3, 60), (com::Bytes{0x01, 0x01}));
 }
 
+TEST(SimulatedSlave, ItsValuesSetOnANewSlaveGiveTheSameSlaveAndOnlyValuesThatFitAreTaken) {
+  const auto make = [] {
+    sim::CSimulatedSlave slave;
+    slave.SetParameter(3, 55, {0x07});
+    slave.SetParameter(3, 60, {0xEE, 0xEE});
+    slave.SetParameter(3, 70, {0x10}, false);
+    slave.AddTable(3, 55, 60, {{0x00, 0x00}, {0x01, 0x01}});
+    return slave;
+  };
+  sim::CSimulatedBus bus;
+  bus.Plug(1, make());
+  ASSERT_TRUE(bus.Write(1, 3, 55, u"01").Ok());
+  ASSERT_TRUE(bus.Write(1, 3, 60, u"ABCD").Ok());  // entry 1
+  const std::vector<sim::SlaveValue> values = bus.Slave(1)->Values();
+  sim::CSimulatedSlave copy = make();
+  for (const sim::SlaveValue& value : values) EXPECT_TRUE(copy.Restore(value));
+  EXPECT_EQ(copy.Values(), values);
+  EXPECT_EQ(copy.Value(3, 60), (com::Bytes{0xAB, 0xCD}));
+  // A read-only parameter is a value the device keeps too.
+  EXPECT_TRUE(copy.Restore({3, 70, {}, {0x11}}));
+  EXPECT_EQ(copy.Value(3, 70), (com::Bytes{0x11}));
+  // No such parameter or entry, or another length: refused, nothing changed.
+  for (const sim::SlaveValue& wrong :
+       {sim::SlaveValue{3, 99, {}, {0x01}}, sim::SlaveValue{3, 60, 2, {0x01, 0x01}},
+        sim::SlaveValue{3, 60, 0, {0x01}}, sim::SlaveValue{3, 55, {}, {0x01, 0x02}}})
+    EXPECT_FALSE(copy.Restore(wrong)) << int(wrong.index);
+  EXPECT_FALSE(bus.Slave(2).has_value());
+}
+
 TEST_F(SimulatedBus, NothingAnswersWhereNoSlaveIs) {
   for (std::uint8_t address : {0, 7, 126, 127, 255}) {
     EXPECT_EQ(bus.Connect(address).status, BusStatus::NoSlave);

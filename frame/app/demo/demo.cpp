@@ -62,12 +62,18 @@ int Failed(DemoRun& run, std::size_t step, const std::string& what) {
 
 }  // namespace
 
-int RunDemo(CommandContext& context, const std::string& projectPath, const DemoHooks& hooks) {
+int RunDemo(CommandContext& context, const std::string& projectPath, bool force, const DemoHooks& hooks) {
   Console& console = context.console;
   // The project is written at step 11: a path that cannot take it fails before the bus work.
-  if (!projectPath.empty()) CheckProjectWritable(projectPath);
+  std::unique_ptr<ProjectLock> lock;
+  if (!projectPath.empty()) {
+    CheckNewProjectFile(projectPath, force);
+    lock = LockProject(context, projectPath);
+    CheckNewProjectFile(projectPath, force);
+  }
   PrepareRegistry(context);
   DemoRun run(context, projectPath.empty() ? DefaultDemoProject() : projectPath);
+  run.keepDevices = !projectPath.empty();
   // A project the user did not ask to keep goes with the demo.
   const TemporaryProject temporary(projectPath.empty() ? run.projectPath : std::string());
   const std::size_t count = std::size(kSteps);

@@ -15,6 +15,8 @@ struct DemoHooks {
   std::function<void(const std::string& step, CFrameHost* host)> beforeStep;
 };
 
-int RunDemo(CommandContext& context, const std::string& projectPath, const DemoHooks& hooks = {});
+// `projectPath`: the project file to write (empty: one of its own, removed at the end); an existing
+// one is replaced only with `force`, and held while the demo runs.
+int RunDemo(CommandContext& context, const std::string& projectPath, bool force, const DemoHooks& hooks = {});
 
 }  // namespace frame

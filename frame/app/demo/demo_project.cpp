@@ -14,6 +14,20 @@ void SaveProject(DemoRun& run) {
   run.saved = run.frame->SaveProjectFile(run.projectPath);
   run.console().Line("saved " + std::to_string(run.saved.entries.size()) + " DTMs to " + run.projectPath);
   PrintTopology(run.console(), run.saved, {});
+  if (!run.keepDevices) return;
+  // Later commands on the project find the devices as the demo leaves them.
+  StoredDevices devices;
+  for (const auto& [address, library] : run.plantList)
+    if (const auto slave = run.frame->Bus().Slave(address))
+      if (std::vector<sim::SlaveValue> changed = ChangedValues(library, *slave); !changed.empty())
+        devices[{address, library}] = std::move(changed);
+  if (devices.empty()) {
+    ForgetStoredDevices(run.context, run.projectPath);
+    return;
+  }
+  const std::string path = DeviceValuesPath(run.projectPath);
+  WriteStoredDevices(path, devices);
+  run.console().Line("kept the values of the simulated devices in " + path);
 }
 
 void ReleaseFrame(DemoRun& run) {

@@ -36,6 +36,7 @@ struct DemoRun {
 
   CommandContext& context;
   std::string projectPath;
+  bool keepDevices = false;  // the project is the user's: its simulated devices are kept beside it
   std::vector<CatalogEntry> catalog;
   std::unique_ptr<CFrameHost> frame;
   DtmInstance* master = nullptr;  // QuillonDTM

@@ -1,0 +1,45 @@
+// What the simulated devices of a project keep between commands, as a device keeps its parameters
+// while it is switched off: per device (bus address and the DTM library whose device it is) the values
+// in which it differs from a new device of its kind. They live in a file beside the project
+// ("p.xml.bus"), written under the project's lock, only when a command changed a device.
+//
+//   <DtmFrameDevices version='1'>
+//     <Device busAddress='3' library='KRN40DTM'>
+//       <Value slot='1' index='118' bytes='4B524E...'/>
+//       <Value slot='1' index='21' entry='2' bytes='01'/>   (an entry of the table (1, 21) shows)
+//     </Device>
+//   </DtmFrameDevices>
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "simulator/bus/simulated_slave.h"
+
+namespace frame {
+
+using DeviceKey = std::pair<std::uint8_t, std::u16string>;  // bus address, DTM library
+using StoredDevices = std::map<DeviceKey, std::vector<sim::SlaveValue>>;
+
+// "p.xml.bus" beside the file `projectPath` names once its links are followed.
+std::string DeviceValuesPath(const std::string& projectPath);
+
+std::string StoredDevicesToXml(const StoredDevices& devices);  // UTF-8
+// Checks everything: the root and version, each device's bus address and kind (one the simulator
+// has), and each value against a new device of that kind. Throws ProjectFileError naming the file.
+StoredDevices StoredDevicesFromXml(const std::string& utf8, const std::string& fileName);
+// No file: nothing is stored. Throws ProjectFileError.
+StoredDevices ReadStoredDevices(const std::string& path);
+void WriteStoredDevices(const std::string& path, const StoredDevices& devices);
+
+// The values of `slave` that differ from a new device of the library's kind.
+std::vector<sim::SlaveValue> ChangedValues(const std::u16string& library, const sim::CSimulatedSlave& slave);
+// A new device of the library's kind holding `values`; throws ProjectFileError for a value it has no
+// place for.
+sim::CSimulatedSlave RestoredDevice(const std::u16string& library,
+                                    const std::vector<sim::SlaveValue>& values);
+
+}  // namespace frame

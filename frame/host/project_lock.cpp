@@ -1,0 +1,74 @@
+#include "frame/host/project_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "frame/host/project_file.h"
+#include "timing/clock.h"
+
+namespace frame {
+namespace {
+
+// How often a waiting command looks whether the holder is done.
+constexpr std::chrono::milliseconds kRetry{20};
+
+std::string ErrnoText() {
+  return std::generic_category().message(errno);
+}
+
+// Whether `fd` is still the file at `path`: a holder removes the lock file as it lets go, so a lock
+// taken on a removed file holds nothing.
+bool StillAt(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+std::string ProjectLockPath(const std::string& projectPath) {
+  return FollowLinks(projectPath).string() + ".lock";
+}
+
+ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
+                         const std::function<void()>& waiting)
+    : lockPath_(ProjectLockPath(projectPath)) {
+  const auto deadline = timing::Now() + wait;
+  bool told = false;
+  for (;;) {
+    fd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0)
+      throw ProjectFileError("cannot lock project file '" + projectPath + "': '" + lockPath_ +
+                             "': " + ErrnoText());
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      if (StillAt(fd_, lockPath_)) return;
+    } else if (errno != EWOULDBLOCK && errno != EINTR) {
+      const std::string why = ErrnoText();
+      close(fd_);
+      throw ProjectFileError("cannot lock project file '" + projectPath + "': '" + lockPath_ + "': " + why);
+    } else if (!told && waiting) {
+      told = true;
+      waiting();
+    }
+    close(fd_);
+    fd_ = -1;
+    if (timing::Now() >= deadline)
+      throw ProjectFileError("project file '" + projectPath + "' is still in use by another command after " +
+                             std::to_string(wait.count()) + " ms; nothing was done");
+    timing::SleepFor(kRetry);
+  }
+}
+
+ProjectLock::~ProjectLock() {
+  // Removed while held: a waiter that opened it finds it gone (StillAt) and opens the next one.
+  unlink(lockPath_.c_str());
+  close(fd_);
+}
+
+}  // namespace frame

@@ -1,0 +1,34 @@
+// The hold of one command on a project file from load to save, across processes: an advisory lock
+// (flock) on a lock file beside the file the path names once its links are followed, so that two
+// paths to one project share it. A second command waits for the first, bounded; it never loads a
+// project that another command is about to save over.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace frame {
+
+class ProjectLock {
+ public:
+  // Takes the lock, waiting up to `wait` for another holder; `waiting` runs once when the lock is
+  // held by another. Throws ProjectFileError naming the project when the wait ends or the lock file
+  // cannot be made.
+  ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
+              const std::function<void()>& waiting = {});
+  ~ProjectLock();  // removes the lock file and lets the next holder in
+  ProjectLock(const ProjectLock&) = delete;
+  ProjectLock& operator=(const ProjectLock&) = delete;
+
+  const std::string& LockPath() const { return lockPath_; }
+
+ private:
+  std::string lockPath_;
+  int fd_ = -1;
+};
+
+// "p.xml.lock" beside the file `projectPath` names once its links are followed.
+std::string ProjectLockPath(const std::string& projectPath);
+
+}  // namespace frame

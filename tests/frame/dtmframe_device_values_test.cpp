@@ -1,0 +1,125 @@
+// The simulated devices of a project keep their values between commands, in the file beside the
+// project; without a project each command starts with new devices.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dtmframe_streams.h"
+#include "frame/host/device_values_file.h"
+
+namespace frame {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The KRN40 tag (slot 1, index 118, 32 bytes) written through the identification page.
+const std::string kTag = "4B524E34302054414720313233202020202020202020202020202020202020FF";
+
+std::string NewProject(const TempDirectory& dir) {
+  const std::string file = dir.File("plant.xml");
+  EXPECT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  return file;
+}
+
+TEST(DtmframeDeviceValues, WhatOneCommandLeavesOnADeviceTheNextFindsThere) {
+  TempDirectory dir;
+  const std::string file = NewProject(dir);
+  const std::string devices = file + ".bus";
+  const struct {
+    const char* arguments;
+    const char* said;  // in the output
+    bool kept;         // the devices file exists afterwards
+  } steps[] = {
+      // Reading changes no device: nothing is written.
+      {"request --project FILE 2 read 90", "project FILE unchanged", false},
+      // The offline value, then downloaded to the device in another command.
+      {"request --project FILE 2 write 92 AA", "saved project FILE", false},
+      {"download --project FILE 2", "kept the values of the simulated devices in FILE.bus", true},
+      // Uploaded in a third: the device gives back what was downloaded, so the project stays as it is.
+      {"upload --project FILE 2", "project FILE unchanged", true},
+      {"request --project FILE 2 read 91", "<ControlData tag=\"TargetDI1\" value=\"AA\"", true},
+      // Written online in one command, read back in the next.
+      {"request --project FILE 2 write 1 TAG", "kept the values of the simulated devices", true},
+      {"request --project FILE 2 read 1", "<ControlData tag=\"PHYTag\" value=\"TAG\"", true},
+  };
+  for (const auto& step : steps) {
+    std::string arguments = step.arguments;
+    for (const auto& [from, to] : {std::pair{"FILE", file}, std::pair{"TAG", kTag}})
+      if (const std::size_t at = arguments.find(from); at != std::string::npos) arguments.replace(at, 4, to);
+    std::string said = step.said;
+    for (const auto& [from, to] : {std::pair{"FILE", file}, std::pair{"TAG", kTag}})
+      if (const std::size_t at = said.find(from); at != std::string::npos) said.replace(at, 4, to);
+    const ProgramRun run = RunDtmframe(arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, said)) << arguments << "\n" << run.out;
+    EXPECT_EQ(fs::exists(devices), step.kept) << arguments;
+  }
+  // Without a project each command starts with a new device.
+  ASSERT_EQ(RunDtmframe("request KRN40DTM.DTMCore.1 write 1 " + kTag).exitCode, 0);
+  EXPECT_FALSE(Contains(RunDtmframe("request KRN40DTM.DTMCore.1 read 1").out, kTag));
+  EXPECT_TRUE(
+      Contains(RunDtmframe("request --help").out, "without --project each command starts with new devices"));
+}
+
+TEST(DtmframeDeviceValues, TheDemoLeavesItsDevicesAsItsProjectHoldsThemAndANewProjectStartsAfresh) {
+  TempDirectory dir;
+  const std::string file = dir.File("demo.xml");
+  ASSERT_EQ(RunDtmframe("demo --project " + file).exitCode, 0);
+  ASSERT_TRUE(fs::exists(file + ".bus"));
+  // The demo downloaded every device before it saved: an upload brings back what the project holds.
+  const ProgramRun upload = RunDtmframe("upload --project " + file + " 2");
+  EXPECT_EQ(upload.exitCode, 0) << upload.out;
+  EXPECT_TRUE(Contains(upload.out, "project " + file + " unchanged")) << upload.out;
+  const ProgramRun replaced =
+      RunDtmframe("project new --force " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1");
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.out;
+  EXPECT_FALSE(fs::exists(file + ".bus"));
+}
+
+TEST(DtmframeDeviceValues, ACorruptOrForeignDevicesFileIsRefusedWithItsCause) {
+  TempDirectory dir;
+  const std::string file = NewProject(dir);
+  const std::string devices = file + ".bus";
+  const std::string project = ReadText(file);
+  const struct {
+    std::string content;  // empty: a directory stands there
+    std::string cause;
+  } cases[] = {
+      {"<DtmFrameDevices version='1'><Device", "malformed or truncated XML"},
+      {project, "the root element is not DtmFrameDevices"},
+      {"<DtmFrameDevices version='2'/>", "unknown devices file version '2'"},
+      {"<DtmFrameDevices version='1'><Device busAddress='3' library='NoSuchDTM'/></DtmFrameDevices>",
+       "is of a kind the simulator has not ('NoSuchDTM')"},
+      {"<DtmFrameDevices version='1'><Device busAddress='300' library='KRN40DTM'/></DtmFrameDevices>",
+       "has a busAddress that is no number from 0 to 126"},
+      {"<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'><Value slot='1' index='118' "
+       "bytes='AA'/></Device></DtmFrameDevices>",
+       "the KRN40DTM device at bus address 3 has no value at slot 1 index 118 (1 bytes)"},
+      {"<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'><Value slot='1' index='118' "
+       "bytes='xyz'/></Device></DtmFrameDevices>",
+       "has no bytes in hex"},
+      {"", "is a directory"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(devices);
+    if (c.content.empty())
+      fs::create_directory(devices);
+    else
+      std::ofstream(devices) << c.content;
+    const ProgramRun run = RunDtmframe("upload --trace --project " + file + " 2");
+    EXPECT_EQ(run.exitCode, 1) << c.cause << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, "dtmframe: ") &&
+                Contains(run.out, "simulated devices file '" + devices + "'") && Contains(run.out, c.cause))
+        << c.cause << "\n"
+        << run.out;
+    EXPECT_FALSE(Contains(run.out, "trace:")) << run.out;
+    EXPECT_EQ(ReadText(file), project);
+    if (!c.content.empty()) {
+      EXPECT_EQ(ReadText(devices), c.content);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace frame
