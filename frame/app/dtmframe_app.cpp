@@ -121,9 +121,18 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << "dtmframe: --project, --fail and --vanish-after go with request, upload, download and demo\n";
     return kExitUsage;
   }
+  // The log is checked before any work: a log that cannot take the DTMs' entries is said at once.
+  if (!a.global.logFile.empty()) UseLogFile(a.global.logFile);
+  UseLogLevel("LOG_LEVEL_" + a.global.logLevel);
+  const std::string logProblem =
+      LogFileProblem(a.global.logFile.empty() ? DefaultLogFile() : a.global.logFile,
+                     {a.global.project, *projectNew || *projectShow ? a.path : std::string()});
+  if (!logProblem.empty()) {
+    err << "dtmframe: " << logProblem << "; --log FILE chooses another\n";
+    return kExitUsage;
+  }
   Console console(out, err, interactive);
   console.SetQuiet(a.global.quiet);
-  if (!a.global.logFile.empty()) UseLogFile(a.global.logFile);
   const bool addressGiven = std::any_of(addresses.begin(), addresses.end(),
                                         [](const CLI::Option* option) { return option->count() > 0; });
   FrameOptions options = a.global.Frame();
