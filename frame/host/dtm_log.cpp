@@ -83,7 +83,8 @@ std::string LogFileProblem(const std::string& path, const std::vector<std::strin
   }
   if (fs::is_directory(path, error)) return "the log file '" + path + "' is a directory";
   if (HoldsProject(path)) return "the log file '" + path + "' holds a project, which log lines would break";
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Non-blocking: a FIFO nobody reads is refused here instead of holding the command.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0)
     return "cannot open the log file '" + path +
            "': " + std::error_code(errno, std::generic_category()).message();

@@ -32,7 +32,7 @@ TEST(DtmframeLogFile, AnUnusableLogIsSaidBeforeAnyWork) {
   for (const auto& c : cases) {
     const SeparateStreams run = RunDtmframeApart(c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.err;
-    EXPECT_TRUE(Contains(run.err, "dtmframe: " )) << run.err;
+    EXPECT_TRUE(Contains(run.err, "dtmframe: ")) << run.err;
     EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
     EXPECT_TRUE(Contains(run.err, "--log FILE chooses another")) << run.err;
     EXPECT_EQ(run.out, "") << c.arguments;  // no trace, no result: nothing ran
