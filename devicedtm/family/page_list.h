@@ -15,7 +15,8 @@
 //     <Write code='3' name='WriteAI' reply='0' skipNone='1'>
 //       <Value attribute='2' slot='1' index='21' skipNone='1' when='3' equals='x' equal='1'/>
 //     </Write>
-//     <Write code='6' name='WriteTable' reply='0' attributes='...'/>                   (a sequence of its own)
+//     <Write code='6' name='WriteTable' reply='0' attributes='...'/>                   (a sequence of its
+//     own)
 //   </PageList>
 #pragma once
 

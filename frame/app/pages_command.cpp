@@ -40,14 +40,15 @@ class PagePrinter {
     if (const auto attributes = page.GetAttribute(u"attributes")) Line("  " + Narrow(*attributes));
     for (const xml::Node& select : page.ChildElements())
       if (select.Name() == u"Select")
-        Line("  before " + Attribute(select, u"before") + " is read: writes " +
-             Attribute(select, u"value") + " to " + Place(page, select));
+        Line("  before " + Attribute(select, u"before") + " is read: writes " + Attribute(select, u"value") +
+             " to " + Place(page, select));
     // A value without a parameter is the one the attributes name, or (on a fixed page) always empty.
     const std::string unread =
         page.GetAttribute(u"attributes") ? "  (the parameter the attributes name)" : "  (always empty)";
     for (const xml::Node& value : page.ChildElements())
       if (value.Name() == u"Value")
-        Line("  " + Attribute(value, u"tag") + (value.GetAttribute(u"index") ? "  " + Place(page, value) : unread));
+        Line("  " + Attribute(value, u"tag") +
+             (value.GetAttribute(u"index") ? "  " + Place(page, value) : unread));
   }
 
   void Write(const xml::Node& page) {
@@ -60,7 +61,8 @@ class PagePrinter {
       if (skipNone || value.GetAttribute(u"skipNone")) line += "; None is not written";
       if (value.GetAttribute(u"when"))
         line += "; only when Attribute" + Attribute(value, u"when") +
-                (Attribute(value, u"equal") == "1" ? " is '" : " is not '") + Attribute(value, u"equals") + "'";
+                (Attribute(value, u"equal") == "1" ? " is '" : " is not '") + Attribute(value, u"equals") +
+                "'";
       Line(line);
     }
   }
@@ -78,9 +80,9 @@ class PagePrinter {
 
   void Selector(const xml::Node& page) {
     if (!page.GetAttribute(u"selector")) return;
-    Line("  Attribute" + Attribute(page, u"selector") + " the block: its slot from " + Attribute(page, u"first") +
-         " to " + Attribute(page, u"last") + " in decimal as written here (any other text: slot " +
-         Attribute(page, u"first") + ")");
+    Line("  Attribute" + Attribute(page, u"selector") + " the block: its slot from " +
+         Attribute(page, u"first") + " to " + Attribute(page, u"last") +
+         " in decimal as written here (any other text: slot " + Attribute(page, u"first") + ")");
   }
 
   // "slot 1 index 21, 32 bytes"; a selected slot is named by its attribute, its length that of the
@@ -89,10 +91,12 @@ class PagePrinter {
     const bool selected = !value.GetAttribute(u"slot");
     const int slot = selected ? Integer(page, u"first") : Integer(value, u"slot");
     const int index = Integer(value, u"index");
-    std::string text = (selected ? "slot of Attribute" + Attribute(page, u"selector") : "slot " + std::to_string(slot)) +
-                       " index " + std::to_string(index);
+    std::string text =
+        (selected ? "slot of Attribute" + Attribute(page, u"selector") : "slot " + std::to_string(slot)) +
+        " index " + std::to_string(index);
     const std::optional<com::Bytes> held =
-        device_ ? device_->Value(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index)) : std::nullopt;
+        device_ ? device_->Value(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index))
+                : std::nullopt;
     return text + ", " + (held ? Bytes(held->size()) : std::string("not on the simulated device"));
   }
 
@@ -106,17 +110,19 @@ int RunPages(CommandContext& context, const std::string& progId) {
   PrepareRegistry(context);
   const com::ClassEntry entry = RequireRegistered(com::FromUtf8(progId));
   if (!IsDeviceDtm(entry))
-    throw UsageError(progId + " is a communication DTM: it has no pages; 'dtmframe list' shows the device DTMs");
+    throw UsageError(progId +
+                     " is a communication DTM: it has no pages; 'dtmframe list' shows the device DTMs");
   xml::Document document;
   if (!document.LoadXml(PageListOf(entry)) || document.DocumentElement().Name() != u"PageList")
     throw FrameError(progId + " wrote a page list that is not one");
   const xml::Node list = document.DocumentElement();
   Console& console = context.console;
   console.Line(progId + ": the codes of 'dtmframe request " + progId + " read|write CODE [values...]'.");
-  console.Line("The values fill Attribute1, Attribute2, ... in order (a read carries " +
-               Attribute(list, u"readValues") + ", a write " + Attribute(list, u"writeValues") +
-               "; those not typed are None). A device value is hex text of exactly its parameter's bytes; the "
-               "lengths are the simulated device's.");
+  console.Line(
+      "The values fill Attribute1, Attribute2, ... in order (a read carries " +
+      Attribute(list, u"readValues") + ", a write " + Attribute(list, u"writeValues") +
+      "; those not typed are None). A device value is hex text of exactly its parameter's bytes; the "
+      "lengths are the simulated device's.");
 
   std::map<int, xml::Node> reads, writes;
   for (const xml::Node& node : list.ChildElements()) {
@@ -125,14 +131,15 @@ int RunPages(CommandContext& context, const std::string& progId) {
     if (name == u"Write") writes.emplace(Integer(node, u"code"), node);
     if (name == u"OnlineState") {
       console.Line("");
-      console.Line("read " + Attribute(node, u"code") + "  the online state: reply " + Attribute(node, u"reply") +
-                   " <DTMInfo state='Online' /> or <DTMInfo state='OffLine' /> at once, then an empty reply " +
-                   Attribute(node, u"reply") + " once the DTM's queued commands have run");
+      console.Line(
+          "read " + Attribute(node, u"code") + "  the online state: reply " + Attribute(node, u"reply") +
+          " <DTMInfo state='Online' /> or <DTMInfo state='OffLine' /> at once, then an empty reply " +
+          Attribute(node, u"reply") + " once the DTM's queued commands have run");
     }
     if (name == u"OfflineView") {
       console.Line("");
-      console.Line("read " + Attribute(node, u"code") + "  the offline data set: reply " + Attribute(node, u"reply") +
-                   ", each variable below by name with its value");
+      console.Line("read " + Attribute(node, u"code") + "  the offline data set: reply " +
+                   Attribute(node, u"reply") + ", each variable below by name with its value");
     }
     if (name == u"OfflineSave") {
       console.Line("");
@@ -140,21 +147,23 @@ int RunPages(CommandContext& context, const std::string& progId) {
                    "  store the offline data set, no reply: every value is checked before one is stored "
                    "(None keeps a variable)");
       for (const xml::Node& value : node.ChildElements())
-        console.Line("  Attribute" + Attribute(value, u"attribute") + " -> " + Attribute(value, u"name") + ", " +
-                     Bytes(static_cast<std::size_t>(Integer(value, u"bytes"))));
+        console.Line("  Attribute" + Attribute(value, u"attribute") + " -> " + Attribute(value, u"name") +
+                     ", " + Bytes(static_cast<std::size_t>(Integer(value, u"bytes"))));
     }
     if (name == u"Upload") {
       console.Line("");
-      console.Line("upload  reply " + Attribute(node, u"reply") + " to the controls: the uploaded values, as read 91");
+      console.Line("upload  reply " + Attribute(node, u"reply") +
+                   " to the controls: the uploaded values, as read 91");
     }
   }
   PagePrinter printer(console, SimulatedDeviceFor(entry.progId));
   for (const auto& [code, page] : reads) printer.Read(page);
   for (const auto& [code, page] : writes) printer.Write(page);
   console.Line("");
-  console.Line("A read page answers reply CODE x 100 with its values (a value the device did not give is empty); "
-               "a write page answers an empty reply 0; reply 1 is a data-set state note. A code not listed "
-               "is answered by no page.");
+  console.Line(
+      "A read page answers reply CODE x 100 with its values (a value the device did not give is empty); "
+      "a write page answers an empty reply 0; reply 1 is a data-set state note. A code not listed "
+      "is answered by no page.");
   return kExitSuccess;
 }
 

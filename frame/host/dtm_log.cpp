@@ -82,7 +82,9 @@ std::string LogFileProblem(const std::string& path, const std::vector<std::strin
       return "the log file '" + path + "' is the command's project file";
   }
   if (fs::is_directory(path, error)) return "the log file '" + path + "' is a directory";
-  if (HoldsProject(path)) return "the log file '" + path + "' holds a project, which log lines would break";
+  // Only a regular file is read: reading a FIFO would wait for a writer.
+  if (fs::is_regular_file(path, error) && HoldsProject(path))
+    return "the log file '" + path + "' holds a project, which log lines would break";
   // Non-blocking: a FIFO nobody reads is refused here instead of holding the command.
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0)

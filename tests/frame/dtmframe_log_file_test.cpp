@@ -1,6 +1,7 @@
 // The log file dtmframe gives the DTMs is checked before any work: one that cannot be opened, and one
 // that holds a project, are said at once and nothing runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -15,6 +16,7 @@ TEST(DtmframeLogFile, AnUnusableLogIsSaidBeforeAnyWork) {
   ASSERT_EQ(RunDtmframe("project new " + project + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
   const std::string stored = ReadText(project);
   std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
   const struct {
     std::string arguments;
     std::string says;
@@ -22,6 +24,8 @@ TEST(DtmframeLogFile, AnUnusableLogIsSaidBeforeAnyWork) {
       {"--log " + dir.File("missing/dtm.log") + " upload --trace KRN40DTM.DTMCore.1",
        "cannot open the log file '" + dir.File("missing/dtm.log") + "': No such file or directory"},
       {"upload --trace KRN40DTM.DTMCore.1 --log " + dir.File("folder"), "is a directory"},
+      // A FIFO nobody reads would hold every DTM's first entry.
+      {"upload --trace KRN40DTM.DTMCore.1 --log " + dir.File("fifo"), "cannot open the log file"},
       // A project is recognised by what it holds, whatever its name.
       {"--log " + project + " upload --trace KRN40DTM.DTMCore.1", "holds a project"},
       {"--log " + project + " request --trace --project " + project + " 2 read 90",

@@ -14,13 +14,15 @@ namespace {
 std::set<int> ListedCodes(const std::string& listing, const std::string& kind) {
   std::set<int> codes;
   const std::regex title("(^|\n)" + kind + " ([0-9]+)[ :]");
-  for (auto it = std::sregex_iterator(listing.begin(), listing.end(), title); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(listing.begin(), listing.end(), title); it != std::sregex_iterator();
+       ++it)
     codes.insert(std::stoi((*it)[2]));
   return codes;
 }
 
 // Runs one request per code side by side; answers each code's output (both streams).
-std::map<int, std::string> RequestEach(const TempDirectory& dir, const std::string& kind, const std::set<int>& codes) {
+std::map<int, std::string> RequestEach(const TempDirectory& dir, const std::string& kind,
+                                       const std::set<int>& codes) {
   std::string script = "cd '" + dir.Path() + "' && for c in";
   for (const int code : codes) script += " " + std::to_string(code);
   script += "; do '" DTMFRAME_PROGRAM "' request KRN40DTM.DTMCore.1 " + kind + " $c > " + kind +
@@ -40,12 +42,11 @@ TEST(DtmframePages, EveryListedCodeIsAnsweredAndTheNextIsNot) {
   for (const int fixed : {90, 91}) EXPECT_TRUE(reads.contains(fixed)) << fixed;
   EXPECT_TRUE(writes.contains(92));
   // What a value is, where it goes, and what answers.
-  for (const char* line : {"read 3  ReadAIBasicSettings: reply 300\n",
-                           "  Attribute1 the block: its slot from 1 to 3 in decimal",
-                           "  AITarget  slot of Attribute1 index 21, 1 byte\n",
-                           "write 1  WriteTag: reply 0 (empty)\n",
-                           "  Attribute1 -> slot 1 index 118, 32 bytes; None is not written\n",
-                           "  Attribute1 -> TargetDI1, 1 byte\n", "upload  reply 9100"})
+  for (const char* line :
+       {"read 3  ReadAIBasicSettings: reply 300\n", "  Attribute1 the block: its slot from 1 to 3 in decimal",
+        "  AITarget  slot of Attribute1 index 21, 1 byte\n", "write 1  WriteTag: reply 0 (empty)\n",
+        "  Attribute1 -> slot 1 index 118, 32 bytes; None is not written\n",
+        "  Attribute1 -> TargetDI1, 1 byte\n", "upload  reply 9100"})
     EXPECT_TRUE(Contains(run.out, line)) << line << "\n" << run.out;
 
   TempDirectory dir;
@@ -73,7 +74,8 @@ TEST(DtmframePages, EveryListedCodeIsAnsweredAndTheNextIsNot) {
 TEST(DtmframePages, ACommunicationDtmHasNoPagesAndTheHelpLeadsToThem) {
   const SeparateStreams quillon = RunDtmframeApart("pages QuillonDTM.DTMCore.1");
   EXPECT_EQ(quillon.exitCode, 2);
-  EXPECT_TRUE(Contains(quillon.err, "QuillonDTM.DTMCore.1 is a communication DTM: it has no pages")) << quillon.err;
+  EXPECT_TRUE(Contains(quillon.err, "QuillonDTM.DTMCore.1 is a communication DTM: it has no pages"))
+      << quillon.err;
   EXPECT_EQ(RunDtmframeApart("pages NoSuch.DTM.1").exitCode, 2);
   const SeparateStreams request = RunDtmframeApart("request --help");
   EXPECT_TRUE(Contains(request.out, "'dtmframe pages <ProgID>'")) << request.out;

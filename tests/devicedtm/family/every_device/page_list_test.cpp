@@ -27,11 +27,13 @@ ListedCodes CodesOf(const std::u16string& list) {
   EXPECT_TRUE(document.LoadXml(list));
   ListedCodes codes;
   for (const xml::Node& node : document.DocumentElement().ChildElements()) {
-    const auto code = static_cast<std::int32_t>(com::ParseDecimalLenient(node.GetAttribute(u"code").value_or(u"0")));
+    const auto code =
+        static_cast<std::int32_t>(com::ParseDecimalLenient(node.GetAttribute(u"code").value_or(u"0")));
     if (node.Name() == u"Read") {
       EXPECT_TRUE(codes.reads.insert(code).second) << code;
       for (const xml::Node& value : node.ChildElements())
-        if (value.Name() == u"Value") codes.replyTags[code].push_back(value.GetAttribute(u"tag").value_or(u""));
+        if (value.Name() == u"Value")
+          codes.replyTags[code].push_back(value.GetAttribute(u"tag").value_or(u""));
     } else if (node.Name() == u"Write") {
       EXPECT_TRUE(codes.writes.insert(code).second) << code;
     } else if (node.GetAttribute(u"code")) {
@@ -44,7 +46,8 @@ ListedCodes CodesOf(const std::u16string& list) {
 bool NoPageServed(std::int32_t code) {
   const std::u16string text = u"No page serves write code " + com::FormatDecimal(code);
   const auto entries = CLogger::Instance().Entries();
-  return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& entry) { return entry.text == text; });
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const LogEntry& entry) { return entry.text == text; });
 }
 
 TEST_P(PageList, ListsExactlyTheCodesTheDeviceAnswers) {
