@@ -10,6 +10,8 @@
 #include "com/text.h"
 #include "devicedtm/family/command_guard.h"
 #include "devicedtm/family/description_documents.h"
+#include "devicedtm/family/page_list.h"
+#include "devicedtm/family/request_codes.h"
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/logger.h"
@@ -139,6 +141,11 @@ void CDeviceDtmCore::PublishStateFunctions() {
   SignalFunctionChanged();
 }
 
+std::u16string CDeviceDtmCore::PageList() const {
+  return family::PageListDocument({Pages(), m_identity.dataSet(), m_identity.readRequestValues,
+                                   m_identity.writeRequestValues, m_identity.offlineSaveValues});
+}
+
 void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   family::PageReply reply;
@@ -151,7 +158,7 @@ void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   const std::u16string tag = Callback_GetTag();
   if (!family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
     Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
-  GetUIManager().NotifyAll(0, std::u16string());  // no write page answers more
+  GetUIManager().NotifyAll(family::kWriteReplyCode, std::u16string());  // no write page answers more
 }
 
 bool CDeviceDtmCore::Callback_SetCommunication() {

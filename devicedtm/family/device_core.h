@@ -129,6 +129,10 @@ class CDeviceDtmCore : public CDTMBase {
   // offline) to the function manager and tells the frame.
   void PublishStateFunctions();
 
+  // The page list document of this DTM (page_list.h): the pages it runs and the codes it answers
+  // itself.
+  std::u16string PageList() const;
+
   // --- What the device operations and tests reach
   const DeviceDtmIdentity& Identity() const { return m_identity; }
   // Row `row` of the data-set table: 0 is PVTypeTRD, then the device variables in table order.

@@ -7,6 +7,7 @@
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/device_core.h"
 #include "devicedtm/family/online_state.h"
+#include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/ui_request_parser.h"
 #include "dtmbase/documents/information_document.h"
 #include "dtmbase/dtm_base_impl.h"
@@ -19,15 +20,15 @@
 
 namespace {
 
+using family::kOfflineViewReplyCode;
+using family::kReadOfflineView;
+using family::kReadOnlineState;
+using family::kWriteOfflineSave;
 constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
 constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
 enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
-constexpr long kOfflineViewReplyCode = 9100;
 constexpr std::uint8_t kNewBusAddress = 0;
 constexpr int kLibraryNotification = 1;  // hook 19 after every state change
-constexpr std::int32_t kReadOnlineState = 90;
-constexpr std::int32_t kReadOfflineView = 91;
-constexpr std::int32_t kWriteOfflineSave = 92;
 
 // A request that cannot be parsed, or whose answer cannot be built, is refused with the error's own
 // code and a log line; it never leaves the entry as an exception.
@@ -173,6 +174,6 @@ long CDeviceDtmCore::ReplyOnlineState() {
   // Online only while the connection the connect command opened still stands: an abort from the
   // parent or a failed connect makes the instance offline as a release does.
   const bool online = m_bstrStateText.IsConnected() && m_oPAUtilities.IsConnected();
-  GetUIManager().NotifyAll(0, online ? kOnlineStateOnline : kOnlineStateOffline);
+  GetUIManager().NotifyAll(family::kOnlineStateReplyCode, online ? kOnlineStateOnline : kOnlineStateOffline);
   return 0;
 }

@@ -17,3 +17,19 @@ const std::vector<com::ModuleClass>& DeviceModuleClasses(const com::GUID& classI
       DtmModuleClass<CoreImpl>(MakeDtmClassEntry(classId, std::u16string(library), true))};
   return classes;
 }
+
+// Exports the page-list entry point (com/module.h) of a device DTM library: a core of the library's
+// class, never initialised, writes the list of the pages it runs.
+#define KRN_DEFINE_PAGE_LIST(CoreImpl)                                                                   \
+  extern "C" __attribute__((visibility("default"))) HRESULT KrnWritePageList(com::PageListWriter* write, \
+                                                                             void* context) {            \
+    if (!write) return E_POINTER;                                                                        \
+    try {                                                                                                \
+      const CoreImpl core;                                                                               \
+      const std::u16string list = core.PageList();                                                       \
+      write(context, list.data(), list.size());                                                          \
+      return S_OK;                                                                                       \
+    } catch (...) {                                                                                      \
+      return E_FAIL;                                                                                     \
+    }                                                                                                    \
+  }

@@ -1,6 +1,7 @@
 #include "devicedtm/family/page_engine.h"
 
 #include "com/text.h"
+#include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/logger.h"
 
@@ -82,7 +83,7 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
                              false);
     // Take the text before touching the reply, so that code and document change together.
     std::u16string document = builder.GetXML();
-    reply.code = page.code * 100;
+    reply.code = static_cast<std::int32_t>(ReadReplyCode(page.code));
     reply.text = std::move(document);
   } catch (...) {
     // The reply stays as the dispatcher preset it.

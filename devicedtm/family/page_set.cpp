@@ -31,7 +31,7 @@ PageSet BuildPageSet(std::initializer_list<ReadPageFamily> reads,
 bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
                  PageReply& reply, const std::u16string& tag) {
   if (const auto built = pages.requestReads.find(request.m_nCode); built != pages.requestReads.end()) {
-    RunRead(built->second(request), device, request.m_values, reply, tag);
+    RunRead(built->second.build(request), device, request.m_values, reply, tag);
     return true;
   }
   const ReadPage* page = pages.FindRead(request.m_nCode);

@@ -18,11 +18,22 @@
 
 namespace family::pages {
 
-// Builds the read page of one request.
-using RequestReadPage = std::function<ReadPage(const UIRequest& request)>;
-// A write page of its own: `run` writes on a connected device and logs its failed writes under `tag`.
+// A read page built from each request: `build` makes the page of one request; `attributes` says
+// what the request's attributes hold, for the page list.
+struct RequestReadPage {
+  std::u16string attributes;
+  std::function<ReadPage(const UIRequest& request)> build;
+};
+// The attributes of a read page that chooses its one parameter by names, as every device's
+// parameter-value monitor does.
+inline constexpr char16_t kParameterByNameAttributes[] =
+    u"Attribute1 the block's name and Attribute2 the parameter's name, as the control's monitor lists "
+    u"them (each whole, case included); the one parameter they name is read";
+// A write page of its own: `run` writes on a connected device and logs its failed writes under `tag`;
+// `attributes` says what the request's attributes hold and where they go, for the page list.
 struct OwnWritePage {
   std::string_view handler;
+  std::u16string attributes;
   std::function<void(CProfibusPAUtilities& device, const UIRequest& request, const std::u16string& tag)> run;
 };
 

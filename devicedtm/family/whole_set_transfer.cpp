@@ -6,6 +6,7 @@
 
 #include "com/errors.h"
 #include "devicedtm/family/device_core.h"
+#include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/transfer_steps.h"
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -14,7 +15,6 @@
 namespace family {
 namespace {
 
-constexpr long kUploadReplyCode = 9100;
 constexpr FailureTexts kUploadFailure{
     u"Upload failed!",
     u"Upload failed. Please ensure that the DTM is online with the correct device address, and the "

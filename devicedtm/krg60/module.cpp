@@ -1,4 +1,4 @@
-// The KRG60PDTM library: one class, DTMCore, a device DTM.
+// The KRG60PDTM library: one class, DTMCore, a device DTM, and the list of its pages.
 #include "devicedtm/family/device_module.h"
 #include "devicedtm/krg60/device_description.h"
 #include "devicedtm/krg60/dtm_core_impl.h"
@@ -12,3 +12,4 @@ const std::vector<com::ModuleClass>& Classes() {
 }  // namespace
 
 KRN_DEFINE_MODULE(Classes)
+KRN_DEFINE_PAGE_LIST(krg60::CDTMCoreImpl)

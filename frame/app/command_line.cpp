@@ -87,7 +87,9 @@ void AddGlobalOptions(CLI::App& app, GlobalArguments& a, bool work) {
       ->group(kGroup);
   app.add_flag("--verbose", a.verbose, "Also print function changes and parameter changes")->group(kGroup);
   app.add_option("--timeout", a.timeoutMs,
-                 "Longest wait in ms for an answer a DTM gives later (default 30000)")
+                 "Longest wait in ms for an answer a DTM gives later (default 30000). It bounds a whole "
+                 "upload or download, not one access: a transfer on a PA segment (--segment pa) needs "
+                 "more than its bus time")
       ->check(NumberIn(1, 600000))
       ->group(kGroup);
   app.add_option("--answer", a.answer,
@@ -102,6 +104,12 @@ void AddGlobalOptions(CLI::App& app, GlobalArguments& a, bool work) {
                      std::to_string(CLogger::kDefaultSizeLimit / 1024 / 1024) +
                      " MiB with one older file '.1')")
       ->type_name("FILE")
+      ->group(kGroup);
+  app.add_option("--log-level", a.logLevel,
+                 "The most detailed entries the DTMs write to the log: ERROR, WARNING, INFO (default: what "
+                 "a user can act on), TRACE (also what every ordinary release does) or LIBRARY_TRACE")
+      ->check(CLI::IsMember({"ERROR", "WARNING", "INFO", "TRACE", "LIBRARY_TRACE"}))
+      ->type_name("LEVEL")
       ->group(kGroup);
   if (!work) return;
   app.add_option("--project", a.project,

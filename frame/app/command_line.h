@@ -15,6 +15,7 @@ namespace frame {
 struct GlobalArguments {
   bool trace = false, verbose = false, quiet = false;
   std::string logFile;
+  std::string logLevel = "INFO";  // the short word of a LOG_LEVEL_ name
   int timeoutMs = 30000;
   std::string answer;
   // Work options: request, upload, download and demo only.

@@ -8,8 +8,14 @@
 #include "frame/host/device_values_file.h"
 #include "frame/host/frame_error.h"
 #include "frame/host/registration.h"
+#include "xml/dom.h"
 
 namespace frame {
+namespace {
+
+constexpr int kUsualMasterAddress = 2;
+
+}  // namespace
 
 void ReportRegistration(Console& console, const RegistrationResult& result) {
   for (const std::string& progId : result.removed)
@@ -66,6 +72,23 @@ DtmInfo InformationOf(DtmInstance& instance) {
   if (!information || FAILED(information->GetInformation(u"", &text)))
     throw FrameError(instance.Label() + " gives no DTM information document");
   return ParseDtmInformation(text);
+}
+
+std::optional<std::u16string> ExportedVariableOf(DtmInstance& instance, const std::u16string& name) {
+  auto parameter = instance.dtm.As<fdt::IDtmParameter>();
+  std::u16string text;
+  xml::Document document;
+  if (!parameter || FAILED(parameter->GetParameters(u"", &text)) || !document.LoadXml(text))
+    return std::nullopt;
+  const xml::Node display = document.SelectSingleNode(
+      u"//ExportedVariables/fdt:DtmVariables/fdt:DtmVariable[@name='" + name + u"']/fdt:Value/fdt:Display");
+  return display.GetAttribute(u"string");
+}
+
+int MasterAddressOf(DtmInstance& master) {
+  const auto text = ExportedVariableOf(master, u"QuillonAdd");
+  const auto address = text ? com::ParseDecimalStrict(*text, 0, 126) : std::nullopt;
+  return address ? static_cast<int>(*address) : kUsualMasterAddress;
 }
 
 void PrintTopology(Console& console, const Project& project,

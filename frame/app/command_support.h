@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/app/commands.h"
@@ -31,6 +32,12 @@ com::ClassEntry RequireRegistered(const std::u16string& progId);
 std::string Describe(const DeviceTypeInfo& type);
 // The information document of an instance; throws FrameError when it gives none.
 DtmInfo InformationOf(DtmInstance& instance);
+// The text of an exported variable of the DTM's parameter document ("QuillonAdd"), or nothing.
+std::optional<std::u16string> ExportedVariableOf(DtmInstance& instance, const std::u16string& name);
+// The bus address a communication DTM's master takes itself (QuillonDTM's QuillonAdd); a DTM that
+// exports none has the usual master address, 2.
+int MasterAddressOf(DtmInstance& master);
+
 // The project as a tree, each DTM with its tag, bus address, stored size and (when given) its state.
 void PrintTopology(Console& console, const Project& project,
                    const std::map<std::u16string, std::string>& states);

@@ -39,6 +39,9 @@ int RunInfo(CommandContext& context, const std::string& progId);
 int RunProjectNew(CommandContext& context, const std::string& path, const std::vector<std::string>& progIds,
                   bool force);
 int RunProjectShow(CommandContext& context, const std::string& path);
+// Every request code of a device DTM with its page's name, what each attribute holds and the
+// parameter it reaches.
+int RunPages(CommandContext& context, const std::string& progId);
 // `target`: a ProgID, or with a project the DTM's number ("2" or "DTM2") or its tag.
 int RunTransfer(CommandContext& context, const std::string& target, bool upload);
 int RunRequest(CommandContext& context, const std::string& target, bool write, const std::string& code,

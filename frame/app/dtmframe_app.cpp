@@ -51,6 +51,11 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   auto* info = app.add_subcommand(
       "info", "Print the information, functions and parameter documents of a new instance of a DTM");
   info->add_option("progid", a.progId, "ProgID of the DTM, e.g. KRN40DTM.DTMCore.1")->required();
+  auto* pages = app.add_subcommand(
+      "pages",
+      "List every read and write code a device DTM answers: each page's name, what each attribute of a "
+      "request holds and the parameter (slot, index, length) a written value reaches, and the reply codes");
+  pages->add_option("progid", a.progId, "ProgID of the device DTM, e.g. KRN40DTM.DTMCore.1")->required();
   auto* demo = app.add_subcommand(
       "demo",
       "The whole road on a simulated bus: scan it through QuillonDTM, assign a device DTM to each slave by "
@@ -92,10 +97,15 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   auto* request = app.add_subcommand(
       "request",
       "Send a user-interface request to a device DTM (a new instance, or one of --project) on the "
-      "simulated bus, as its control does");
+      "simulated bus, as its control does. 'dtmframe pages <ProgID>' lists the codes, the attributes and "
+      "the value lengths");
   request->add_option("dtm", a.progId, target)->required();
   request->add_option("mode", a.mode, "read or write")->required()->check(CLI::IsMember({"read", "write"}));
-  request->add_option("code", a.code, "Decimal command code (read 90: online state, 91: offline data set)")
+  request
+      ->add_option(
+          "code", a.code,
+          "Decimal command code (read 90: online state, 91: offline data set, write 92: store it; the "
+          "others: 'dtmframe pages <ProgID>')")
       ->required()
       ->check(kDecimalCode);
   request->add_option("attributes", a.attributes,
@@ -108,7 +118,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
                          "Bus address of a new instance under the communication DTM (default 5)")
             ->check(NumberIn(1, 125)));
   for (CLI::App* command :
-       {reg, list, info, demo, project, projectNew, projectShow, upload, download, request})
+       {reg, list, info, pages, demo, project, projectNew, projectShow, upload, download, request})
     AddGlobalOptions(*command, a.global,
                      command == demo || command == upload || command == download || command == request);
 
@@ -122,9 +132,18 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
     err << "dtmframe: --project, --fail and --vanish-after go with request, upload, download and demo\n";
     return kExitUsage;
   }
+  // The log is checked before any work: a log that cannot take the DTMs' entries is said at once.
+  if (!a.global.logFile.empty()) UseLogFile(a.global.logFile);
+  UseLogLevel("LOG_LEVEL_" + a.global.logLevel);
+  const std::string logProblem =
+      LogFileProblem(a.global.logFile.empty() ? DefaultLogFile() : a.global.logFile,
+                     {a.global.project, *projectNew || *projectShow ? a.path : std::string()});
+  if (!logProblem.empty()) {
+    err << "dtmframe: " << logProblem << "; --log FILE chooses another\n";
+    return kExitUsage;
+  }
   Console console(out, err, interactive);
   console.SetQuiet(a.global.quiet);
-  if (!a.global.logFile.empty()) UseLogFile(a.global.logFile);
   const bool addressGiven = std::any_of(addresses.begin(), addresses.end(),
                                         [](const CLI::Option* option) { return option->count() > 0; });
   FrameOptions options = a.global.Frame();
@@ -136,6 +155,7 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (*reg) return RunRegister(context);
     if (*list) return RunList(context);
     if (*info) return RunInfo(context, a.progId);
+    if (*pages) return RunPages(context, a.progId);
     if (*demo) return RunDemo(context, a.global.project, a.force);
     if (*projectNew) return RunProjectNew(context, a.path, a.progIds, a.force);
     if (*projectShow) return RunProjectShow(context, a.path);

@@ -76,7 +76,13 @@ void OnlineWork::PlaceNew(const std::string& progId) {
   DtmInstance* master = nullptr;
   if (com::Registry().FindByProgId(kCommunicationDtm)) master = &host_->CreateNew(kCommunicationDtm);
   instance_ = &host_->CreateNew(com::FromUtf8(progId), master);
-  if (master) host_->SetBusAddress(*instance_, context_.busAddress);
+  if (master) {
+    if (context_.busAddress == MasterAddressOf(*master))
+      throw UsageError("--address " + std::to_string(context_.busAddress) +
+                       " is the master's own bus address (the communication DTM's QuillonAdd); give the "
+                       "device another one");
+    host_->SetBusAddress(*instance_, context_.busAddress);
+  }
   PrintPlace(*host_, *instance_);
   host_->SetCommunication(*instance_);
   newDataSet_ = host_->CurrentDataSet(*instance_);

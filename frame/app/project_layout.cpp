@@ -48,6 +48,35 @@ std::vector<NewDtm> ParseNewDtms(const std::vector<std::string>& arguments) {
   return dtms;
 }
 
+std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given, int masterAddress) {
+  std::set<int> taken{masterAddress};
+  for (const std::optional<int>& address : given) {
+    if (!address) continue;
+    if (*address == masterAddress)
+      throw UsageError(
+          "bus address " + std::to_string(masterAddress) +
+          " is the master's own (the communication DTM's QuillonAdd); give a device another one");
+    taken.insert(*address);
+  }
+  std::vector<int> addresses;
+  int next = kFirstCountedAddress;
+  for (const std::optional<int>& address : given) {
+    if (address) {
+      addresses.push_back(*address);
+      continue;
+    }
+    while (next <= kHighestAddress && taken.contains(next)) ++next;
+    if (next > kHighestAddress)
+      throw UsageError("no free bus address from " + std::to_string(kFirstCountedAddress) + " to " +
+                       std::to_string(kHighestAddress) + " is left for device " +
+                       std::to_string(addresses.size() + 1) + " (the master has " +
+                       std::to_string(masterAddress) + "); nothing is written");
+    taken.insert(next);
+    addresses.push_back(next);
+  }
+  return addresses;
+}
+
 void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
   DtmInstance* master = nullptr;
   for (const NewDtm& dtm : dtms) {
@@ -56,21 +85,24 @@ void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
     if (!master) master = &instance;
     host.GetConsole().Line("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'");
   }
-  std::set<int> taken;
-  for (const NewDtm& dtm : dtms)
-    if (dtm.busAddress) taken.insert(*dtm.busAddress);
-  int next = kFirstCountedAddress;
+  std::vector<const NewDtm*> devices;
+  std::vector<std::optional<int>> given;
   for (const NewDtm& dtm : dtms) {
     if (IsCommunicationDtm(dtm.progId)) continue;
-    DtmInstance& instance = host.CreateNew(dtm.progId, master);
+    devices.push_back(&dtm);
+    given.push_back(dtm.busAddress);
+  }
+  // Every address is settled before the first device is created: a project the bus cannot hold is
+  // refused whole.
+  const std::vector<int> addresses =
+      master ? AssignBusAddresses(given, MasterAddressOf(*master)) : std::vector<int>{};
+  for (std::size_t n = 0; n < devices.size(); ++n) {
+    DtmInstance& instance = host.CreateNew(devices[n]->progId, master);
     std::string place;
     if (master) {
-      while (!dtm.busAddress && taken.contains(next)) ++next;
-      const int address = dtm.busAddress.value_or(next);
-      taken.insert(address);
-      host.SetBusAddress(instance, address);
+      host.SetBusAddress(instance, addresses[n]);
       place = ", under " + master->Label() + " channel '" + Narrow(instance.entry.parentChannel) +
-              "', bus address " + std::to_string(address);
+              "', bus address " + std::to_string(addresses[n]);
     }
     host.GetConsole().Line("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'" +
                            place);

@@ -1,6 +1,7 @@
 // The layout `project new` gives its DTMs: communication DTMs at the top, device DTMs under the channel
 // of the first communication DTM when the project holds one, each at the bus address given with its
-// ProgID ("KRN40DTM.DTMCore.1@7") or at the next free address from 3.
+// ProgID ("KRN40DTM.DTMCore.1@7") or at the next free address from 3 to 125, never at the
+// master's own address.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,11 @@ struct NewDtm {
 // is no number from 1 to 125, an address given twice or an address with no communication DTM to
 // serve it.
 std::vector<NewDtm> ParseNewDtms(const std::vector<std::string>& arguments);
+
+// The bus address of each device, in order: the one given, else the next free one from 3 to 125;
+// the master's own address is never given to a device. Throws UsageError for a device given the
+// master's address, and when no free address is left.
+std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given, int masterAddress);
 
 // Creates the DTMs in the layout above and prints each with its place.
 void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms);

@@ -1,5 +1,9 @@
 #include "frame/host/dtm_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include "com/errors.h"
 #include "com/text.h"
 #include "dtmbase/logger.h"
+#include "frame/host/project_file.h"
 #include "frame/host/registration.h"
 
 namespace frame {
@@ -16,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kChosenLogVariable[] = "KRN_LOG_FILE";
+constexpr char kChosenLevelVariable[] = "KRN_LOG_LEVEL";
 constexpr std::string_view kErrorCode = "ErrorCode=";
 
 std::string ChosenLogFile() {
@@ -60,6 +66,32 @@ std::string DefaultLogFile() {
 void UseLogFile(const std::string& path) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet (above).
   setenv(kChosenLogVariable, fs::absolute(path).lexically_normal().c_str(), 1);
+}
+
+void UseLogLevel(const std::string& level) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet, as in UseLogFile.
+  setenv(kChosenLevelVariable, level.c_str(), 1);
+}
+
+std::string LogFileProblem(const std::string& path, const std::vector<std::string>& projects) {
+  std::error_code error;
+  const fs::path log = fs::weakly_canonical(path, error);
+  for (const std::string& project : projects) {
+    std::error_code other;
+    if (!project.empty() && !error && fs::weakly_canonical(project, other) == log && !other)
+      return "the log file '" + path + "' is the command's project file";
+  }
+  if (fs::is_directory(path, error)) return "the log file '" + path + "' is a directory";
+  // Only a regular file is read: reading a FIFO would wait for a writer.
+  if (fs::is_regular_file(path, error) && HoldsProject(path))
+    return "the log file '" + path + "' holds a project, which log lines would break";
+  // Non-blocking: a FIFO nobody reads is refused here instead of holding the command.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0)
+    return "cannot open the log file '" + path +
+           "': " + std::error_code(errno, std::generic_category()).message();
+  close(fd);
+  return {};
 }
 
 DtmLogWatch::DtmLogWatch(std::string path) : path_(std::move(path)), start_(SizeOf(path_)) {}

@@ -14,6 +14,15 @@ std::string DefaultLogFile();
 // thread starts, as the command line does.
 void UseLogFile(const std::string& path);
 
+// Makes every DTM library loaded from now on write entries up to `level` ("LOG_LEVEL_INFO" ...) into
+// its log, whatever its own configuration says. Sets the environment, as UseLogFile.
+void UseLogLevel(const std::string& level);
+
+// Why the DTMs could not log into `path`, or empty when they can. The file is opened for appending
+// (and so made when missing); a directory, a file that holds a project and a path that names one of
+// `projects` (the project files the command works on, which may not exist yet) are refused.
+std::string LogFileProblem(const std::string& path, const std::vector<std::string>& projects);
+
 // Remembers how far a log file reached; answers what was added since at warning level or worse.
 class DtmLogWatch {
  public:

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 
@@ -263,6 +265,20 @@ void WriteFileAtomically(const std::string& path, const std::string& content, co
     throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + failure +
                            " (the previous file is unchanged)");
   }
+}
+
+bool HoldsProject(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[256] = {};
+  in.read(head, sizeof head);
+  const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
+  // Only a file that opens like XML is read whole: a log file (or anything else) is never loaded.
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || start[first] != '<') return false;
+  in.seekg(0);
+  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  xml::Document document;
+  return document.LoadXmlUtf8(content) && document.DocumentElement().Name() == kRoot;
 }
 
 void WriteProjectFile(const std::string& path, const Project& project) {

@@ -47,6 +47,9 @@ std::string ProjectToXml(const Project& project);  // UTF-8
 // parents that exist and come first, each data set valid base64 of exactly its stated size.
 Project ProjectFromXml(const std::string& utf8, const std::string& fileName);
 
+// Whether the file holds a project document (its root element is the project's), sound or not.
+bool HoldsProject(const std::string& path);
+
 // Writes the file atomically: a temporary file beside it is written and synced, then renamed over the
 // target, so the previous project stays whole when anything fails. A symbolic link is followed: the
 // file it points to is replaced and the link stays. Throws ProjectFileError.

@@ -2,6 +2,7 @@
 // in-process server entry points from it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ HRESULT GetClassObject(const std::vector<ModuleClass>& classes, const GUID* clsi
 HRESULT RegisterClasses(const std::vector<ModuleClass>& classes, const void* addressInModule);
 HRESULT UnregisterClasses(const std::vector<ModuleClass>& classes);
 }  // namespace detail
+
+// The entry point a device DTM module may export beside the four of an in-process server: it hands
+// the page list of its DTM (the request codes it answers, an XML document) to `write` in one call. A
+// frame finds it with FindModuleEntry.
+inline constexpr char kPageListEntry[] = "KrnWritePageList";
+using PageListWriter = void(void* context, const char16_t* text, std::size_t length);
+using PageListEntry = HRESULT(PageListWriter* write, void* context);
 
 }  // namespace com
 

@@ -101,6 +101,15 @@ std::string LastModuleError() {
   return lastError;
 }
 
+void* FindModuleEntry(const std::string& modulePath, const char* name) {
+  lastError.clear();
+  void* module = LoadModule(modulePath);
+  if (!module) return nullptr;
+  void* entry = dlsym(module, name);
+  if (!entry) lastError = "Module " + modulePath + " has no " + name;
+  return entry;
+}
+
 HRESULT RegisterModule(const std::string& modulePath) {
   return CallServerEntry(modulePath, "DllRegisterServer");
 }

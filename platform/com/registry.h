@@ -63,6 +63,10 @@ class IClassFactory : public virtual IUnknown {
 // Why the last failed registry or module call of this thread failed ("" when it did not), for logs.
 std::string LastModuleError();
 
+// Loads the module file (once per process) and answers its exported entry point `name`, or null (with
+// the reason in LastModuleError) when the module cannot be loaded or exports none of that name.
+void* FindModuleEntry(const std::string& modulePath, const char* name);
+
 // Loads the module file and calls its DllRegisterServer / DllUnregisterServer.
 HRESULT RegisterModule(const std::string& modulePath);
 HRESULT UnregisterModule(const std::string& modulePath);

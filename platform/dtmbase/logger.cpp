@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 #include "com/text.h"
@@ -63,8 +64,11 @@ bool CLogger::Configure(const std::u16string& configuration) {
   if (root.LocalName() != u"Configuration") return false;
   const auto outFile = root.GetAttribute(u"outFile");
   if (!outFile || outFile->empty()) return false;
+  const char* chosenLevel = std::getenv("KRN_LOG_LEVEL");
+  const auto levelText = chosenLevel && *chosenLevel ? std::optional(com::FromUtf8(chosenLevel))
+                                                     : root.GetAttribute(u"logLevel");
   LogLevel level = LOG_LEVEL_LIBRARY_TRACE;
-  if (const auto levelText = root.GetAttribute(u"logLevel")) {
+  if (levelText) {
     for (const auto& row : kLevels)
       if (*levelText == row.name) level = row.level;
   }

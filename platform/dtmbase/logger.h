@@ -5,7 +5,9 @@
 // The file stays small: once it holds the size limit, it is renamed to the same name with ".1"
 // (replacing the older one) and a new file begins. Several libraries and processes write the same
 // file; a logger whose file another one renamed goes on in the new file. The environment variable
-// KRN_LOG_FILE, when set, names the file every configuration writes instead of its own.
+// KRN_LOG_FILE, when set, names the file every configuration writes instead of its own, and
+// KRN_LOG_LEVEL ("LOG_LEVEL_INFO" ...) the most detailed level written instead of the configured one:
+// the program hosting the libraries chooses for all of them.
 #pragma once
 
 #include <cstddef>

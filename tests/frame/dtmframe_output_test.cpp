@@ -104,13 +104,20 @@ TEST(ConsoleOutput, BarsGoToTheErrorStreamAndAHiddenBarIsDrawnAtItsLastReport) {
             "\r[....................]   0 % DTM1\033[K\r[####################] 100 % DTM1\033[K\n");
 }
 
-TEST(DtmframeOutput, TheLogGoesToTheChosenFileAndAnOrdinaryReleaseIsOnlyTraced) {
+TEST(DtmframeOutput, TheLogGoesToTheChosenFileAndAnOrdinaryReleaseOnlyToTheTraceLevel) {
   TempDirectory dir;
+  // At the default level the log keeps what a user can act on: an ordinary release leaves nothing.
   const std::string log = dir.File("dtm.log");
   const ProgramRun run = RunDtmframe("--log " + log + " upload KRN40DTM.DTMCore.1");
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  const std::string text = ReadText(log);
-  EXPECT_TRUE(Contains(text, "[TRACE] ")) << text;
+  EXPECT_FALSE(Contains(ReadText(log), "zombie")) << ReadText(log);
+  const ProgramRun failed = RunDtmframe("--log " + log + " request KRN40DTM.DTMCore.1 write 1 hello");
+  EXPECT_EQ(failed.exitCode, 1) << failed.out;
+  EXPECT_TRUE(Contains(ReadText(log), "[ERROR] KRN40: WriteTag: writing (1, 118) failed")) << ReadText(log);
+  // The trace level has it too.
+  const std::string traced = dir.File("traced.log");
+  ASSERT_EQ(RunDtmframe("--log " + traced + " --log-level TRACE upload KRN40DTM.DTMCore.1").exitCode, 0);
+  const std::string text = ReadText(traced);
   EXPECT_TRUE(Contains(text, "DTM is in zombie state")) << text;
   for (const std::string& line : Lines(text))
     EXPECT_FALSE(Contains(line, "zombie") && !Contains(line, "[TRACE]")) << line;

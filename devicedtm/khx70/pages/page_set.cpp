@@ -13,9 +13,11 @@ const PageSet& DevicePages() {
   static const PageSet set = [] {
     PageSet built = family::pages::BuildPageSet({ReadPages}, {WritePages});
     // Read 35 chooses its one parameter by the request's block name and parameter name.
-    built.requestReads.emplace(kParamValueCode, [](const UIRequest& request) {
-      return ParamValuePage(request.Value(1), request.Value(2));
-    });
+    built.requestReads.emplace(kParamValueCode,
+                               family::pages::RequestReadPage{
+                                   family::pages::kParameterByNameAttributes, [](const UIRequest& request) {
+                                     return ParamValuePage(request.Value(1), request.Value(2));
+                                   }});
     return built;
   }();
   return set;

@@ -10,8 +10,10 @@ const PageSet& DevicePages() {
     PageSet built = BuildPageSet(
         {DeviceReadPages, AnalogInputReadPages, AnalogOutputReadPages, TransducerReadPages, DisplayReadPages},
         {BlockWritePages, TransducerWritePages, DisplayWritePages});
-    built.requestReads.emplace(kParamValueCode,
-                               [](const UIRequest& request) { return ParamValuePage(request.m_values); });
+    built.requestReads.emplace(
+        kParamValueCode, family::pages::RequestReadPage{
+                             family::pages::kParameterByNameAttributes,
+                             [](const UIRequest& request) { return ParamValuePage(request.m_values); }});
     return built;
   }();
   return set;

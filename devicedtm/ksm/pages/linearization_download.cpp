@@ -1,5 +1,6 @@
 #include "devicedtm/ksm/pages/linearization_download.h"
 
+#include "com/text.h"
 #include "devicedtm/family/page_engine.h"
 #include "timing/clock.h"
 
@@ -61,6 +62,19 @@ std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request) {
   const std::u16string& last = request.Value(kLastPointAttribute);
   if (last != kNoAttribute) points.push_back({Entry(21), last.substr(0, kPointDigits)});
   return points;
+}
+
+std::u16string LinearizationAttributes(std::uint8_t slot) {
+  const auto at = [slot](std::uint8_t index) {
+    return u"(slot " + com::FormatDecimal(slot) + u", index " + com::FormatDecimal(index) + u")";
+  };
+  return u"Attribute1 the number of points " + at(kNumberOfPoints) +
+         u"; Attribute2 to Attribute11 two points " +
+         u"each, Attribute12 point 21, each point 16 hex digits (an X/Y pair) " + at(kEntryValue) +
+         u" selected by " + at(kTableEntry) +
+         u", 16 characters '1' for no point; Attribute13 'No' keeps the " + u"linearization type " +
+         at(kLinearizationType) + u", else it is set to table; the table is opened " + u"and closed by " +
+         at(kTableOperation);
 }
 
 void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,

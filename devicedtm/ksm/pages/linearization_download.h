@@ -33,6 +33,9 @@ struct TablePoint {
 // downloaded whole, and half a table must not reach the device.
 std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request);
 
+// What the page's request attributes hold and which parameters of `slot` they reach, for the page list.
+std::u16string LinearizationAttributes(std::uint8_t slot);
+
 // Writes the table's sequence to `slot`, each write guarded on its own (a failure is logged under
 // `tag`), with the pause after each point. A request whose points cannot be taken writes nothing.
 void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,

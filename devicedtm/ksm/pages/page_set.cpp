@@ -82,17 +82,20 @@ PageSet BuildPageSet(const BlockLayout& layout) {
     if (!layout.Serves(source.devices)) continue;
     for (std::int32_t code : source.codes) set.writes.emplace(code, BuildWritePage(layout, source, code));
   }
-  set.requestReads.emplace(kParamValueCode, [monitor = BuildMonitor(layout)](const UIRequest& request) {
-    return ParamValuePage(monitor, request);
-  });
+  set.requestReads.emplace(kParamValueCode, family::pages::RequestReadPage{
+                                                family::pages::kParameterByNameAttributes,
+                                                [monitor = BuildMonitor(layout)](const UIRequest& request) {
+                                                  return ParamValuePage(monitor, request);
+                                                }});
   if (layout.Has(Block::Transducer)) {
     const std::uint8_t slot = layout.SlotOf(Block::Transducer);
     auto download = [slot](CProfibusPAUtilities& device, const UIRequest& request,
                            const std::u16string& tag) {
       DownloadLinearizationTable(device, slot, request, tag);
     };
-    set.ownWrites.emplace(kLinearizationDownloadCode,
-                          family::pages::OwnWritePage{kLinearizationHandler, download});
+    set.ownWrites.emplace(
+        kLinearizationDownloadCode,
+        family::pages::OwnWritePage{kLinearizationHandler, LinearizationAttributes(slot), download});
   }
   return set;
 }

@@ -155,6 +155,21 @@ TEST_F(LoggerTest, TheFileTheUserChoseTakesThePlaceOfEveryConfiguredOne) {
   EXPECT_FALSE(fs::exists(directory_ / "log.txt"));
 }
 
+TEST_F(LoggerTest, TheLevelTheHostChoseTakesThePlaceOfTheConfiguredOne) {
+  const fs::path file = directory_ / "log.txt";
+  bool configured = false;
+  {
+    const krn::test::ScopedEnvironment chosenLevel("KRN_LOG_LEVEL", "LOG_LEVEL_INFO");
+    configured = CLogger::Instance().Configure(LoggerConfigurationFor(directory_.string()));
+  }
+  ASSERT_TRUE(configured);
+  CLogger::Instance().Log(LOG_LEVEL_TRACE, u"tag", KRN_HERE, u"detail entry");
+  CLogger::Instance().Log(LOG_LEVEL_INFO, u"tag", KRN_HERE, u"info entry");
+  const std::string text = ReadFile(file);
+  EXPECT_EQ(text.find("detail entry"), std::string::npos) << text;
+  EXPECT_NE(text.find("[INFO] tag: info entry"), std::string::npos) << text;
+}
+
 TEST_F(LoggerTest, NotAConfigurationIsIgnored) {
   EXPECT_FALSE(CLogger::Instance().Configure(u"<Configuration logLevel='LOG_LEVEL_ERROR' />"));
   EXPECT_FALSE(CLogger::Instance().Configure(u"not xml"));

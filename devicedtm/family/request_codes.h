@@ -1,0 +1,22 @@
+// The request codes every device DTM of the family answers itself, not through a page, and the reply
+// codes the controls get.
+#pragma once
+
+#include <cstdint>
+
+namespace family {
+
+inline constexpr std::int32_t kReadOnlineState = 90;   // answered at once, then an empty reply follows
+inline constexpr std::int32_t kReadOfflineView = 91;   // the offline data set, at once
+inline constexpr std::int32_t kWriteOfflineSave = 92;  // stored at once, no reply
+inline constexpr long kOfflineViewReplyCode = 9100;
+inline constexpr long kUploadReplyCode = 9100;  // the uploaded values, as the offline data set
+inline constexpr long kOnlineStateReplyCode = 0;
+inline constexpr long kWriteReplyCode = 0;  // what every write page answers: an empty reply
+
+// A read page answers its code times 100.
+constexpr long ReadReplyCode(std::int32_t readCode) {
+  return static_cast<long>(readCode) * 100;
+}
+
+}  // namespace family

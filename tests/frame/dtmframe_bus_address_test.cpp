@@ -1,0 +1,76 @@
+// The bus addresses dtmframe gives devices: counted ones stay from 3 to 125 and never take the
+// master's own address, and a project the bus cannot hold is refused whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/app/commands.h"
+#include "frame/app/project_layout.h"
+#include "frame_test_support.h"
+
+namespace frame {
+namespace {
+
+std::string ManyDevices(int count) {
+  std::string arguments = "QuillonDTM.DTMCore.1";
+  for (int n = 0; n < count; ++n) arguments += " KHX70PPDTM.DTMCore.1";
+  return arguments;
+}
+
+TEST(BusAddressAssignment, CountedAddressesSkipTheGivenOnesAndTheMasters) {
+  const struct {
+    std::vector<std::optional<int>> given;
+    int master;
+    std::vector<int> expected;
+  } cases[] = {
+      {{std::nullopt, std::nullopt}, 2, {3, 4}},
+      {{std::nullopt, std::nullopt}, 3, {4, 5}},
+      {{5, std::nullopt, std::nullopt}, 4, {5, 3, 6}},
+      {{std::nullopt, 125}, 2, {3, 125}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AssignBusAddresses(c.given, c.master), c.expected);
+  // The last free address is 125; past it nothing is counted.
+  std::vector<std::optional<int>> full(123);
+  EXPECT_EQ(AssignBusAddresses(full, 2).back(), 125);
+  full.emplace_back();
+  EXPECT_THROW(AssignBusAddresses(full, 2), UsageError);
+  EXPECT_THROW(AssignBusAddresses({7, 2}, 2), UsageError);
+}
+
+TEST(DtmframeBusAddress, ANewProjectHoldsOnlyAddressesItsBusHasAndShowOpensIt) {
+  TempDirectory dir;
+  // 123 devices fill 3 to 125.
+  const std::string full = dir.File("full.xml");
+  const ProgramRun created = RunDtmframe("--quiet project new " + full + " " + ManyDevices(123));
+  ASSERT_EQ(created.exitCode, 0) << created.out;
+  EXPECT_TRUE(Has(created.out, "DTM124 (KHX70PPDTM.DTMCore.1), tag 'KHX70-PP', under DTM1")) << created.out;
+  EXPECT_TRUE(Has(created.out, "bus address 125\n")) << created.out;
+  const ProgramRun shown = RunDtmframe("project show " + full);
+  EXPECT_EQ(shown.exitCode, 0) << shown.out;
+  EXPECT_TRUE(Has(shown.out, "bus address 3,")) << shown.out;
+  EXPECT_TRUE(Has(shown.out, "bus address 125,")) << shown.out;
+  // One more finds no address: refused, and nothing is written.
+  const std::string over = dir.File("over.xml");
+  const ProgramRun refused = RunDtmframe("--quiet project new " + over + " " + ManyDevices(124));
+  EXPECT_EQ(refused.exitCode, 2) << refused.out;
+  EXPECT_TRUE(Has(refused.out, "no free bus address from 3 to 125 is left for device 124")) << refused.out;
+  EXPECT_FALSE(Has(refused.out, "saved")) << refused.out;
+  EXPECT_FALSE(std::filesystem::exists(over));
+}
+
+TEST(DtmframeBusAddress, TheMastersOwnAddressIsRefusedForADevice) {
+  TempDirectory dir;
+  const std::string file = dir.File("plant.xml");
+  const ProgramRun given =
+      RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1@2 KSM50PDTM.DTMCore.1");
+  EXPECT_EQ(given.exitCode, 2) << given.out;
+  EXPECT_TRUE(Has(given.out, "bus address 2 is the master's own")) << given.out;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const ProgramRun online = RunDtmframe("request KRN40DTM.DTMCore.1 --address 2 read 90 --trace");
+  EXPECT_EQ(online.exitCode, 2) << online.out;
+  EXPECT_TRUE(Has(online.out, "--address 2 is the master's own bus address")) << online.out;
+  EXPECT_FALSE(Has(online.out, "trace:")) << online.out;
+}
+
+}  // namespace
+}  // namespace frame
