@@ -40,7 +40,7 @@ ControlTest::~ControlTest() {
 
 void ControlTest::Answer(long code, const std::u16string& text) {
   control->UpdateUI(code, text);
-  Env().queue.Pump();
+  Env().Pump();
 }
 
 std::u16string ControlTest::Attribute(const Request& request, int n) const {

@@ -10,6 +10,7 @@
 
 #include "krg60ui/control/user_cntrl.h"
 #include "recording_dtm.h"
+#include "timing/clock.h"
 
 namespace krg60ui_test {
 
@@ -37,8 +38,13 @@ class ControlTest : public ::testing::Test {
   void GoOnline() { Answer(0, kOnline); }
   // Lets the start-up requests go out and forgets them, for tests that run the clock.
   void PastStartUp() {
-    Env().clock.Advance(2000);
+    Advance(2000);
     dtm->requests.clear();
+  }
+  // Moves the process clock by `ms`, then lets the control's thread run what fell due.
+  void Advance(std::int64_t ms) {
+    clock.Advance(std::chrono::milliseconds(ms));
+    Env().Pump();
   }
   ui::Environment& Env() { return control->Window().Env(); }
   const Request& LastRequest() const { return dtm->requests.back(); }
@@ -46,6 +52,7 @@ class ControlTest : public ::testing::Test {
   void ClickNode(const std::u16string& text) { ASSERT_TRUE(control->Tree().ClickNode(text)); }
   void SelectTab(const std::u16string& tabs, int tab) { ASSERT_TRUE(control->Tabs(tabs).SelectTab(tab)); }
 
+  timing::ManualClock clock;  // first: the control's timers run on it from the start
   com::ComPtr<RecordingDtm> dtm;
   com::ComPtr<krg60ui::UserCntrl> control;
 };

@@ -50,7 +50,7 @@ TEST_F(ControlTest, ObserveTabsPollUntilTheNextNavigation) {
   SelectTab(u"SSTabTRDView", 8);  // "AI 9"
   EXPECT_EQ(LastRequest().code, u"42");
   const std::size_t sent = dtm->requests.size();
-  Env().clock.Advance(15000);
+  Advance(15000);
   EXPECT_EQ(dtm->requests.size(), sent + 3);
   EXPECT_EQ(LastRequest().code, u"42");
   EXPECT_TRUE(control->TimerNamed(u"TimerTrd11View").Armed());
@@ -60,7 +60,7 @@ TEST_F(ControlTest, ObserveTabsPollUntilTheNextNavigation) {
   EXPECT_FALSE(control->TimerNamed(u"TimerTrd11View").Armed());
   ClickNode(u"Factory");
   const std::size_t afterClick = dtm->requests.size();
-  Env().clock.Advance(10000);
+  Advance(10000);
   EXPECT_EQ(dtm->requests.size(), afterClick);
 }
 

@@ -301,11 +301,11 @@ TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
   ClickNode(u"Analog Input 5");
   SelectTab(u"SSTabAI", 4);
   const std::size_t sent = dtm->requests.size();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_EQ(dtm->requests.size(), sent + 1);
   EXPECT_EQ(LastRequest().code, u"7");
   EXPECT_EQ(Attribute(LastRequest(), 1), u"5");
-  Env().clock.Advance(5000);
+  Advance(5000);
   EXPECT_EQ(dtm->requests.size(), sent + 1);
 
   // Disconnected at the tick: nothing is read.
@@ -319,7 +319,7 @@ TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
   EXPECT_EQ(LastRequest().code, u"2");
   Answer(0, kOffline);
   const std::size_t written = dtm->requests.size();
-  Env().clock.Advance(2000);
+  Advance(2000);
   EXPECT_EQ(dtm->requests.size(), written);
 }
 

@@ -8,6 +8,7 @@
 #include "krg60_fixture.h"
 #include "krg60ui/codecs/fields.h"
 #include "krg60ui/control/user_cntrl.h"
+#include "timing/clock.h"
 
 namespace {
 
@@ -26,11 +27,16 @@ class ControlOnKrg60 : public krg60::test::Krg60Test {
   }
 
   ui::Environment& Env() { return control->Window().Env(); }
+  // Moves the process clock by `ms` and lets the control's timers that fell due run.
+  void Advance(std::int64_t ms) {
+    clock.Advance(std::chrono::milliseconds(ms));
+    Env().Pump();
+  }
   // Runs the answers the DTM delivers until `done` holds.
   template <class Condition>
   bool PumpUntil(Condition&& done) {
     return krg60::test::WaitUntil([&] {
-      Env().queue.Pump();
+      Env().Pump();
       return done();
     });
   }
@@ -41,6 +47,9 @@ class ControlOnKrg60 : public krg60::test::Krg60Test {
     });
   }
 
+  // Held from before the control arms its timers until after it is gone; the DTM below is set up and
+  // torn down on the machine's clock.
+  timing::ManualClock clock;
   com::ComPtr<krg60ui::UserCntrl> control;
 };
 
@@ -49,7 +58,7 @@ TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
   ASSERT_TRUE(bus_.Write(kAddress, 1, 118, tag).Ok());
   Connect();
 
-  Env().clock.Advance(2000);  // the start-up timer: online state, then the identification page
+  Advance(2000);  // the start-up timer: online state, then the identification page
   ASSERT_TRUE(PumpUntil([&] { return control->Txt(53).Text() == u"TT-101"; }));
   EXPECT_EQ(control->connectionState, u"Connected");
   EXPECT_EQ(control->StatusBar().PanelText(1), u"Connected");
@@ -70,7 +79,7 @@ TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
   control->WriteButton().Click();
   EXPECT_TRUE(Reached({1, 135, u"09CA"}));
   const auto before = Accesses().size();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return Accesses().size() >= before + 3; }));
   const auto accesses = Accesses();
   EXPECT_EQ(std::vector<Access>(accesses.begin() + static_cast<long>(before),
@@ -80,7 +89,7 @@ TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
 
 TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
   Connect();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Connected"; }));
   ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
   ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(8));  // "Trd 9"
@@ -97,7 +106,7 @@ TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
 }
 
 TEST_F(ControlOnKrg60, OfflinePageEditsAndSavesTheDataSet) {
-  Env().clock.Advance(2000);  // no communication: the DTM reports itself offline
+  Advance(2000);  // no communication: the DTM reports itself offline
   ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Disconnected"; }));
   ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
   EXPECT_EQ(Env().messageBoxes.Shown().back().text, u"Device is Disconnected!");
