@@ -44,6 +44,9 @@ void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& byt
 void Forget(UserCntrl& control, const ui::Widget& field);
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field);
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field);
+// Notes a field the write changed, with the bytes sent, for the check of the read after the write.
+void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u16string& label,
+                 const std::u16string& sent);
 // `count` digits of an answer value from `offset`; empty past its end.
 std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count);
 
@@ -59,10 +62,12 @@ std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
 // only some do.
 std::u16string Record(std::initializer_list<std::u16string> parts, const std::u16string& label);
 std::u16string Required(const std::u16string& encoded, const std::u16string& field);
-// The scale record of two number boxes and a unit list; a changed unit keeps the decimal point
-// the device answered (0 when none was read).
+// The scale record of two number boxes and a unit list, as long as the record the device answered:
+// a changed unit keeps the decimal point the device answered, and adds none where its record has
+// none. Before any answer the parameter's shape decides: `pointByte` when it carries a decimal
+// point (0 then).
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
-                           const ui::ComboBox& unit, const std::u16string& label);
+                           const ui::ComboBox& unit, const std::u16string& label, bool pointByte = true);
 // Shows a scale record in its three fields, selecting the unit's text (added to the list first
 // when `offerDeviceUnit` and the list lacks it), and keeps the record's bytes. Ends the renderer
 // (RenderEnd) when the unit is no entry of the list; the boxes are shown by then.

@@ -33,7 +33,8 @@ class ControlTest : public ::testing::Test {
   ControlTest();
   ~ControlTest() override;
 
-  // Answers as the DTM's user-interface manager does, then lets the control's thread run it.
+  // Answers as the DTM's user-interface manager does, then lets the control's thread run it. A
+  // state answer is also what the stand-in answers the next state reads with.
   void Answer(long code, const std::u16string& text);
   void GoOnline() { Answer(0, kOnline); }
   // Lets the start-up requests go out and forgets them, for tests that run the clock.
@@ -47,7 +48,15 @@ class ControlTest : public ::testing::Test {
     Env().Pump();
   }
   ui::Environment& Env() { return control->Window().Env(); }
-  const Request& LastRequest() const { return dtm->requests.back(); }
+  // The last request but the online-state reads that go with page reads and writes, once the
+  // control's thread has run what was answered (a write goes out on the answer of its state read).
+  Request LastRequest() {
+    Env().Pump();
+    const std::vector<Request> requests = PageRequests();
+    return requests.empty() ? Request{} : requests.back();
+  }
+  // The requests without the online-state reads (90) that go with page reads and writes.
+  std::vector<Request> PageRequests() const;
   std::u16string Attribute(const Request& request, int n) const;
   void ClickNode(const std::u16string& text) { ASSERT_TRUE(control->Tree().ClickNode(text)); }
   void SelectTab(const std::u16string& tabs, int tab) { ASSERT_TRUE(control->Tabs(tabs).SelectTab(tab)); }

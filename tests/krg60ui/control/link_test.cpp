@@ -1,5 +1,7 @@
 // The control's link to its DTM: lock and registration, the request document, the connection
 // state that answers carry, and the start-up requests.
+#include <algorithm>
+
 #include "com/text.h"
 #include "control_fixture.h"
 #include "xml/dom.h"
@@ -44,13 +46,16 @@ TEST(Link, InitAfterTheStartUpTimerStillSendsTheStartUpReadsOnce) {
   clock.Advance(10000ms);
   env.Pump();
   EXPECT_EQ(dtm->requests.size(), 2u);
-  // The state answer then lets a write go out.
-  control->UpdateUI(0, u"<DTMInfo state='Online' />");
-  env.queue.Pump();
+  // With the DTM online a write goes out, once the state read before it is answered.
+  dtm->stateNote = u"<DTMInfo state='Online' />";
+  control->UpdateUI(0, dtm->stateNote);
+  env.Pump();
   ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
   ASSERT_TRUE(control->Combo(u"CmbBackupRestore").SelectText(u"Initial Value"));
   control->WriteButton().Click();
-  EXPECT_EQ(dtm->requests.back().kind, u"write");
+  env.Pump();
+  EXPECT_TRUE(std::any_of(dtm->requests.begin(), dtm->requests.end(),
+                          [](const Request& request) { return request.kind == u"write"; }));
   VARIANT_BOOL released = VARIANT_FALSE;
   control->PrepareToRelease(&released);
 }

@@ -1,57 +1,12 @@
 // PrjKRG60PDTM on KRG60PDTM over the simulated bus: the start-up reads fill the identification page
 // from the device, and writes from the pages reach the slave by slot and index.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
-#include "com/text.h"
-#include "krg60_fixture.h"
+#include "control_on_krg60.h"
 #include "krg60ui/codecs/fields.h"
-#include "krg60ui/control/user_cntrl.h"
-#include "timing/clock.h"
 
 namespace {
 
 using krg60::test::Access;
-
-class ControlOnKrg60 : public krg60::test::Krg60Test {
- protected:
-  ControlOnKrg60() : control(new krg60ui::UserCntrl()) {
-    VARIANT_BOOL linked = VARIANT_FALSE;
-    EXPECT_EQ(control->Init(u"invoke-7", dtm_.get(), &linked), S_OK);
-    EXPECT_EQ(linked, VARIANT_TRUE);
-  }
-  ~ControlOnKrg60() override {
-    VARIANT_BOOL released = VARIANT_FALSE;
-    control->PrepareToRelease(&released);
-  }
-
-  ui::Environment& Env() { return control->Window().Env(); }
-  // Moves the process clock by `ms` and lets the control's timers that fell due run.
-  void Advance(std::int64_t ms) {
-    clock.Advance(std::chrono::milliseconds(ms));
-    Env().Pump();
-  }
-  // Runs the answers the DTM delivers until `done` holds.
-  template <class Condition>
-  bool PumpUntil(Condition&& done) {
-    return krg60::test::WaitUntil([&] {
-      Env().Pump();
-      return done();
-    });
-  }
-  bool Reached(const Access& access) {
-    return PumpUntil([&] {
-      const auto accesses = Accesses();
-      return std::find(accesses.begin(), accesses.end(), access) != accesses.end();
-    });
-  }
-
-  // Held from before the control arms its timers until after it is gone; the DTM below is set up and
-  // torn down on the machine's clock.
-  timing::ManualClock clock;
-  com::ComPtr<krg60ui::UserCntrl> control;
-};
+using krg60ui_e2e::ControlOnKrg60;
 
 TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
   const std::u16string tag = krg60ui::mFunctions::VisibleStringToHex(u"TT-101");
