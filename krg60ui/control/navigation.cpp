@@ -75,6 +75,13 @@ void UserCntrl::AddTreeNode(int relative, const std::u16string&, const std::u16s
 void UserCntrl::OnNodeClick(ui::TreeNode& node) {
   try {
     const std::u16string& text = node.Text();
+    const unsigned navigation = ++navigations_;
+    // The click acts on the state the DTM told last and reads it again with its request; when the
+    // answer tells otherwise and the user has not moved on, the click runs again on the new state.
+    const bool online = connectionState != u"Disconnected";
+    const auto again = [this, &node, navigation, online] {
+      if (navigation == navigations_ && (connectionState != u"Disconnected") != online) OnNodeClick(node);
+    };
     readCode = u"0";
     blockInstance = u"None";
     HideFrames();
@@ -88,6 +95,7 @@ void UserCntrl::OnNodeClick(ui::TreeNode& node) {
                                        ui::MB_OK | ui::MB_ICONINFORMATION);
       tree_->SelectNode(tree_->NodeAt(4));
       ShowFrame(u"frmOffLineTrd");
+      AskState(again);
       // Read once; a read that could not be sent is tried again on the next click.
       if (!offLineReadSent) {
         readCode = u"91";
@@ -156,15 +164,17 @@ void UserCntrl::OnNodeClick(ui::TreeNode& node) {
         monitListsFilled[0] = true;
       }
     }
+    ForgetOtherBlocks();
     if (com::ParseDecimalLenient(readCode) == 0) return;
     lastRequest = ReadRequest(blockInstance);
-    if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+    SendPageRead(readCode, again);
   } catch (...) {
   }
 }
 
 void UserCntrl::OnTabClick(const std::u16string& tabControl) {
   try {
+    ++navigations_;
     const int tab = Tabs(tabControl).Tab();
     std::u16string code;
     if (tabControl == u"SSTabAI") {
@@ -237,7 +247,7 @@ void UserCntrl::OnTabClick(const std::u16string& tabControl) {
         if (!bargraphListFilled) pages::FillLCDBargraphList(*this);
         bargraphListFilled = true;
       }
-      if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+      SendPageRead(readCode);
       return;
     } else if (tabControl == u"SSTabFactory") {
       static const char16_t* const kNames[] = {u"Backup Restore", u"GSD", u"Factory Reset"};
@@ -247,12 +257,12 @@ void UserCntrl::OnTabClick(const std::u16string& tabControl) {
       pageName = u"Factory";
       readCode = u"44";
       tabName = kNames[tab];
-      if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+      SendPageRead(readCode);
       return;
     }
     if (com::ParseDecimalLenient(code) == 0) return;
     lastRequest = ReadRequest(blockInstance);
-    if (SendRead(code)) statusBar_->SetPanelText(4, kReading);
+    SendPageRead(code);
   } catch (...) {
     // A handler that fails ends quietly; the state set before stays.
   }

@@ -17,11 +17,12 @@ void UserCntrl::OnTimerInit() {
 
 void UserCntrl::SendStartUpReads() {
   startUpDue_ = false;
-  for (const char16_t* code : {u"90", u"1"}) {
-    readCode = code;
-    lastRequest = krg60ui::DocXML(NoneAttributes());
-    SendRead(readCode);
-  }
+  readCode = u"90";
+  lastRequest = krg60ui::DocXML(NoneAttributes());
+  AskState({});
+  readCode = u"1";
+  lastRequest = krg60ui::DocXML(NoneAttributes());
+  SendRead(readCode);
   if (connectionState == u"Connected") statusBar_->SetPanelText(4, kReading);
 }
 
@@ -72,7 +73,7 @@ void UserCntrl::OnTimerReadAfterWrite() {
     readCode = com::FormatDecimal(code);
     if (code == 0) return;
     lastRequest = ReadRequest(blockInstance);
-    if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+    SendPageRead(readCode);
   } catch (...) {
   }
 }
@@ -81,7 +82,7 @@ void UserCntrl::OnObserveTimer(const std::u16string& code) {
   try {
     readCode = code;
     lastRequest = ReadRequest(blockInstance);
-    if (SendRead(readCode)) statusBar_->SetPanelText(4, kReading);
+    SendPageRead(readCode);
   } catch (...) {
   }
 }

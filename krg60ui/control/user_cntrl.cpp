@@ -45,6 +45,15 @@ bool IsBlockPageAnswer(long answer) {
 }
 constexpr std::size_t kMostPendingReads = 8;
 
+constexpr char16_t kNotReadOffline[] = u"Not read: Device is Disconnected!";
+
+// An answer that carries the DTM's online state (the answer of read 90).
+bool IsStateText(std::u16string_view text) {
+  static constexpr std::u16string_view kPrefix = u"<DTMInfo state='";
+  static constexpr std::size_t kStateLength = 26;
+  return text.size() >= kStateLength && text.substr(0, kPrefix.size()) == kPrefix;
+}
+
 // The observe timers, TimerTrd1View..TimerTrd12View, with the read code each repeats.
 constexpr int kObserveTimerCodes[12] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 42, 43};
 
@@ -228,6 +237,7 @@ void UserCntrl::ReleaseLock() {
 }
 
 HRESULT UserCntrl::PrepareToRelease(VARIANT_BOOL* result) {
+  stateWaiters_.clear();
   try {
     if (dtmBaseServices_) dtmBaseServices_->UnregisterActiveXControl(this);
   } catch (...) {
@@ -262,8 +272,14 @@ HRESULT UserCntrl::DocXML(const Attributes& attributes, std::u16string* document
 }
 
 void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
+  // The answer of a state read the control sent: what waited for it decides the status text.
+  std::function<void()> waiter;
   try {
     UpdateConnectionState(details);
+    if (reason == 0 && IsStateText(details) && !stateWaiters_.empty()) {
+      waiter = std::move(stateWaiters_.front());
+      stateWaiters_.pop_front();
+    }
     if (reason == 9100) {
       if (!offLineListsFilled) {
         offLineListsFilled = true;
@@ -279,13 +295,29 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
     }
   } catch (...) {
   }
-  statusBar_->SetPanelText(4, u"");
+  if (waiter) {
+    try {
+      waiter();
+    } catch (...) {
+    }
+    return;
+  }
+  // The end of a write or of a state read, or a note, does not wipe out an outcome the user has yet
+  // to read; an answer that fills a page does.
+  const bool fillsNoPage = reason == 0 || reason == 1;
+  if (!fillsNoPage || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
+    statusBar_->SetPanelText(4, u"");
+  CheckWriteTookEffect(reason);
+}
+
+void UserCntrl::ShowOutcome(const std::u16string& text) {
+  outcome_ = text;
+  statusBar_->SetPanelText(4, text);
 }
 
 void UserCntrl::UpdateConnectionState(const std::u16string& text) {
-  static constexpr std::u16string_view kPrefix = u"<DTMInfo state='";
   static constexpr std::u16string_view kOnline = u"<DTMInfo state='Online' />";
-  if (text.size() >= kOnline.size() && std::u16string_view(text).substr(0, kPrefix.size()) == kPrefix)
+  if (IsStateText(text))
     connectionState =
         std::u16string_view(text).substr(0, kOnline.size()) == kOnline ? u"Connected" : u"Disconnected";
   const bool connected = connectionState == u"Connected";
@@ -315,30 +347,72 @@ void UserCntrl::ShowFrame(const std::u16string& name) {
 bool UserCntrl::SendRead(const std::u16string& code) {
   replyText.clear();
   if (!uiServices_) return false;
+  // Every read takes an id, so that the state read sent just before it names it.
+  const unsigned id = nextReadId_++;
   if (!SUCCEEDED(uiServices_->RequestRead(code, lastRequest, &replyText))) return false;
   // Widened first: any 32-bit code times 100 fits a 64-bit long, so no code poses as a block page's answer.
   const long answer = static_cast<long>(com::ParseDecimalLenient(code)) * 100;
   if (IsBlockPageAnswer(answer)) {
-    std::vector<std::u16string>& pending = blockReadsPending[answer];
+    std::vector<BlockRead>& pending = blockReadsPending[answer];
     // An answer the DTM never sent must not hold the queue for ever.
     if (pending.size() >= kMostPendingReads) pending.erase(pending.begin());
-    pending.push_back(blockInstance);
+    pending.push_back({blockInstance, id});
   }
   return true;
 }
 
+bool UserCntrl::AskState(std::function<void()> then) {
+  if (!uiServices_) return false;
+  std::u16string reply;
+  if (!SUCCEEDED(uiServices_->RequestRead(u"90", krg60ui::DocXML(NoneAttributes()), &reply))) return false;
+  stateWaiters_.push_back(then ? std::move(then) : [] {});
+  return true;
+}
+
+bool UserCntrl::SendPageRead(const std::u16string& code, std::function<void()> then) {
+  const unsigned id = nextReadId_;
+  if (!SendRead(code)) return false;
+  statusBar_->SetPanelText(4, kReading);
+  // The state read goes in the same handler, so no release of the DTM's communication comes between
+  // the two: its answer tells whether a worker took the page read. Sent after the page read, its
+  // queued part is answered after the page.
+  AskState([this, id, then = std::move(then)] {
+    if (connectionState != u"Connected") {
+      ForgetBlockReadsUpTo(id);
+      ShowOutcome(kNotReadOffline);
+    }
+    if (then) then();
+  });
+  return true;
+}
+
+void UserCntrl::ForgetBlockReadsUpTo(unsigned id) {
+  // Not online when the read went: no worker answers it with its page, nor any block read before
+  // it that is still unanswered.
+  for (auto& [answer, pending] : blockReadsPending)
+    std::erase_if(pending, [id](const BlockRead& read) { return read.id <= id; });
+}
+
+std::u16string UserCntrl::BlockShown() const {
+  if (const int input = AnalogInputNumber(pageName)) return com::FormatDecimal(input);
+  if (const int output = AnalogOutputNumber(pageName)) return com::FormatDecimal(10 + output);
+  return {};
+}
+
+void UserCntrl::ForgetOtherBlocks() {
+  const std::u16string shown = BlockShown();
+  std::erase_if(readBack, [&shown](const auto& entry) {
+    return !entry.second.block.empty() && entry.second.block != shown;
+  });
+}
+
 bool UserCntrl::AnswerFitsPageShown(long answer) {
   if (!IsBlockPageAnswer(answer)) return true;
-  std::vector<std::u16string>& pending = blockReadsPending[answer];
+  std::vector<BlockRead>& pending = blockReadsPending[answer];
   if (pending.empty()) return false;
-  const std::u16string asked = pending.front();
+  const std::u16string asked = pending.front().block;
   pending.erase(pending.begin());
-  const int input = AnalogInputNumber(pageName);
-  const int output = AnalogOutputNumber(pageName);
-  const std::u16string shown = input    ? com::FormatDecimal(input)
-                               : output ? com::FormatDecimal(10 + output)
-                                        : u"";
-  return asked == shown;
+  return asked == BlockShown();
 }
 
 bool UserCntrl::SendWrite(const std::u16string& code) {

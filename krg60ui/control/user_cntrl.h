@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,18 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // (sending nothing) while no link to the DTM is held or the call fails.
   bool SendRead(const std::u16string& code);
   bool SendWrite(const std::u16string& code);
+  // Reads the DTM's online state (90); `then` runs when its answer has set ConnectionState. False
+  // when the read could not be sent (`then` is dropped).
+  bool AskState(std::function<void()> then);
+  // A page read as navigation and the timers send it: the read with "Reading Xmtr Data...", then a
+  // read of the online state; when that answer says the DTM is not online, the status ends with the
+  // outcome and the read (which no worker answers with a page) is forgotten. `then` runs after.
+  bool SendPageRead(const std::u16string& code, std::function<void()> then = {});
+  // Shows the outcome of work in the status text; an answer that fills no page leaves it standing.
+  void ShowOutcome(const std::u16string& text);
+  // The block of the page shown: "1".."10" on an analog input page, "11", "12" on an output page,
+  // else empty.
+  std::u16string BlockShown() const;
 
   // Navigation and buttons (user actions run through the widgets; these are their handlers).
   void OnNodeClick(ui::TreeNode& node);
@@ -114,15 +129,28 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // The editable fields of the offline transducer page, which the offline save marks as loaded.
   std::vector<ui::Widget*> offLineFields;
 
-  // What an answer put into a field and the device bytes behind it: while the field still shows
-  // that text, a write sends those bytes again.
+  // What an answer put into a field, the device bytes behind it and the block the answer came
+  // from: while the field still shows that text on that block's page, a write sends those bytes
+  // again. Opening another block forgets them.
   struct ReadBack {
-    std::u16string shown, bytes;
+    std::u16string shown, bytes, block;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
-  // The block instance of each block read still unanswered, by answer code, oldest first: an
-  // answer fills the page only while it shows the block the answer was asked for.
-  std::map<long, std::vector<std::u16string>> blockReadsPending;
+  // Each block read still unanswered, by answer code, oldest first: an answer fills the page only
+  // while it shows the block the answer was asked for.
+  struct BlockRead {
+    std::u16string block;
+    unsigned id = 0;
+  };
+  std::map<long, std::vector<BlockRead>> blockReadsPending;
+
+  // The fields a write changed, as the encoders note them: the label the status names, the bytes
+  // the device answered before and the bytes sent.
+  struct WrittenField {
+    const ui::Widget* field = nullptr;
+    std::u16string label, before, sent;
+  };
+  mutable std::vector<WrittenField> writtenFields;
 
   // The directory the connection icons are loaded from (the library's own by default).
   std::u16string iconDirectory;
@@ -143,6 +171,19 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   void SendStartUpReads();
   void OnTimerReadAfterWrite();
   void OnObserveTimer(const std::u16string& code);
+  // The write whose effect the next answer of its page shows: the page and tab it went from and
+  // the fields it changed.
+  struct WriteCheck {
+    std::u16string page, tab;
+    std::vector<WrittenField> fields;
+  };
+  // The write held while the online state is read, sent or refused on its answer.
+  void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
+  // Forgets the block reads up to `id` (their state answer said the DTM is not online).
+  void ForgetBlockReadsUpTo(unsigned id);
+  // After an answer of the page a write went to: names the written fields that read back as before.
+  void CheckWriteTookEffect(long answer);
+  void ForgetOtherBlocks();
   // Read code of the page and tab shown, setting BlockInstance for a block page; 0 when none.
   int ReadCodeOfPageShown();
 
@@ -156,6 +197,12 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   com::ComPtr<IUIServices> uiServices_;
   bool lockHeld_ = false;
   bool startUpDue_ = false;  // TimerInit fired before the link existed
+  // What runs when each state read still out is answered, oldest first.
+  std::deque<std::function<void()>> stateWaiters_;
+  unsigned nextReadId_ = 1;
+  unsigned navigations_ = 0;  // tree and tab clicks so far
+  std::u16string outcome_;    // the outcome the status text shows last
+  std::optional<WriteCheck> writeCheck_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::u16string graphicOf_;  // the analog input page the graphic was opened from
 };

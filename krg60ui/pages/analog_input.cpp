@@ -245,6 +245,7 @@ std::optional<WriteRequest> EncodeAI(UserCntrl& control, int block) {
     const auto kept = Kept(control, channels);
     const std::u16string channelHex =
         kept ? *kept : Required(mFunctions::AIChannelToHex(channels.Text(), input), u"Channel");
+    if (!kept) NoteWritten(control, channels, u"Channel", channelHex);
     return Request(2, {mode(u"cmbAITarget"), channelHex, Number(control, control.Txt(29), u"Damping"),
                        ScaleRecord(control, control.Txt(129), control.Txt(130),
                                    control.Combo(u"cmbAIUnitOutScale"), u"Output Scale"),

@@ -221,10 +221,11 @@ std::optional<WriteRequest> EncodeAO(UserCntrl& control, int output) {
   };
   const std::u16string& tab = control.tabName;
   if (tab == u"AO Basic Settings")
+    // The output's scales are records without a decimal point.
     return Request(8, {ScaleRecord(control, control.Txt(37), control.Txt(40),
-                                   control.Combo(u"cmbUnitPVScale"), u"PV Scale"),
+                                   control.Combo(u"cmbUnitPVScale"), u"PV Scale", false),
                        ScaleRecord(control, control.Txt(18), control.Txt(17),
-                                   control.Combo(u"cmbUnitOutScale"), u"Out Scale"),
+                                   control.Combo(u"cmbUnitOutScale"), u"Out Scale", false),
                        instance});
   // A manual output the user sets is written as a simulated value whatever status the page shows;
   // an unchanged one goes back with the status the device answered.

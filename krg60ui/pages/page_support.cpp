@@ -42,7 +42,8 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
 }
 
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
-  control.readBack[&field] = {field.Text(), bytes};
+  // An answer fills a block's page only while that block shows, so the block shown is its own.
+  control.readBack[&field] = {field.Text(), bytes, control.BlockShown()};
 }
 
 void Forget(UserCntrl& control, const ui::Widget& field) {
@@ -51,14 +52,19 @@ void Forget(UserCntrl& control, const ui::Widget& field) {
 
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field) {
   const auto found = control.readBack.find(&field);
-  if (found == control.readBack.end()) return std::nullopt;
+  if (found == control.readBack.end() || found->second.block != control.BlockShown()) return std::nullopt;
   return found->second.bytes;
 }
 
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field) {
-  const auto found = control.readBack.find(&field);
-  if (found == control.readBack.end() || found->second.shown != field.Text()) return std::nullopt;
-  return found->second.bytes.empty() ? u"None" : found->second.bytes;
+  const auto bytes = KeptBytes(control, field);
+  if (!bytes || control.readBack.at(&field).shown != field.Text()) return std::nullopt;
+  return bytes->empty() ? u"None" : *bytes;
+}
+
+void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u16string& label,
+                 const std::u16string& sent) {
+  control.writtenFields.push_back({&field, label, KeptBytes(control, field).value_or(u""), sent});
 }
 
 std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count) {
@@ -69,13 +75,16 @@ std::u16string Number(const UserCntrl& control, const ui::Widget& box, const std
   if (const auto kept = Kept(control, box)) return *kept;
   const auto hex = ModFloatIeee::FloatToHex(box.Text());
   if (!hex) throw RefusedValue{label, u"\"" + box.Text() + u"\" is no number (up to 3.4E38)"};
+  NoteWritten(control, box, label, *hex);
   return *hex;
 }
 
 std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
                       std::u16string (*toHex)(const std::u16string&), const std::u16string& label) {
   if (const auto kept = Kept(control, list)) return *kept;
-  return Required(toHex(list.Text()), label);
+  std::u16string encoded = Required(toHex(list.Text()), label);
+  NoteWritten(control, list, label, encoded);
+  return encoded;
 }
 
 std::u16string Record(std::initializer_list<std::u16string> parts, const std::u16string& label) {
@@ -110,15 +119,21 @@ std::u16string DeviceString(const std::u16string& text, const std::u16string& la
 }
 
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
-                           const ui::ComboBox& unit, const std::u16string& label) {
+                           const ui::ComboBox& unit, const std::u16string& label, bool pointByte) {
   std::u16string unitPart;
   if (const auto kept = Kept(control, unit)) {
     unitPart = *kept;
   } else {
     const std::u16string code = mAllUnits::UnitToHex(unit.Text());
     if (code.empty()) throw RefusedValue{label + u" unit", u"has nothing chosen"};
-    const std::u16string point = Digits(KeptBytes(control, unit).value_or(u""), 4, 2);
-    unitPart = code + (point.size() == 2 ? point : u"00");
+    // The record goes with the length the device answered: its decimal point stays where it has
+    // one, and none is added where it has none.
+    const auto answered = KeptBytes(control, unit);
+    if (answered && !answered->empty())
+      unitPart = code + Digits(*answered, 4, 2);
+    else
+      unitPart = code + (pointByte ? u"00" : u"");
+    NoteWritten(control, unit, label + u" unit", unitPart);
   }
   return Record(
       {Number(control, upper, label + u" EU 100%"), Number(control, lower, label + u" EU 0%"), unitPart},

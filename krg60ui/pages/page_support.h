@@ -44,6 +44,9 @@ void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& byt
 void Forget(UserCntrl& control, const ui::Widget& field);
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field);
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field);
+// Notes a field the write changed, with the bytes sent, for the check of the read after the write.
+void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u16string& label,
+                 const std::u16string& sent);
 // `count` digits of an answer value from `offset`; empty past its end.
 std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count);
 
@@ -62,10 +65,12 @@ std::u16string Required(const std::u16string& encoded, const std::u16string& fie
 // A text for a visible string of the device, padded to 32 bytes; refused when it holds a character
 // the device cannot store, rather than sent as another one.
 std::u16string DeviceString(const std::u16string& text, const std::u16string& label);
-// The scale record of two number boxes and a unit list; a changed unit keeps the decimal point
-// the device answered (0 when none was read).
+// The scale record of two number boxes and a unit list, as long as the record the device answered:
+// a changed unit keeps the decimal point the device answered, and adds none where its record has
+// none. Before any answer the parameter's shape decides: `pointByte` when it carries a decimal
+// point (0 then).
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
-                           const ui::ComboBox& unit, const std::u16string& label);
+                           const ui::ComboBox& unit, const std::u16string& label, bool pointByte = true);
 // Selects the text of a unit code in a unit list, adding it first when the list lacks it, so that
 // the list shows the unit the device has. Ends the renderer (RenderEnd) for a code without a text.
 void ShowUnit(ui::ComboBox& list, std::int32_t code);

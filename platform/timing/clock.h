@@ -1,7 +1,8 @@
-// The clock behind every time limit and simulated delay of the system: DP-V1 wait limits, driver-call
-// limits, simulated bus latency and segment timing, progress ticks and shutdown waits. It is the
-// machine's steady clock unless a test holds a ManualClock; then it moves only when the test advances
-// it, so a test of a time limit takes no wall time and does not depend on the machine's speed.
+// The clock behind every time limit, delay and timer of the system: DP-V1 wait limits, driver-call
+// limits, simulated bus latency and segment timing, progress ticks, shutdown waits and the controls'
+// timers. It is the machine's steady clock unless a test holds a ManualClock; then it moves only when
+// the test advances it, so a test of a time limit takes no wall time and does not depend on the
+// machine's speed.
 //
 // Waits for another thread's event that are not a time limit of the system (a test waiting for a
 // worker) keep the real clock.

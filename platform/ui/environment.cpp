@@ -3,30 +3,31 @@
 #include <algorithm>
 #include <chrono>
 
+#include "timing/clock.h"
 #include "ui/timer.h"
 
 namespace ui {
 
-void Clock::Add(Timer* timer) {
+void Timers::Add(Timer* timer) {
   if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) timers_.push_back(timer);
 }
 
-void Clock::Remove(Timer* timer) {
+void Timers::Remove(Timer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
 }
 
-void Clock::Advance(std::int64_t ms) {
-  const std::int64_t end = now_ + std::max<std::int64_t>(ms, 0);
+int Timers::FireDue() {
+  // One reading of the clock: a tick that takes time does not make the next period due at once.
+  const timing::TimePoint now = timing::Now();
+  int fired = 0;
   for (;;) {
-    // The earliest armed timer due within the span; ties fire in arming order.
     Timer* next = nullptr;
     for (Timer* t : timers_)
-      if (t->Armed() && t->dueAt_ <= end && (!next || t->dueAt_ < next->dueAt_)) next = t;
-    if (!next) break;
-    now_ = std::max(now_, next->dueAt_);
+      if (t->Armed() && t->dueAt_ <= now && (!next || t->dueAt_ < next->dueAt_)) next = t;
+    if (!next) return fired;
     next->Fire();
+    ++fired;
   }
-  now_ = end;
 }
 
 void MessageQueue::Post(std::function<void()> message) {
@@ -76,15 +77,10 @@ int MessageBoxHost::Show(const std::u16string& text, const std::u16string& capti
   return answer;
 }
 
-void Environment::Run(std::int64_t ms) {
-  queue.Pump();
-  // Step through the span so that messages posted by ticks run between them.
-  while (ms > 0) {
-    const std::int64_t step = std::min<std::int64_t>(ms, 10);
-    clock.Advance(step);
-    queue.Pump();
-    ms -= step;
-  }
+int Environment::Pump() {
+  int ran = queue.Pump();
+  ran += timers.FireDue();
+  return ran + queue.Pump();
 }
 
 }  // namespace ui

@@ -1,6 +1,6 @@
-// What a tree of widgets shares: the clock its timers run on, the queue of posted messages, the
-// message-box host and the few system settings the toolkit asks about. Tests reach it through any
-// widget's Env() and drive it: advance the clock, pump the queue, answer message boxes.
+// What a tree of widgets shares: its timers, the queue of posted messages, the message-box host and
+// the few system settings the toolkit asks about. Tests reach it through any widget's Env() and
+// drive it: advance the process clock (a ManualClock), pump, answer message boxes.
 #pragma once
 
 #include <condition_variable>
@@ -16,19 +16,18 @@ namespace ui {
 
 class Timer;
 
-// Milliseconds on a clock that only moves when told to.
-class Clock {
+// The timers of a tree, on the process clock (timing::Now). A timer falls due when the clock passes
+// its due time and fires when the user-interface thread next pumps, as a timer message would.
+class Timers {
  public:
-  std::int64_t Now() const { return now_; }
-  // Moves the clock forward by `ms`, firing every timer that falls due on the way, in time order
-  // (a timer due again within the span fires again).
-  void Advance(std::int64_t ms);
+  // Fires every armed timer due by now, in time order (ties in arming order; a timer due again by
+  // now fires again); answers how many ticks ran.
+  int FireDue();
 
  private:
   friend class Timer;
   void Add(Timer* timer);
   void Remove(Timer* timer);
-  std::int64_t now_ = 0;
   std::vector<Timer*> timers_;
 };
 
@@ -93,13 +92,14 @@ struct SystemSettings {
 };
 
 struct Environment {
-  Clock clock;
+  Timers timers;
   MessageQueue queue;
   MessageBoxHost messageBoxes;
   SystemSettings settings;
 
-  // Pumps posted messages, then advances the clock by `ms`, pumping again after each step.
-  void Run(std::int64_t ms);
+  // Runs the posted messages, then the timers due by now, then the messages those posted; answers
+  // how many messages and ticks ran.
+  int Pump();
 };
 
 }  // namespace ui

@@ -5,15 +5,15 @@
 namespace ui {
 
 Timer::~Timer() {
-  if (clock_) clock_->Remove(this);
+  if (timers_) timers_->Remove(this);
 }
 
 void Timer::Rearm() {
-  if (!clock_) {
-    clock_ = &Env().clock;
-    clock_->Add(this);
+  if (!timers_) {
+    timers_ = &Env().timers;
+    timers_->Add(this);
   }
-  dueAt_ = clock_->Now() + interval_;
+  dueAt_ = timing::Now() + std::chrono::milliseconds(interval_);
 }
 
 void Timer::SetInterval(std::int64_t ms) {
@@ -31,7 +31,7 @@ void Timer::SetTimerEnabled(bool enabled) {
 
 void Timer::Fire() {
   // The next period starts before the tick, so a tick that changes the timer has the last word.
-  dueAt_ += interval_;
+  dueAt_ += std::chrono::milliseconds(interval_);
   ++ticks_;
   if (onTick) onTick();
 }

@@ -1,10 +1,12 @@
-// A timer control on its tree's test clock: it fires OnTick every Interval milliseconds while it is
-// enabled and its interval is not 0. Enabling it, or changing the interval, starts a new period.
+// A timer control on the process clock: it fires OnTick every Interval milliseconds while it is
+// enabled and its interval is not 0, when its tree pumps (Environment::Pump). Enabling it, or
+// changing the interval, starts a new period.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "timing/clock.h"
 #include "ui/widget.h"
 
 namespace ui {
@@ -21,8 +23,8 @@ class Timer : public Widget {
   void SetTimerEnabled(bool enabled);
   // Armed: enabled with a non-zero interval, so it will fire.
   bool Armed() const { return enabled_ && interval_ > 0; }
-  // When it fires next on the clock (meaningful while armed).
-  std::int64_t DueAt() const { return dueAt_; }
+  // When it falls due next (meaningful while armed).
+  timing::TimePoint DueAt() const { return dueAt_; }
   int TickCount() const { return ticks_; }
 
   std::function<void()> onTick;
@@ -31,13 +33,13 @@ class Timer : public Widget {
   std::u16string DumpDetails() const override;
 
  private:
-  friend class Clock;
+  friend class Timers;
   void Rearm();
   void Fire();
-  Clock* clock_ = nullptr;
+  Timers* timers_ = nullptr;
   std::int64_t interval_ = 0;
   bool enabled_ = false;
-  std::int64_t dueAt_ = 0;
+  timing::TimePoint dueAt_{};
   int ticks_ = 0;
 };
 

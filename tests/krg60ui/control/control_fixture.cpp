@@ -55,8 +55,16 @@ ControlTest::~ControlTest() {
 }
 
 void ControlTest::Answer(long code, const std::u16string& text) {
+  if (code == 0 && text.rfind(u"<DTMInfo state=", 0) == 0) dtm->stateNote = text;
   control->UpdateUI(code, text);
-  Env().queue.Pump();
+  Env().Pump();
+}
+
+std::vector<Request> ControlTest::PageRequests() const {
+  std::vector<Request> requests;
+  for (const Request& request : dtm->requests)
+    if (request.code != u"90") requests.push_back(request);
+  return requests;
 }
 
 std::u16string ControlTest::Attribute(const Request& request, int n) const {

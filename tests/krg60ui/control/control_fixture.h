@@ -10,6 +10,7 @@
 
 #include "krg60ui/control/user_cntrl.h"
 #include "recording_dtm.h"
+#include "timing/clock.h"
 
 namespace krg60ui_test {
 
@@ -35,20 +36,35 @@ class ControlTest : public ::testing::Test {
   ControlTest();
   ~ControlTest() override;
 
-  // Answers as the DTM's user-interface manager does, then lets the control's thread run it.
+  // Answers as the DTM's user-interface manager does, then lets the control's thread run it. A
+  // state answer is also what the stand-in answers the next state reads with.
   void Answer(long code, const std::u16string& text);
   void GoOnline() { Answer(0, kOnline); }
   // Lets the start-up requests go out and forgets them, for tests that run the clock.
   void PastStartUp() {
-    Env().clock.Advance(2000);
+    Advance(2000);
     dtm->requests.clear();
   }
+  // Moves the process clock by `ms`, then lets the control's thread run what fell due.
+  void Advance(std::int64_t ms) {
+    clock.Advance(std::chrono::milliseconds(ms));
+    Env().Pump();
+  }
   ui::Environment& Env() { return control->Window().Env(); }
-  const Request& LastRequest() const { return dtm->requests.back(); }
+  // The last request but the online-state reads that go with page reads and writes, once the
+  // control's thread has run what was answered (a write goes out on the answer of its state read).
+  Request LastRequest() {
+    Env().Pump();
+    const std::vector<Request> requests = PageRequests();
+    return requests.empty() ? Request{} : requests.back();
+  }
+  // The requests without the online-state reads (90) that go with page reads and writes.
+  std::vector<Request> PageRequests() const;
   std::u16string Attribute(const Request& request, int n) const;
   void ClickNode(const std::u16string& text) { ASSERT_TRUE(control->Tree().ClickNode(text)); }
   void SelectTab(const std::u16string& tabs, int tab) { ASSERT_TRUE(control->Tabs(tabs).SelectTab(tab)); }
 
+  timing::ManualClock clock;  // first: the control's timers run on it from the start
   com::ComPtr<RecordingDtm> dtm;
   com::ComPtr<krg60ui::UserCntrl> control;
 };

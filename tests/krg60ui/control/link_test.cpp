@@ -1,5 +1,7 @@
 // The control's link to its DTM: lock and registration, the request document, the connection
 // state that answers carry, and the start-up requests.
+#include <algorithm>
+
 #include "com/text.h"
 #include "control_fixture.h"
 #include "xml/dom.h"
@@ -7,7 +9,10 @@
 namespace krg60ui_test {
 namespace {
 
+using namespace std::chrono_literals;
+
 TEST(Link, RefusedLockRegistersNothing) {
+  timing::ManualClock clock;
   com::ComPtr<RecordingDtm> dtm(new RecordingDtm());
   dtm->grantsLock = false;
   com::ComPtr<krg60ui::UserCntrl> control(new krg60ui::UserCntrl());
@@ -19,31 +24,38 @@ TEST(Link, RefusedLockRegistersNothing) {
   EXPECT_EQ(released, VARIANT_TRUE);
   EXPECT_EQ(dtm->log, std::vector<std::u16string>{u"LockDataSet"});
   // Without a link the start-up timer still runs, quietly.
-  control->Window().Env().clock.Advance(2000);
+  clock.Advance(2000ms);
+  control->Window().Env().Pump();
   EXPECT_TRUE(dtm->requests.empty());
   EXPECT_EQ(control->pageName, u"Identification");
 }
 
 TEST(Link, InitAfterTheStartUpTimerStillSendsTheStartUpReadsOnce) {
+  timing::ManualClock clock;
   com::ComPtr<RecordingDtm> dtm(new RecordingDtm());
   com::ComPtr<krg60ui::UserCntrl> control(new krg60ui::UserCntrl());
   ui::Environment& env = control->Window().Env();
-  env.clock.Advance(5000);
+  clock.Advance(5000ms);
+  env.Pump();
   VARIANT_BOOL linked = VARIANT_FALSE;
   control->Init(u"id", dtm.get(), &linked);
   ASSERT_EQ(linked, VARIANT_TRUE);
   ASSERT_EQ(dtm->requests.size(), 2u);
   EXPECT_EQ(dtm->requests[0].code, u"90");
   EXPECT_EQ(dtm->requests[1].code, u"1");
-  env.clock.Advance(10000);
+  clock.Advance(10000ms);
+  env.Pump();
   EXPECT_EQ(dtm->requests.size(), 2u);
-  // The state answer then lets a write go out.
-  control->UpdateUI(0, u"<DTMInfo state='Online' />");
-  env.queue.Pump();
+  // With the DTM online a write goes out, once the state read before it is answered.
+  dtm->stateNote = u"<DTMInfo state='Online' />";
+  control->UpdateUI(0, dtm->stateNote);
+  env.Pump();
   ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
   ASSERT_TRUE(control->Combo(u"CmbBackupRestore").SelectText(u"Initial Value"));
   control->WriteButton().Click();
-  EXPECT_EQ(dtm->requests.back().kind, u"write");
+  env.Pump();
+  EXPECT_TRUE(std::any_of(dtm->requests.begin(), dtm->requests.end(),
+                          [](const Request& request) { return request.kind == u"write"; }));
   VARIANT_BOOL released = VARIANT_FALSE;
   control->PrepareToRelease(&released);
 }
@@ -106,9 +118,9 @@ TEST_F(ControlTest, ConnectionStateFollowsOnlyStateAnswers) {
 }
 
 TEST_F(ControlTest, StartUpReadsStateThenIdentificationOnce) {
-  Env().clock.Advance(1999);
+  Advance(1999);
   EXPECT_TRUE(dtm->requests.empty());
-  Env().clock.Advance(1);
+  Advance(1);
   ASSERT_EQ(dtm->requests.size(), 2u);
   EXPECT_EQ(dtm->requests[0].code, u"90");
   EXPECT_EQ(dtm->requests[1].code, u"1");
@@ -118,7 +130,7 @@ TEST_F(ControlTest, StartUpReadsStateThenIdentificationOnce) {
     for (const auto& [name, value] : attributes) EXPECT_EQ(value, u"None") << Narrow(name);
   }
   EXPECT_EQ(control->StatusBar().PanelText(4), u"");  // no state answer yet
-  Env().clock.Advance(10000);
+  Advance(10000);
   EXPECT_EQ(dtm->requests.size(), 2u);
 }
 

@@ -49,9 +49,9 @@ TEST_F(ControlTest, ObserveTabsPollUntilTheNextNavigation) {
   EXPECT_FALSE(control->WriteButton().Enabled());
   SelectTab(u"SSTabTRDView", 8);  // "AI 9"
   EXPECT_EQ(LastRequest().code, u"42");
-  const std::size_t sent = dtm->requests.size();
-  Env().clock.Advance(15000);
-  EXPECT_EQ(dtm->requests.size(), sent + 3);
+  const std::size_t sent = PageRequests().size();
+  Advance(15000);
+  EXPECT_EQ(PageRequests().size(), sent + 3);
   EXPECT_EQ(LastRequest().code, u"42");
   EXPECT_TRUE(control->TimerNamed(u"TimerTrd11View").Armed());
   SelectTab(u"SSTabTRDView", 10);  // "AO 1"
@@ -59,9 +59,9 @@ TEST_F(ControlTest, ObserveTabsPollUntilTheNextNavigation) {
   EXPECT_TRUE(control->TimerNamed(u"TimerTrd9View").Armed());
   EXPECT_FALSE(control->TimerNamed(u"TimerTrd11View").Armed());
   ClickNode(u"Factory");
-  const std::size_t afterClick = dtm->requests.size();
-  Env().clock.Advance(10000);
-  EXPECT_EQ(dtm->requests.size(), afterClick);
+  const std::size_t afterClick = PageRequests().size();
+  Advance(10000);
+  EXPECT_EQ(PageRequests().size(), afterClick);
 }
 
 TEST_F(ControlTest, TabsSendTheirCodes) {
@@ -106,8 +106,8 @@ TEST_F(ControlTest, DisconnectedClicksShowTheOfflinePageAndReadTheDataSetOnce) {
   ASSERT_EQ(Env().messageBoxes.Shown().size(), 2u);
   EXPECT_EQ(Env().messageBoxes.Shown()[0].text, u"Device is Disconnected!");
   EXPECT_EQ(Env().messageBoxes.Shown()[0].caption, u"Information");
-  ASSERT_EQ(dtm->requests.size(), 1u);
-  EXPECT_EQ(dtm->requests[0].code, u"91");
+  ASSERT_EQ(PageRequests().size(), 1u);
+  EXPECT_EQ(PageRequests()[0].code, u"91");
   EXPECT_TRUE(control->Frame(u"frmOffLineTrd").Visible());
   EXPECT_FALSE(control->Frame(u"frmFactory").Visible());
   EXPECT_TRUE(control->SaveButton().Enabled());

@@ -298,15 +298,16 @@ TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
   SelectTab(u"SSTabFactory", 1);
   control->Combo(u"CmbGSD").SelectText(u"Manufacturer Specific");
   control->WriteButton().Click();
+  Env().Pump();  // the state answer: the write goes
   ClickNode(u"Analog Input 5");
   SelectTab(u"SSTabAI", 4);
-  const std::size_t sent = dtm->requests.size();
-  Env().clock.Advance(2000);
-  ASSERT_EQ(dtm->requests.size(), sent + 1);
+  const std::size_t sent = PageRequests().size();
+  Advance(2000);
+  ASSERT_EQ(PageRequests().size(), sent + 1);
   EXPECT_EQ(LastRequest().code, u"7");
   EXPECT_EQ(Attribute(LastRequest(), 1), u"5");
-  Env().clock.Advance(5000);
-  EXPECT_EQ(dtm->requests.size(), sent + 1);
+  Advance(5000);
+  EXPECT_EQ(PageRequests().size(), sent + 1);
 
   // Disconnected at the tick: nothing is read.
   SelectTab(u"SSTabAI", 0);
@@ -318,9 +319,9 @@ TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
   control->WriteButton().Click();
   EXPECT_EQ(LastRequest().code, u"2");
   Answer(0, kOffline);
-  const std::size_t written = dtm->requests.size();
-  Env().clock.Advance(2000);
-  EXPECT_EQ(dtm->requests.size(), written);
+  const std::size_t written = PageRequests().size();
+  Advance(2000);
+  EXPECT_EQ(PageRequests().size(), written);
 }
 
 TEST_F(ControlTest, FactoryAnswerSelectsAllThreeChoices) {

@@ -1,5 +1,7 @@
 // A recording stand-in of KRG60PDTM as its control sees it: the data-set lock, the registration
-// and the requests, each logged in order. Answers are sent by the test through the control.
+// and the requests, each logged in order. Answers are sent by the test through the control, except
+// the answer of the online-state read (90), which goes as the DTM sends it: at once, with the state
+// the test last told the control (none before that).
 #pragma once
 
 #include <string>
@@ -25,6 +27,7 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
   std::vector<std::u16string> log;  // lock, register and unregister calls
   std::vector<Request> requests;
   fdt::IDtmActiveXControl* registered = nullptr;
+  std::u16string stateNote;  // what read 90 answers; empty: no answer
 
   HRESULT GetItem(const std::u16string&, com::Variant*) override { return E_NOTIMPL; }
   HRESULT SetItem(const std::u16string&, const com::Variant&, VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -59,6 +62,8 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
   HRESULT RequestRead(const std::u16string& code, const std::u16string& request, std::u16string*) override {
     if (failsRequests) return E_FAIL;
     requests.push_back({u"read", code, request});
+    if (code == u"90" && !stateNote.empty())
+      if (const auto control = com::QueryInterface<IUpdateUI>(registered)) control->UpdateUI(0, stateNote);
     return S_OK;
   }
 };

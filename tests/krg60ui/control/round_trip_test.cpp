@@ -26,9 +26,10 @@ void PrintTo(const TabCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-constexpr char16_t kValue[] = u"414587FD";                // 12.3457
-constexpr char16_t kScale[] = u"41A000004080000004BC02";  // 20, 4, unit 1212 "mA", decimal point 2
-constexpr char16_t kFloatStatus[] = u"414587FD5D";        // status 0x5D shares its text with 0x5C
+constexpr char16_t kValue[] = u"414587FD";                    // 12.3457
+constexpr char16_t kScale[] = u"41A000004080000004BC02";      // 20, 4, unit 1212 "mA", decimal point 2
+constexpr char16_t kOutputScale[] = u"41A000004080000004BC";  // 20, 4, unit 1212 "mA"
+constexpr char16_t kFloatStatus[] = u"414587FD5D";            // status 0x5D shares its text with 0x5C
 constexpr char16_t kSimulation[] = u"5D414587FD01";
 // "TAG-1" and 27 blanks: the tag as a device pads it to its 32 bytes.
 const std::u16string kTag = [] {
@@ -130,10 +131,11 @@ std::vector<TabCase> Cases() {
        u"Analog Output 1",
        {},
        800,
-       {{u"PVScale", u"42C8000000000000053E01"}, {u"OutScale", kScale}},
+       // The output's scales are 10-byte records, without a decimal point.
+       {{u"PVScale", u"42C8000000000000053E"}, {u"OutScale", kOutputScale}},
        {{u"txt 37", u"100.00"}, {u"cmbUnitPVScale", u"%"}, {u"txt 17", u"4.00"}, {u"cmbUnitOutScale", u"mA"}},
        u"8",
-       {u"42C8000000000000053E01", kScale, u"11"}},
+       {u"42C8000000000000053E", kOutputScale, u"11"}},
       {"AOModeBlockMan",
        u"Analog Output 2",
        {{u"SSTabAO", 1}},

@@ -141,8 +141,8 @@ TEST_F(ControlTest, OfflineReadThatFailedIsTriedAgain) {
   dtm->failsRequests = false;
   ClickNode(u"Transducer");
   ClickNode(u"Transducer");
-  ASSERT_EQ(dtm->requests.size(), 1u);
-  EXPECT_EQ(dtm->requests[0].code, u"91");
+  ASSERT_EQ(PageRequests().size(), 1u);
+  EXPECT_EQ(PageRequests()[0].code, u"91");
 }
 
 TEST_F(ControlTest, OfflinePageShowsEveryConnectionAndSaysWhySaveFailed) {

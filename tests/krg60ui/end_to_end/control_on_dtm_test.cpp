@@ -1,55 +1,19 @@
 // PrjKRG60PDTM on KRG60PDTM over the simulated bus: the start-up reads fill the identification page
 // from the device, and writes from the pages reach the slave by slot and index.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
-#include "com/text.h"
-#include "krg60_fixture.h"
+#include "control_on_krg60.h"
 #include "krg60ui/codecs/fields.h"
-#include "krg60ui/control/user_cntrl.h"
 
 namespace {
 
 using krg60::test::Access;
-
-class ControlOnKrg60 : public krg60::test::Krg60Test {
- protected:
-  ControlOnKrg60() : control(new krg60ui::UserCntrl()) {
-    VARIANT_BOOL linked = VARIANT_FALSE;
-    EXPECT_EQ(control->Init(u"invoke-7", dtm_.get(), &linked), S_OK);
-    EXPECT_EQ(linked, VARIANT_TRUE);
-  }
-  ~ControlOnKrg60() override {
-    VARIANT_BOOL released = VARIANT_FALSE;
-    control->PrepareToRelease(&released);
-  }
-
-  ui::Environment& Env() { return control->Window().Env(); }
-  // Runs the answers the DTM delivers until `done` holds.
-  template <class Condition>
-  bool PumpUntil(Condition&& done) {
-    return krg60::test::WaitUntil([&] {
-      Env().queue.Pump();
-      return done();
-    });
-  }
-  bool Reached(const Access& access) {
-    return PumpUntil([&] {
-      const auto accesses = Accesses();
-      return std::find(accesses.begin(), accesses.end(), access) != accesses.end();
-    });
-  }
-
-  com::ComPtr<krg60ui::UserCntrl> control;
-};
+using krg60ui_e2e::ControlOnKrg60;
 
 TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
   const std::u16string tag = krg60ui::mFunctions::VisibleStringToHex(u"TT-101");
   ASSERT_TRUE(bus_.Write(kAddress, 1, 118, tag).Ok());
   Connect();
 
-  Env().clock.Advance(2000);  // the start-up timer: online state, then the identification page
+  Advance(2000);  // the start-up timer: online state, then the identification page
   ASSERT_TRUE(PumpUntil([&] { return control->Txt(53).Text() == u"TT-101"; }));
   EXPECT_EQ(control->connectionState, u"Connected");
   EXPECT_EQ(control->StatusBar().PanelText(1), u"Connected");
@@ -70,7 +34,7 @@ TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
   control->WriteButton().Click();
   EXPECT_TRUE(Reached({1, 135, u"09CA"}));
   const auto before = Accesses().size();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return Accesses().size() >= before + 3; }));
   const auto accesses = Accesses();
   EXPECT_EQ(std::vector<Access>(accesses.begin() + static_cast<long>(before),
@@ -80,7 +44,7 @@ TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
 
 TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
   Connect();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Connected"; }));
   ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
   ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(8));  // "Trd 9"
@@ -97,7 +61,7 @@ TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
 }
 
 TEST_F(ControlOnKrg60, OfflinePageEditsAndSavesTheDataSet) {
-  Env().clock.Advance(2000);  // no communication: the DTM reports itself offline
+  Advance(2000);  // no communication: the DTM reports itself offline
   ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Disconnected"; }));
   ASSERT_TRUE(control->Tree().ClickNode(u"Factory"));
   EXPECT_EQ(Env().messageBoxes.Shown().back().text, u"Device is Disconnected!");
@@ -131,7 +95,7 @@ TEST_F(ControlOnKrg60, TheDevicesUnitAndSensorTypeAreShownAndKept) {
                            static_cast<std::uint8_t>(value.index), value.written)
                     .Ok());
   Connect();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return control->Frame(u"frmInfo").Visible(); }));
 
   ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 1"));
@@ -151,7 +115,7 @@ TEST_F(ControlOnKrg60, TheDevicesUnitAndSensorTypeAreShownAndKept) {
 // refused before anything reaches it.
 TEST_F(ControlOnKrg60, ATagIsReadBackAsWritten) {
   Connect();
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return control->Frame(u"frmInfo").Visible(); }));
 
   ASSERT_TRUE(control->Txt(53).Type(u"Temp\u03A9"));
@@ -166,7 +130,7 @@ TEST_F(ControlOnKrg60, ATagIsReadBackAsWritten) {
   for (const Access& access : Accesses()) EXPECT_NE(access.written.substr(0, 8), u"54656D70");
   // Only the read after the write can fill the box again.
   control->Txt(53).SetText({});
-  Env().clock.Advance(2000);
+  Advance(2000);
   EXPECT_TRUE(PumpUntil([&] { return control->Txt(53).Text() == tag; }));
 }
 
@@ -179,7 +143,7 @@ TEST_F(ControlOnKrg60, OfflineUnitsOutsideTheListsAreShownAndSaved) {
     dataSet.insert(dataSet.end(), {u"66", u"02", u"00", k == 1 ? milliampere : u"44548000C348000003E900"});
   dataSet.insert(dataSet.end(), {u"01", percent, u"01", milliampere});
   ASSERT_EQ(Write(u"92", dataSet), S_OK);
-  Env().clock.Advance(2000);
+  Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Disconnected"; }));
   ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
   ASSERT_TRUE(PumpUntil([&] { return control->Combo(u"cmbOffLineUnitOutputTRD(1)").Text() == u"mA"; }));
