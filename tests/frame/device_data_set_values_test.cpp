@@ -179,6 +179,15 @@ TEST_P(DeviceDtm, AnImportWithoutBusInformationKeepsTheAddressAndTakesTheRest) {
   xml::Node bus = document.SelectSingleNode(u"//BusInformation");
   ASSERT_TRUE(bus);
   bus.Parent().RemoveChild(bus);
+  // The last device variable gets another value of its length: the import must take it too.
+  const auto variables = document.SelectNodes(u"//fdt:DtmVariable");
+  ASSERT_GE(variables.size(), 2u);
+  const std::u16string name = variables.back().GetAttribute(u"name").value_or(u"");
+  xml::Node display = variables.back().SelectSingleNode(u".//fdt:Display");
+  const std::u16string held = display.GetAttribute(u"string").value_or(u"");
+  ASSERT_FALSE(held.empty());
+  const std::u16string offered(held.size(), held[0] == u'A' ? u'B' : u'A');
+  display.SetAttribute(u"string", offered);
   ok = VARIANT_FALSE;
   parameters->SetParameters(u"", document.Xml(), &ok);
   EXPECT_NE(ok, VARIANT_FALSE);
@@ -188,6 +197,10 @@ TEST_P(DeviceDtm, AnImportWithoutBusInformationKeepsTheAddressAndTakesTheRest) {
   ASSERT_TRUE(reexported.LoadXml(again));
   EXPECT_EQ(reexported.SelectSingleNode(u"//MasterSlaveBus").GetAttribute(u"busAddress"), u"17");
   EXPECT_EQ(reexported.SelectSingleNode(u"//DtmDevice").GetAttribute(u"fdt:tag"), u"Imported");
+  EXPECT_EQ(reexported.SelectSingleNode(u"//fdt:DtmVariable[@name='" + name + u"']//fdt:Display")
+                .GetAttribute(u"string"),
+            offered)
+      << Narrow(name);
 }
 
 // Reads the device cannot answer fail the upload, and the stored data set stays byte for byte.
