@@ -10,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devicedtm/family/command_request.h"
 #include "devicedtm/family/data_set_exchange.h"
-
-inline constexpr char16_t kNoValueGiven[] = u"None";
 
 // Why `value` cannot go into `variable`, which now holds `current`; nothing when it can.
 std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variable,

@@ -40,6 +40,9 @@ const ValueCase kValueCases[] = {
     {"Empty", [](const std::u16string&) { return std::u16string(); }, false, false},
 };
 
+// Values a KRN40 offline save takes: TargetDI1 .. DIOutDI4; a request giving more is refused.
+constexpr std::size_t kKrn40OfflineSaveValues = 20;
+
 struct DeviceCase {
   std::u16string progId;
   const ValueCase* value;
@@ -87,7 +90,10 @@ TEST_P(DataSetValues, AnOfflineSaveTakesOnlyValuesADeviceCanHold) {
   ASSERT_FALSE(before.empty());
   std::vector<std::u16string> values;
   for (const TagValue& element : before) values.push_back(element.value);
-  // A control sends every attribute its device's write takes: "None" (no value given) after the rows.
+  // A control sends the values its device's offline save takes (the KRN40's takes its first 20
+  // variables, every other device's all of them), then "None" (no value given) in every attribute
+  // the device's write requests carry.
+  if (LibraryOfProgId(GetParam().progId) == u"KRN40DTM") values.resize(kKrn40OfflineSaveValues);
   values.resize(std::max<std::size_t>(values.size(), 40), u"None");
   // As read, every value is taken and nothing changes.
   EXPECT_EQ(session.Send(true, u"92", values), S_OK);
