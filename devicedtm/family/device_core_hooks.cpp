@@ -14,6 +14,7 @@
 #include "dtmbase/function_manager.h"
 #include "dtmbase/language_support.h"
 #include "dtmbase/logger.h"
+#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
@@ -117,7 +118,7 @@ void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
 
 bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
   try {
-    ImportDataSet(DataSet(), document, m_oTag, m_oBusInformation, GetPersistenceManager().GetRepository());
+    ImportDataSet(Changes(), document, m_oTag, m_oBusInformation);
   } catch (const ComError& e) {
     // Refused values: the warning names them; the base library then answers the import false.
     Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
@@ -126,8 +127,12 @@ bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
   return true;
 }
 
+family::DataSetChanges CDeviceDtmCore::Changes() {
+  return {m_dataSetLock, DataSet(), GetPersistenceManager().GetRepository()};
+}
+
 long CDeviceDtmCore::GetOfflineViewData() {
-  GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet()));
+  GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet(), Changes().Marks()));
   return 0;
 }
 
@@ -146,9 +151,8 @@ long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
                    {}};
   OfferedValues offered(m_identity.dataSet().size());
   for (std::size_t k = 1; k <= takes && k < offered.size(); ++k) offered[k] = request.Value(k);
-  const OfferedValues taken = CheckOfferedValues(DataSet(), offered);
-  for (std::size_t row = 0; row < taken.size(); ++row)
-    if (taken[row]) DataSetVariable(row).SetValue(*taken[row]);
+  // A save that changes a value makes the data set differ from the device.
+  if (Changes().Change(CheckOfferedValues(DataSet(), offered))) SetDataSetState(kDataSetValidModified);
   GetPersistenceManager().NotifyModified();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "com/text.h"
@@ -67,11 +68,11 @@ class DataSetValues : public ::testing::TestWithParam<DeviceCase> {
     frame_->SaveProject();  // nothing is left modified
   }
 
-  // The offline view (read 91): every device variable with its text.
-  std::vector<TagValue> OfflineView(ControlSession& session) {
+  // The offline view (read 91): every device variable with its text, those of `modified` marked.
+  std::vector<TagValue> OfflineView(ControlSession& session, const std::set<std::u16string>& modified = {}) {
     const auto reply = session.Request(false, 91, {});
     EXPECT_TRUE(reply.has_value());
-    return reply ? ReplyElements(reply->text) : std::vector<TagValue>{};
+    return reply ? ReplyElements(reply->text, modified) : std::vector<TagValue>{};
   }
 
   std::ostringstream out_;
@@ -101,7 +102,9 @@ TEST_P(DataSetValues, AnOfflineSaveTakesOnlyValuesADeviceCanHold) {
 
   values[0] = value.offered(values[0]);
   const HRESULT written = session.Send(true, u"92", values);
-  const std::vector<TagValue> after = OfflineView(session);
+  // A value the save changed differs from the device now: the view marks it.
+  const std::vector<TagValue> after = OfflineView(
+      session, value.changes ? std::set<std::u16string>{before[0].tag} : std::set<std::u16string>{});
   ASSERT_EQ(after.size(), before.size());
   if (!value.taken) {
     EXPECT_EQ(written, E_INVALIDARG);

@@ -184,6 +184,26 @@ TEST(DtmframeProject, AnUploadIsKeptInTheProjectAndAFailedOneLeavesTheFileAsItWa
   EXPECT_EQ(ReadText(file), uploadedFile);
 }
 
+// An offline save after a download makes the project's data set differ from the device until the
+// next download; the offline view marks the value that differs.
+TEST(DtmframeProject, AnOfflineSaveAfterADownloadLeavesTheDataSetModifiedUntilTheNextDownload) {
+  TempDirectory dir;
+  const std::string file = dir.File("plant.xml");
+  ASSERT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  ASSERT_EQ(RunDtmframe("download --project " + file + " 2").exitCode, 0);
+  EXPECT_TRUE(Has(RunDtmframe("project show " + file).out, "state allDataLoaded")) << ReadText(file);
+  const ProgramRun saved = RunDtmframe("request --project " + file + " 2 write 92 AA");
+  EXPECT_EQ(saved.exitCode, 0) << saved.out;
+  const ProgramRun shown = RunDtmframe("project show " + file);
+  EXPECT_FALSE(Has(shown.out, "state allDataLoaded")) << shown.out;
+  EXPECT_TRUE(Has(shown.out, "state validModified")) << shown.out;
+  const ProgramRun view = RunDtmframe("request --project " + file + " 2 read 91");
+  EXPECT_TRUE(Has(view.out, "tag=\"TargetDI1\" value=\"AA\" enabled=\"1\" modified=\"1\"")) << view.out;
+  EXPECT_TRUE(Has(view.out, "tag=\"InvertDI1\" value=\"00\" enabled=\"1\" modified=\"0\"")) << view.out;
+  ASSERT_EQ(RunDtmframe("download --project " + file + " 2").exitCode, 0);
+  EXPECT_TRUE(Has(RunDtmframe("project show " + file).out, "state allDataLoaded")) << ReadText(file);
+}
+
 TEST(DtmframeProject, ADtmTheProjectCannotWorkOnIsAUsageError) {
   TempDirectory dir;
   const std::string file = dir.File("plant.xml");

@@ -2,6 +2,7 @@
 // offline data set (91) and the offline save (92): the values it takes, "None" and the values it
 // refuses.
 #include <algorithm>
+#include <set>
 
 #include "com/text.h"
 #include "dtmbase/logger.h"
@@ -85,8 +86,12 @@ TEST_P(Requests, TheOfflineSaveTakesValuesOfEachLengthKeepsNoneAndAsksTheFrameTo
   EXPECT_TRUE(Replies().empty());  // a save sends no reply of its own
   EXPECT_GT(FrameLog().Count("SaveRequest"), saves);
   EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
+  // The offline view marks every value the save changed.
+  std::set<std::u16string> changed;
+  for (std::size_t row = 1; row < Table().size(); ++row)
+    if (Value(row) != before[row]) changed.insert(Table()[row].name);
   ASSERT_EQ(Read(u"91"), S_OK);
-  const auto elements = ReplyElements(Replies().back().second);
+  const auto elements = ReplyElements(Replies().back().second, changed);
   ASSERT_EQ(elements.size(), Table().size() - 1);
   EXPECT_EQ(elements[0], (TagValue{Table()[1].name, values[0]}));
   EXPECT_EQ(elements[3], (TagValue{Table()[4].name, before[4]}));
