@@ -147,7 +147,6 @@ class CDeviceDtmCore : public CDTMBase {
   // left to give.
   static void FailShutdownThreadForTests(bool fail);
 
- protected:
   // The device DTM's pages, which ReadBlock and WriteBlock run on their side's page-access object:
   // the identity's unless a device builds its own. It outlives the worker: a static of the library,
   // or a member of a core whose threads stop (at the object's last release) before it goes.

@@ -110,6 +110,9 @@ struct WritePage {
   std::vector<WriteValue> writes;  // in device order
 };
 
+// The byte count of the device's parameter at an address, or none where the DTM does not know it.
+using ParameterBytes = std::optional<std::size_t> (*)(const Address& address);
+
 // The usual shape of a write page: request attribute `firstAttribute` + k goes to the k-th address,
 // in list order, unconditionally.
 std::vector<WriteValue> InAttributeOrder(const std::vector<Address>& to, int firstAttribute = 1);

@@ -76,7 +76,8 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
       {"request KRN40DTM.DTMCore.1 write 92 0102", 1, "dtmframe: refused: invalid argument (0x80070057)"},
       // A value the DTM cannot write: its logged error is shown and the exit code says it failed.
       {"--trace request KRN40DTM.DTMCore.1 write 1 hello", 1,
-       "KRN40: error: WriteTag: writing (1, 118) failed"},
+       "KRN40: error: WriteTag: nothing written (Attribute1 for (1, 118): the value 'hello' is not "
+       "hexadecimal text of whole bytes)"},
       // Codes no page answers, read and write.
       {"request KRN40DTM.DTMCore.1 read 60", 1, "no page of DTM2 (KRN40DTM.DTMCore.1) answers read code 60"},
       {"request KRN40DTM.DTMCore.1 write 60 01", 1, "KRN40: warning: No page serves write code 60"},
@@ -95,6 +96,18 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
     else
       EXPECT_TRUE(Has(run.err, c.err)) << c.arguments << "\n" << run.err;
   }
+}
+
+// A page with a value not given puts nothing on the bus, not even the values before it.
+TEST(DtmframeRequest, APageWithAValueNotGivenPutsNothingOnTheBus) {
+  TempDirectory dir;
+  const SplitRun run = RunSplit(dir, "--trace request KRG60PDTM.DTMCore.1 write 2 01 4120000040800000");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_FALSE(Has(run.out, "trace: write")) << run.out;
+  EXPECT_TRUE(Has(run.err,
+                  "KRG60-P: error: WriteAIBasicSettings: nothing written (Attribute3 for (1, 32): no "
+                  "value is given; Attribute4 for (1, 28): no value is given)"))
+      << run.err;
 }
 
 TEST(DtmframeOptions, GlobalOptionsGoBeforeOrAfterTheCommand) {

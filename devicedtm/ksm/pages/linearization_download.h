@@ -34,7 +34,8 @@ struct TablePoint {
 std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request);
 
 // Writes the table's sequence to `slot`, each write guarded on its own (a failure is logged under
-// `tag`), with the pause after each point. A request whose points cannot be taken writes nothing.
+// `tag`), with the pause after each point. A request whose points cannot be taken, or one of whose
+// values cannot be sent, writes nothing and logs why.
 void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
                                 const std::u16string& tag);
 

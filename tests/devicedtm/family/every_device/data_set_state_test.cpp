@@ -2,12 +2,13 @@
 // offline save, an import) that changes a value marks it in the offline view and makes the data set
 // modified until a transfer makes the two equal again; a download sends the values as they stood
 // when it began, and a change made meanwhile leaves the data set modified.
+#include "dtmbase/persistence/data_set_state.h"
+
 #include <atomic>
 #include <set>
 
 #include "com/stream.h"
 #include "com/text.h"
-#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "every_device/any_device.h"
 #include "support/device_dtm_helpers.h"

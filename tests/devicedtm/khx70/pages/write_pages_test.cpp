@@ -122,16 +122,20 @@ INSTANTIATE_TEST_SUITE_P(AllCodes, WritePages, testing::ValuesIn(WriteCases()),
 
 using WriteDispatch = Khx70Test;
 
-// Texts that are not whole bytes of hex never reach the device, "None" of the commands that write
-// every value included; the command's other values are still written.
-TEST_F(WriteDispatch, MalformedValuesAreNotSentAndTheOthersStillAre) {
+// A text that is not whole bytes of hex, or "None" on a command that writes every value, keeps the
+// whole command from the device, its sound values included.
+TEST_F(WriteDispatch, AMalformedValueKeepsTheWholeCommandFromTheDevice) {
   Connect();
+  const std::u16string before = SlaveValue(1, 28);
   const std::u16string scale = krn::test::FitHex(A4, ParameterBytes(1, 28));
-  EXPECT_EQ(WriteCommand(u"12", {u"None", u"ABC", u"XY", scale}), (Update{0, u""}));
-  const auto accesses = TakeAccesses();
-  ASSERT_EQ(accesses.size(), 1u);
-  EXPECT_EQ(accesses[0].index, 28);
-  EXPECT_EQ(SlaveValue(1, 28), scale);
+  ASSERT_NE(scale, before);
+  for (const std::vector<std::u16string>& values :
+       {std::vector<std::u16string>{u"None", u"ABC", u"XY", scale},
+        std::vector<std::u16string>{u"None", A2, A3, scale},
+        std::vector<std::u16string>{A1, A2, u"XY", scale}})
+    EXPECT_EQ(WriteCommand(u"12", values), (Update{0, u""}));
+  EXPECT_TRUE(TakeAccesses().empty());
+  EXPECT_EQ(SlaveValue(1, 28), before);
 }
 
 TEST_F(WriteDispatch, AParameterTheDeviceRefusesDoesNotStopTheNextWrites) {
