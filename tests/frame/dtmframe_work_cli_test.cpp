@@ -98,15 +98,18 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
   }
 }
 
-// A page with a value not given puts nothing on the bus, not even the values before it.
-TEST(DtmframeRequest, APageWithAValueNotGivenPutsNothingOnTheBus) {
+// A page with a value of another length than its parameter's, or not given, puts nothing on the
+// bus, not even the values before it.
+TEST(DtmframeRequest, APageWithAnUnsoundValuePutsNothingOnTheBus) {
   TempDirectory dir;
   const SplitRun run = RunSplit(dir, "--trace request KRG60PDTM.DTMCore.1 write 2 01 4120000040800000");
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_FALSE(Has(run.out, "trace: write")) << run.out;
-  EXPECT_TRUE(Has(run.err,
-                  "KRG60-P: error: WriteAIBasicSettings: nothing written (Attribute3 for (1, 32): no "
-                  "value is given; Attribute4 for (1, 28): no value is given)"))
+  EXPECT_TRUE(
+      Has(run.err,
+          "KRG60-P: error: WriteAIBasicSettings: nothing written (Attribute2 for (1, 30): the value "
+          "'4120000040800000' has 8 bytes where the parameter has 2; Attribute3 for (1, 32): no value is "
+          "given; Attribute4 for (1, 28): no value is given)"))
       << run.err;
 }
 

@@ -48,13 +48,14 @@ class WritePageChecks : public EveryDevice {
 
   // Runs write `code` and answers the errors it logged, text and detail.
   std::vector<std::pair<std::u16string, std::u16string>> RunWrite(std::int32_t code,
-                                                                   const std::vector<std::u16string>& values) {
+                                                                  const std::vector<std::u16string>& values) {
     CLogger::Instance().ClearEntries();
     const std::size_t before = Replies().size();
     std::u16string reply;
-    EXPECT_EQ(dtm_.ui->RequestWrite(com::FormatDecimal(code),
-                                    krn::test::RequestDocument(values, Identity().writeRequestValues), &reply),
-              S_OK);
+    EXPECT_EQ(
+        dtm_.ui->RequestWrite(com::FormatDecimal(code),
+                              krn::test::RequestDocument(values, Identity().writeRequestValues), &reply),
+        S_OK);
     EXPECT_TRUE(WaitUntil([&] { return Replies().size() > before; }));
     std::vector<std::pair<std::u16string, std::u16string>> errors;
     for (const LogEntry& entry : CLogger::Instance().Entries())
@@ -81,18 +82,26 @@ TEST_P(WritePageChecks, APageWithAnUnsoundValueWritesNothing) {
   ASSERT_TRUE(sound) << "no page writes two parameters";
   const pages::WriteValue& last = sound->page->writes.back();
   const bool skipsNone = sound->page->skipNone || last.skipNone;
-  for (const std::u16string unsound : {u"XYZ", u"None"}) {
+  const std::u16string held = sound->attributes[last.attribute - 1];
+  const std::u16string longer = held + u"00";
+  const auto decimal = [](std::size_t n) { return com::FormatDecimal(static_cast<std::int64_t>(n)); };
+  const bool knowsLengths = Core().Pages().parameterBytes != nullptr;
+  for (const std::u16string& unsound : {std::u16string(u"XYZ"), std::u16string(u"None"), longer}) {
     if (unsound == u"None" && skipsNone) continue;
+    if (unsound == longer && !knowsLengths) continue;
     auto values = sound->attributes;
     values[last.attribute - 1] = unsound;
     const std::u16string handler = com::FromUtf8(sound->page->handler);
-    const std::u16string reason =
-        unsound == u"None" ? u"no value is given" : u"the value 'XYZ' is not hexadecimal text of whole bytes";
-    EXPECT_EQ(RunWrite(sound->page->code, values),
-              (std::vector<std::pair<std::u16string, std::u16string>>{
-                  {handler + u": nothing written", u"Attribute" + com::FormatDecimal(last.attribute) +
-                                                        u" for " + Text(sound->writes.back()) + u": " +
-                                                        reason}}))
+    const std::u16string reason = unsound == u"None" ? u"no value is given"
+                                  : unsound == longer
+                                      ? u"the value '" + longer + u"' has " + decimal(longer.size() / 2) +
+                                            u" bytes where the parameter has " + decimal(held.size() / 2)
+                                      : u"the value 'XYZ' is not hexadecimal text of whole bytes";
+    EXPECT_EQ(
+        RunWrite(sound->page->code, values),
+        (std::vector<std::pair<std::u16string, std::u16string>>{
+            {handler + u": nothing written", u"Attribute" + com::FormatDecimal(last.attribute) + u" for " +
+                                                 Text(sound->writes.back()) + u": " + reason}}))
         << Narrow(unsound);
     EXPECT_EQ(WritesSeen(), 0u) << Narrow(unsound);
   }
@@ -107,7 +116,8 @@ TEST_P(WritePageChecks, APageTheBusFailsAfterAWriteSaysWhichParametersItWrote) {
   const auto sound = SoundPage();
   ASSERT_TRUE(sound) << "no page writes two parameters";
   const Address failing = sound->writes.back();
-  bus_.FailParameter(kAddress, static_cast<std::uint8_t>(failing.slot), static_cast<std::uint8_t>(failing.index));
+  bus_.FailParameter(kAddress, static_cast<std::uint8_t>(failing.slot),
+                     static_cast<std::uint8_t>(failing.index));
   const auto errors = RunWrite(sound->page->code, sound->attributes);
   std::u16string written;
   for (std::size_t n = 0; n + 1 < sound->writes.size(); ++n)
@@ -117,6 +127,24 @@ TEST_P(WritePageChecks, APageTheBusFailsAfterAWriteSaysWhichParametersItWrote) {
                                com::FromUtf8(sound->page->handler) + u": written in part",
                                u"written " + written + u"; not written " + Text(failing)}));
   EXPECT_EQ(WritesSeen(), sound->writes.size());
+}
+
+// The lengths the DTM checks values against are those of its device: every parameter a write page
+// writes, in every block its selector reaches, that the device holds.
+TEST_P(WritePageChecks, TheLengthsValuesAreCheckedAgainstAreTheDevicesOwn) {
+  const pages::ParameterBytes bytes = Core().Pages().parameterBytes;
+  if (bytes == nullptr) GTEST_SKIP() << "the DTM checks no lengths";
+  for (const auto& [code, page] : Core().Pages().writes) {
+    const std::int32_t last = page.selector.attribute == 0 ? page.selector.first : page.selector.last;
+    for (std::int32_t slot = page.selector.first; slot <= last; ++slot)
+      for (const pages::WriteValue& write : page.writes) {
+        const Address to = pages::Resolve(write.to, slot);
+        const auto held =
+            bus_.Value(kAddress, static_cast<std::uint8_t>(to.slot), static_cast<std::uint8_t>(to.index));
+        if (!held) continue;  // the device refuses the write whatever its length
+        EXPECT_EQ(bytes(to), held->size()) << "write " << code << " " << Narrow(Text(to));
+      }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WritePageChecks, testing::ValuesIn(FamilyDevices()),

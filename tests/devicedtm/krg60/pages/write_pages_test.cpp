@@ -110,7 +110,8 @@ TEST_F(WritePageEdges, ARefusedWriteIsFollowedByTheRestOfThePage) {
   bus_.Unplug(kAddress);
   bus_.Plug(kAddress, std::move(slave));
   Connect();
-  ASSERT_EQ(Write(u"24", {u"05", u"0008", u"FF", u"5445", u"02", u"01"}), S_OK);
+  // The mnemonic has the 16 bytes of its parameter.
+  ASSERT_EQ(Write(u"24", {u"05", u"0008", u"FF", u"54452020202020202020202020202020", u"02", u"01"}), S_OK);
   EXPECT_EQ(WaitForReplies(1), (std::vector<Update>{{0, u""}}));
   EXPECT_EQ(Accesses().size(), 6u);
   EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, 14, 24)), DeviceValue(14, 24));
