@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "devicedtm/family/block_pages.h"
+#include "devicedtm/family/data_set_variable.h"
+#include "devicedtm/family/page_rows.h"
 
 namespace family::pages {
 
@@ -27,5 +32,13 @@ inline constexpr ParameterSize kAnalogOutputBlock[] = {{21, 1}, {22, 3}, {25, 5}
 // The byte count of the parameter at `index` of a group of `sizes` whose first index is `first`.
 std::optional<std::size_t> SizeAt(std::span<const ParameterSize> sizes, std::int32_t index,
                                   std::int32_t first = 0);
+
+// The byte count of a parameter of the physical block (in slot 1, beside the first AI block) or of
+// the AI and AO blocks in their slots; none for any other.
+std::optional<std::size_t> PaBlockSizeAt(const Address& address, BlockSlots ai, BlockSlots ao);
+
+// The byte count of the device variable of `dataSet` at (slot, index), which a page may write too.
+std::optional<std::size_t> DataSetSizeAt(const std::vector<DataSetVariable>& dataSet, std::int32_t slot,
+                                         std::int32_t index);
 
 }  // namespace family::pages

@@ -1,8 +1,8 @@
 // The byte counts of the KRG60-P's parameters its write pages write, by slot: the physical block
 // beside AI 1 in slot 1, the AI blocks in slots 1-10, the AO blocks in 11 and 12, the transducer
 // inputs in 13 and the display in 14.
-#include "devicedtm/krg60/pages/read_pages.h"
 #include "devicedtm/family/pa_block_bytes.h"
+#include "devicedtm/krg60/pages/read_pages.h"
 
 namespace krg60::pages {
 namespace {
@@ -22,7 +22,9 @@ std::optional<std::size_t> TransducerBytes(std::int32_t index) {
   for (int n = 1; n <= kInputs; ++n) {
     const InputIndexes input = TransducerInput(n);
     const std::int32_t first = n <= 8 ? input.primaryValue : input.type;
-    if (const auto size = SizeAt(n <= 8 ? std::span<const ParameterSize>(kSensorInput) : std::span<const ParameterSize>(kMeasuredInput), index, first))
+    if (const auto size = SizeAt(n <= 8 ? std::span<const ParameterSize>(kSensorInput)
+                                        : std::span<const ParameterSize>(kMeasuredInput),
+                                 index, first))
       return size;
   }
   return std::nullopt;
@@ -38,13 +40,9 @@ std::optional<std::size_t> DisplayBytes(std::int32_t index) {
 }  // namespace
 
 std::optional<std::size_t> ParameterBytes(const Address& address) {
-  const std::int32_t slot = address.slot, index = address.index;
-  if (slot == 1)
-    if (const auto size = SizeAt(kPhysicalBlock, index)) return size;
-  if (slot >= kAISlots.first && slot <= kAISlots.last) return SizeAt(kAnalogInputBlock, index);
-  if (slot >= kAOSlots.first && slot <= kAOSlots.last) return SizeAt(kAnalogOutputBlock, index);
-  if (slot == kTransducerSlot) return TransducerBytes(index);
-  if (slot == kDisplaySlot) return DisplayBytes(index);
+  if (const auto size = PaBlockSizeAt(address, kAISlots, kAOSlots)) return size;
+  if (address.slot == kTransducerSlot) return TransducerBytes(address.index);
+  if (address.slot == kDisplaySlot) return DisplayBytes(address.index);
   return std::nullopt;
 }
 

@@ -233,7 +233,7 @@ TEST_F(WritePages, AValueThePageMayNotSendWritesNothingOfThePageUnlessThePageSki
 }
 
 // Write 19 writes the target mode, then the one value the requested mode makes writable. A mode
-// text that is not hex of whole bytes is not sent, and no value follows it.
+// text that is not one byte of hex (the mode's length) is not sent, and no value follows it.
 TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
   const struct {
     std::u16string mode;
@@ -252,10 +252,9 @@ TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
     if (mode.index != 0) more.push_back({expected::s, mode.index, mode.attribute});
     auto attributes = Attributes(page, u"9", 9, more);
     attributes[1] = mode.mode;
-    const bool wellFormed = mode.mode.size() % 2 == 0;
-    const bool taken = mode.mode.size() == 2;  // the mode is one byte: the device refuses "0010"
+    const bool taken = mode.mode.size() == 2;  // the mode is one byte: "0010" is not sent either
     std::vector<Write> writes;
-    if (wellFormed) writes.push_back({expected::s, 21, 2});
+    if (taken) writes.push_back({expected::s, 21, 2});
     if (mode.index != 0) writes.push_back({expected::s, mode.index, mode.attribute});
     const auto records = Records(writes, 9, attributes);
     EXPECT_EQ(WriteCommand(u"19", attributes), kEmptyReply);
