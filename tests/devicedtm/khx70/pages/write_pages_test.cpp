@@ -143,8 +143,13 @@ TEST_F(WriteDispatch, AParameterTheDeviceRefusesDoesNotStopTheNextWrites) {
   slave.SetParameter(1, 37, {0x00, 0x00, 0x00, 0x01}, false);
   bus_.Plug(kAddress, std::move(slave));
   Connect();
+  // Each limit and the hysteresis with their parameters' lengths.
   const std::u16string hysteresis = krn::test::FitHex(A5, ParameterBytes(1, 35));
-  EXPECT_EQ(WriteCommand(u"13", {A1, A2, A3, A4, hysteresis}), (Update{0, u""}));
+  EXPECT_EQ(WriteCommand(u"13", {krn::test::FitHex(A1, ParameterBytes(1, 37)),
+                                 krn::test::FitHex(A2, ParameterBytes(1, 39)),
+                                 krn::test::FitHex(A3, ParameterBytes(1, 43)),
+                                 krn::test::FitHex(A4, ParameterBytes(1, 41)), hysteresis}),
+            (Update{0, u""}));
   EXPECT_EQ(TakeAccesses().size(), 5u);
   EXPECT_EQ(SlaveValue(1, 37), u"00000001");
   EXPECT_EQ(SlaveValue(1, 35), hysteresis);
