@@ -107,7 +107,7 @@ void LogNotConnected(std::string_view handler, const std::u16string& tag) {
 }
 
 bool CheckWrites(const std::vector<PlannedWrite>& writes, std::string_view handler, const std::u16string& tag,
-                 ParameterBytes bytes) {
+                 const ParameterBytes& bytes) {
   std::u16string problems;
   for (const PlannedWrite& write : writes) {
     const std::optional<std::size_t> expected = bytes ? bytes(write.to) : std::nullopt;
@@ -134,7 +134,7 @@ void WriteTally::Report() const {
 }
 
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
-              const std::u16string& tag, ParameterBytes bytes) {
+              const std::u16string& tag, const ParameterBytes& bytes) {
   try {
     if (!Connected(device)) {
       LogNotConnected(page.handler, tag);

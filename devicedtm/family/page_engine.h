@@ -52,7 +52,7 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
 // logged once; a block selector that names no block writes the first block with a warning. Never
 // touches a reply.
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
-              const std::u16string& tag, ParameterBytes bytes = nullptr);
+              const std::u16string& tag, const ParameterBytes& bytes = {});
 
 // What a write page, also a device's own, does around its writes: every value is checked before the
 // first write, and a page the bus fails after a write went through says which parameters it wrote.
@@ -64,7 +64,7 @@ struct PlannedWrite {
 // True when every value can be sent; otherwise one error under `tag` ("<handler>: nothing written")
 // names each value that cannot, and why.
 bool CheckWrites(const std::vector<PlannedWrite>& writes, std::string_view handler, const std::u16string& tag,
-                 ParameterBytes bytes = nullptr);
+                 const ParameterBytes& bytes = {});
 
 // The writes of one page as they are made (each as WriteOrLog makes it); Report then logs, when a
 // write failed after another went through, which parameters were written and which not.

@@ -16,10 +16,9 @@ constexpr ParameterSize kAnalogInput[] = {{21, 1}, {22, 3}, {23, 8}, {26, 5}, {2
                                           {39, 4}, {41, 4}, {43, 4}, {50, 6}};
 constexpr ParameterSize kPhysical[] = {{118, 32}, {119, 16}, {124, 16}, {125, 2}, {126, 2}, {127, 16},
                                        {128, 16}, {134, 2},  {135, 2},  {140, 1}, {143, 2}, {145, 1}};
-constexpr ParameterSize kTransducer[] = {{21, 1},  {24, 5}, {25, 2}, {26, 5}, {27, 5}, {28, 1},
-                                         {30, 1},  {35, 4}, {36, 4}, {37, 4}, {38, 4}, {49, 5},
-                                         {50, 1},  {52, 1}, {78, 10}, {79, 4}, {80, 4}, {84, 1},
-                                         {85, 1},  {86, 1}, {88, 16}, {89, 32}};
+constexpr ParameterSize kTransducer[] = {
+    {21, 1}, {24, 5}, {25, 2}, {26, 5},  {27, 5}, {28, 1}, {30, 1}, {35, 4}, {36, 4}, {37, 4},  {38, 4},
+    {49, 5}, {50, 1}, {52, 1}, {78, 10}, {79, 4}, {80, 4}, {84, 1}, {85, 1}, {86, 1}, {88, 16}, {89, 32}};
 // Lines 1 to 3 from 24, 30 and 36 and line 4 from 50: function block, relative index, element,
 // mnemonic, decimal point, alphanumeric flag; the switch and the bar graph at 48 and 49.
 constexpr ParameterSize kDisplayLine[] = {{0, 1}, {1, 1}, {2, 1}, {3, 8}, {4, 1}, {5, 1}};

@@ -29,22 +29,6 @@ std::u16string Entry(std::size_t point) {  // point 1 .. 21
   return {kDigits[n / 16], kDigits[n % 16]};
 }
 
-// The byte counts of the table parameters, which every value is checked against before the first
-// write.
-std::optional<std::size_t> TableParameterBytes(const family::pages::Address& address) {
-  switch (address.index) {
-    case kLinearizationType:
-    case kNumberOfPoints:
-    case kTableEntry:
-    case kTableOperation:
-      return 1;
-    case kEntryValue:
-      return kPointDigits / 2;
-    default:
-      return std::nullopt;
-  }
-}
-
 }  // namespace
 
 std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request) {
@@ -67,7 +51,7 @@ std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request) {
 }
 
 void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
-                                const std::u16string& tag) {
+                                const std::u16string& tag, const family::pages::ParameterBytes& bytes) {
   const std::optional<std::vector<TablePoint>> points = TablePoints(request);
   if (!points) {
     KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(kLinearizationHandler) + u": nothing written",
@@ -88,7 +72,7 @@ void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot,
     plan(kEntryValue, (*points)[n].value, point);
   }
   plan(kTableOperation, kCloseTable, u"the closing");
-  if (!family::pages::CheckWrites(writes, kLinearizationHandler, tag, TableParameterBytes)) return;
+  if (!family::pages::CheckWrites(writes, kLinearizationHandler, tag, bytes)) return;
 
   // One refused write costs that write alone; the table is still closed.
   family::pages::WriteTally tally(device, kLinearizationHandler, tag);

@@ -82,14 +82,17 @@ PageSet BuildPageSet(const BlockLayout& layout) {
     if (!layout.Serves(source.devices)) continue;
     for (std::int32_t code : source.codes) set.writes.emplace(code, BuildWritePage(layout, source, code));
   }
+  set.parameterBytes = [layout](const family::pages::Address& address) {
+    return ParameterBytes(layout, address);
+  };
   set.requestReads.emplace(kParamValueCode, [monitor = BuildMonitor(layout)](const UIRequest& request) {
     return ParamValuePage(monitor, request);
   });
   if (layout.Has(Block::Transducer)) {
     const std::uint8_t slot = layout.SlotOf(Block::Transducer);
-    auto download = [slot](CProfibusPAUtilities& device, const UIRequest& request,
-                           const std::u16string& tag) {
-      DownloadLinearizationTable(device, slot, request, tag);
+    auto download = [slot, bytes = set.parameterBytes](CProfibusPAUtilities& device, const UIRequest& request,
+                                                       const std::u16string& tag) {
+      DownloadLinearizationTable(device, slot, request, tag, bytes);
     };
     set.ownWrites.emplace(kLinearizationDownloadCode,
                           family::pages::OwnWritePage{kLinearizationHandler, download});

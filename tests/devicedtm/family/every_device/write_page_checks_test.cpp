@@ -132,7 +132,7 @@ TEST_P(WritePageChecks, APageTheBusFailsAfterAWriteSaysWhichParametersItWrote) {
 // The lengths the DTM checks values against are those of its device: every parameter a write page
 // writes, in every block its selector reaches, that the device holds.
 TEST_P(WritePageChecks, TheLengthsValuesAreCheckedAgainstAreTheDevicesOwn) {
-  const pages::ParameterBytes bytes = Core().Pages().parameterBytes;
+  const pages::ParameterBytes& bytes = Core().Pages().parameterBytes;
   if (bytes == nullptr) GTEST_SKIP() << "the DTM checks no lengths";
   for (const auto& [code, page] : Core().Pages().writes) {
     const std::int32_t last = page.selector.attribute == 0 ? page.selector.first : page.selector.last;

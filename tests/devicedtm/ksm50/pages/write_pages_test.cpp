@@ -114,6 +114,30 @@ TEST_F(WritePagesTest, AFailedTableWriteIsLoggedAndTheTableIsStillClosed) {
   EXPECT_EQ(accesses.back(), (ksm::test::Access{true, 3, 58}));
 }
 
+// A point that is no value, or a number of points of another length, keeps the whole table from the
+// device: half a table must not reach it.
+TEST_F(WritePagesTest, ATableWithAnUnsoundValueWritesNothing) {
+  const struct {
+    std::u16string points, firstPair, why;
+  } cases[] = {
+      {u"02", u"0000000000000000ZZZZZZZZZZZZZZZZ",
+       u"point 2 for (3, 60): the value 'ZZZZZZZZZZZZZZZZ' is not hexadecimal text of whole bytes"},
+      {u"0002", u"00000000000000001111111111111111",
+       u"Attribute1 for (3, 54): the value '0002' has 2 bytes where the parameter has 1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::u16string> values(13, std::u16string(32, u'1'));
+    values[0] = c.points;
+    values[1] = c.firstPair;
+    values[12] = u"Yes";
+    CLogger::Instance().ClearEntries();
+    EXPECT_EQ(WritePage(u"6", values), (Update{0, u""}));
+    EXPECT_TRUE(TakeAccesses().empty());
+    EXPECT_EQ(LoggedErrors(), (std::vector<std::pair<std::u16string, std::u16string>>{
+                                  {u"WriteLinearizationTable: nothing written", c.why}}));
+  }
+}
+
 TEST_F(WritePagesTest, CodesWithoutAPageAnswerEmptyAndWriteNothing) {
   for (const char16_t* code : {u"47", u"0", u"91", u"x"})
     EXPECT_EQ(WritePage(code), (Update{0, u""})) << Narrow(code);
