@@ -14,12 +14,18 @@ enum CommandKind : std::int32_t {
   DownloadAll = 4,
 };
 
+// The text of a request value that carries nothing.
+inline constexpr char16_t kNoValueGiven[] = u"None";
+
 // One parsed request: the code as received, the code as a number, and the values of Attribute1 ..
 // AttributeN in that order.
 struct UIRequest {
   std::u16string m_strCode;
   std::int32_t m_nCode = 0;
   std::vector<std::u16string> m_values;
+  // The number of the last AttributeN that gives a value (any text but "None"), also beyond the
+  // values read; 0 when none does. A request that gives more than it is meant to carry is refused.
+  std::size_t m_nLastGiven = 0;
 
   // Value k counted from 1 as the request's attributes are; empty beyond the values held.
   const std::u16string& Value(std::size_t k) const;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "com/variant.h"
+#include "devicedtm/family/data_set_changes.h"
 #include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/exported_variables.h"
 #include "devicedtm/family/view_data_builder.h"
@@ -23,8 +24,9 @@ void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInf
     AddExportedVariable(document.GetDOM(), dataSet.table[row].name, dataSet.variables[row].GetValue());
 }
 
-void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& document, CStringObject& tag,
-                   CMasterSlaveBusInfo& busInformation, IRepository& repository) {
+void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
+                   CStringObject& tag, CMasterSlaveBusInfo& busInformation) {
+  const DataSetView& dataSet = changes.DataSet();
   // Everything is read and checked before anything is applied, so a failed import changes nothing.
   OfferedValues offered;
   offered.reserve(dataSet.table.size());
@@ -45,16 +47,15 @@ void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& docume
   // The one step that parses comes first, so nothing is half applied should it fail.
   if (newBusInformation) busInformation.Parse(*newBusInformation);
   tag.SetValue(newTag);
-  for (std::size_t row = 0; row < dataSet.table.size(); ++row) {
-    if (!values[row]) continue;
-    dataSet.variables[row].SetValue(*values[row]);
-    repository.SetValue(dataSet.table[row].key, com::Variant::Bstr(*values[row]));
-  }
+  changes.Change(values);
+  for (std::size_t row = 0; row < dataSet.table.size(); ++row)
+    if (values[row]) changes.Repository().SetValue(dataSet.table[row].key, com::Variant::Bstr(*values[row]));
 }
 
-std::u16string OfflineViewDocument(const DataSetView& dataSet) {
+std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified) {
   CViewDataBuilder builder;
   for (std::size_t row = 1; row < dataSet.table.size(); ++row)
-    builder.AddControlData(dataSet.table[row].name, dataSet.variables[row].GetValue(), {}, true, false);
+    builder.AddControlData(dataSet.table[row].name, dataSet.variables[row].GetValue(), {}, true,
+                           row < modified.size() && modified[row]);
   return builder.GetXML();
 }

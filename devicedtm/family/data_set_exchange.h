@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devicedtm/family/data_set_variable.h"
@@ -13,6 +14,10 @@
 #include "dtmbase/persistence/bus_information.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/persistence/string_object.h"
+
+namespace family {
+class DataSetChanges;  // data_set_changes.h, which builds on the view below
+}
 
 struct DataSetView {
   const std::vector<DataSetVariable>& table;
@@ -30,10 +35,12 @@ void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInf
 // Reads every variable the document holds, the tag and the bus information, and applies them only
 // once all are read and checked (see data_set_values.h) and the bus address is usable, so a failed
 // import changes nothing. A variable the document lacks, or gives as "None", keeps its value and its
-// repository entry; a document without bus information keeps the bus address. Raises ComError
-// {E_INVALIDARG} naming the unusable values.
-void ImportDataSet(const DataSetView& dataSet, CDTMParameterDocumentImpl& document, CStringObject& tag,
-                   CMasterSlaveBusInfo& busInformation, IRepository& repository);
+// repository entry; a document without bus information keeps the bus address. A variable the
+// import changes is marked as differing from the device. Raises ComError{E_INVALIDARG} naming the
+// unusable values.
+void ImportDataSet(const family::DataSetChanges& dataSet, CDTMParameterDocumentImpl& document,
+                   CStringObject& tag, CMasterSlaveBusInfo& busInformation);
 
-// The ViewData of the device variables (every row but PVTypeTRD): tag = name, value = current text.
-std::u16string OfflineViewDocument(const DataSetView& dataSet);
+// The ViewData of the device variables (every row but PVTypeTRD): tag = name, value = current text,
+// modified = the row's entry of `modified` (one per table row; it differs from the device).
+std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified);

@@ -3,17 +3,23 @@
 #include "com/errors.h"
 #include "com/text.h"
 
+std::optional<std::u16string> UnsoundValueReason(std::u16string_view value,
+                                                 std::optional<std::size_t> bytes) {
+  if (value == kNoValueGiven) return u"no value is given";
+  if (value.empty()) return u"the value is empty";
+  const auto sent = com::HexToBytes(value);
+  const std::u16string quoted = u"the value '" + std::u16string(value) + u"'";
+  if (!sent) return quoted + u" is not hexadecimal text of whole bytes";
+  if (bytes && sent->size() != *bytes)
+    return quoted + u" has " + com::FormatDecimal(static_cast<std::int64_t>(sent->size())) +
+           u" bytes where the parameter has " + com::FormatDecimal(static_cast<std::int64_t>(*bytes));
+  return std::nullopt;
+}
+
 std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variable,
                                                   std::u16string_view current, std::u16string_view value) {
   if (value == current) return std::nullopt;
-  if (value.empty()) return u"the value is empty";
-  const auto bytes = com::HexToBytes(value);
-  const std::u16string quoted = u"the value '" + std::u16string(value) + u"'";
-  if (!bytes) return quoted + u" is not hexadecimal text of whole bytes";
-  if (bytes->size() != variable.bytes)
-    return quoted + u" has " + com::FormatDecimal(static_cast<std::int64_t>(bytes->size())) +
-           u" bytes where the parameter has " + com::FormatDecimal(static_cast<std::int64_t>(variable.bytes));
-  return std::nullopt;
+  return UnsoundValueReason(value, variable.bytes);
 }
 
 OfferedValues CheckOfferedValues(const DataSetView& dataSet, const OfferedValues& offered) {

@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "devicedtm/family/command_request.h"
 #include "devicedtm/family/data_set_exchange.h"
 
-inline constexpr char16_t kNoValueGiven[] = u"None";
+// Why `value` cannot be sent to a parameter of `bytes` bytes (any length when none is known): it
+// is "None" (no value given), empty, not hexadecimal text of whole bytes or of another length;
+// nothing when it can.
+std::optional<std::u16string> UnsoundValueReason(std::u16string_view value, std::optional<std::size_t> bytes);
 
 // Why `value` cannot go into `variable`, which now holds `current`; nothing when it can.
 std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variable,

@@ -23,6 +23,7 @@
 #include "com/guid.h"
 #include "devicedtm/family/block_access.h"
 #include "devicedtm/family/command_request.h"
+#include "devicedtm/family/data_set_changes.h"
 #include "devicedtm/family/data_set_exchange.h"
 #include "devicedtm/family/data_set_variable.h"
 #include "devicedtm/family/page_engine.h"
@@ -140,13 +141,16 @@ class CDeviceDtmCore : public CDTMBase {
   std::span<CStringObject> Variables() { return {m_dtmVariables.get(), m_identity.dataSet().size()}; }
   CProfibusPAUtilities& PAUtilities() { return m_oPAUtilities; }
   CMasterSlaveBusInfo& BusInformation() { return m_oBusInformation; }
+  // The data set with its marks of what differs from the device.
+  family::DataSetChanges Changes();
+  // What the whole-set transfers run on: this core, its connection and its data set.
+  family::TransferTarget WholeSetTarget() { return {*this, m_oPAUtilities, Changes()}; }
   std::u16string GetStateText() const { return m_bstrStateText.Get(); }
 
   // Test switch: while set, the shutdown thread cannot be created, as when the system has no thread
   // left to give.
   static void FailShutdownThreadForTests(bool fail);
 
- protected:
   // The device DTM's pages, which ReadBlock and WriteBlock run on their side's page-access object:
   // the identity's unless a device builds its own. It outlives the worker: a static of the library,
   // or a member of a core whose threads stop (at the object's last release) before it goes.
@@ -186,6 +190,7 @@ class CDeviceDtmCore : public CDTMBase {
   CStringObject m_oTag;
   CStateText m_bstrStateText;
   std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table
+  std::mutex m_dataSetLock;                         // a change of values and of their marks is one step
 
   std::mutex m_functionsLock;  // a state's functions document is chosen and set as one step
   std::mutex m_shutdownLock;   // guards m_shutdownThread

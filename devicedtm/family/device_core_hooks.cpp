@@ -3,6 +3,7 @@
 // the caller's thread; every other code becomes a page command of the worker.
 #include "com/errors.h"
 #include "com/module.h"
+#include "com/text.h"
 #include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/device_core.h"
@@ -14,6 +15,7 @@
 #include "dtmbase/function_manager.h"
 #include "dtmbase/language_support.h"
 #include "dtmbase/logger.h"
+#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
@@ -117,7 +119,7 @@ void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
 
 bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
   try {
-    ImportDataSet(DataSet(), document, m_oTag, m_oBusInformation, GetPersistenceManager().GetRepository());
+    ImportDataSet(Changes(), document, m_oTag, m_oBusInformation);
   } catch (const ComError& e) {
     // Refused values: the warning names them; the base library then answers the import false.
     Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
@@ -126,20 +128,32 @@ bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
   return true;
 }
 
+family::DataSetChanges CDeviceDtmCore::Changes() {
+  return {m_dataSetLock, DataSet(), GetPersistenceManager().GetRepository()};
+}
+
 long CDeviceDtmCore::GetOfflineViewData() {
-  GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet()));
+  GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet(), Changes().Marks()));
   return 0;
 }
 
 long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
   // Attribute k carries data-set row k; PVTypeTRD (row 0) is not the control's to change. Every
-  // value is checked before one is stored: an unusable one refuses the request.
+  // value is checked before one is stored: an unusable one refuses the request, and so does a value
+  // beyond those the save takes, which would otherwise be dropped unseen.
+  const std::size_t takes = m_identity.offlineSaveValues;
+  if (request.m_nLastGiven > takes)
+    throw ComError{E_INVALIDARG,
+                   u"Values refused, nothing stored: the offline save takes Attribute1 to Attribute" +
+                       com::FormatDecimal(static_cast<std::int64_t>(takes)) +
+                       u", the request gives Attribute" +
+                       com::FormatDecimal(static_cast<std::int64_t>(request.m_nLastGiven)),
+                   {},
+                   {}};
   OfferedValues offered(m_identity.dataSet().size());
-  for (std::size_t k = 1; k <= m_identity.offlineSaveValues && k < offered.size(); ++k)
-    offered[k] = request.Value(k);
-  const OfferedValues taken = CheckOfferedValues(DataSet(), offered);
-  for (std::size_t row = 0; row < taken.size(); ++row)
-    if (taken[row]) DataSetVariable(row).SetValue(*taken[row]);
+  for (std::size_t k = 1; k <= takes && k < offered.size(); ++k) offered[k] = request.Value(k);
+  // A save that changes a value makes the data set differ from the device.
+  if (Changes().Change(CheckOfferedValues(DataSet(), offered))) SetDataSetState(kDataSetValidModified);
   GetPersistenceManager().NotifyModified();
   return 0;
 }

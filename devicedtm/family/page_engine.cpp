@@ -1,6 +1,7 @@
 #include "devicedtm/family/page_engine.h"
 
 #include "com/text.h"
+#include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/logger.h"
@@ -25,6 +26,17 @@ std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address)
 }
 
 namespace {
+
+std::u16string AddressText(const Address& address) {
+  return u"(" + com::FormatDecimal(address.slot) + u", " + com::FormatDecimal(address.index) + u")";
+}
+
+std::u16string AddressList(const std::vector<Address>& addresses) {
+  if (addresses.empty()) return u"none";
+  std::u16string list;
+  for (const Address& address : addresses) list += (list.empty() ? u"" : u", ") + AddressText(address);
+  return list;
+}
 
 std::u16string WriteFailure(std::string_view handler, const Address& address) {
   return com::FromUtf8(handler) + u": writing (" + com::FormatDecimal(address.slot) + u", " +
@@ -95,8 +107,35 @@ void LogNotConnected(std::string_view handler, const std::u16string& tag) {
           u"The device is not connected");
 }
 
+bool CheckWrites(const std::vector<PlannedWrite>& writes, std::string_view handler, const std::u16string& tag,
+                 const ParameterBytes& bytes) {
+  std::u16string problems;
+  for (const PlannedWrite& write : writes) {
+    const std::optional<std::size_t> expected = bytes ? bytes(write.to) : std::nullopt;
+    if (const auto reason = UnsoundValueReason(write.value, expected))
+      problems += (problems.empty() ? u"" : u"; ") + write.source + u" for " + AddressText(write.to) + u": " +
+                  *reason;
+  }
+  if (problems.empty()) return true;
+  KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(handler) + u": nothing written", problems);
+  return false;
+}
+
+bool WriteTally::Write(const Address& to, const std::u16string& value) {
+  const bool written = WriteOrLog(m_device, to, value, m_handler, m_tag);
+  (written ? m_written : m_failed).push_back(to);
+  return written;
+}
+
+void WriteTally::Report() const {
+  // A page written in part leaves the device between two states: the user must know which.
+  if (m_failed.empty() || m_written.empty()) return;
+  KRN_LOG(LOG_LEVEL_ERROR, m_tag, com::FromUtf8(m_handler) + u": written in part",
+          u"written " + AddressList(m_written) + u"; not written " + AddressList(m_failed));
+}
+
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
-              const std::u16string& tag) {
+              const std::u16string& tag, const ParameterBytes& bytes) {
   try {
     if (!Connected(device)) {
       LogNotConnected(page.handler, tag);
@@ -111,12 +150,20 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
                   u"' names no block",
               u"The first block, slot " + com::FormatDecimal(page.selector.first) + u", is written");
     }
+    std::vector<PlannedWrite> writes;
     for (const WriteValue& write : page.writes) {
       if (!Applies(write.when, attributes)) continue;
       const std::u16string_view text = AttributeText(attributes, write.attribute);
-      if ((page.skipNone || write.skipNone) && text == u"None") continue;
-      WriteOrLog(device, Resolve(write.to, slot), std::u16string(text), page.handler, tag);
+      if ((page.skipNone || write.skipNone) && text == kNoValueGiven) continue;
+      // An attribute beyond the request gives no value, as "None" does.
+      const bool given = static_cast<std::size_t>(write.attribute) <= attributes.size();
+      writes.push_back({Resolve(write.to, slot), given ? std::u16string(text) : std::u16string(kNoValueGiven),
+                        u"Attribute" + com::FormatDecimal(write.attribute)});
     }
+    if (!CheckWrites(writes, page.handler, tag, bytes)) return;
+    WriteTally tally(device, page.handler, tag);
+    for (const PlannedWrite& write : writes) tally.Write(write.to, write.value);
+    tally.Report();
   } catch (...) {
     // Nothing of a write page reaches the dispatcher.
   }

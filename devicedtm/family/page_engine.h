@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "devicedtm/family/page_rows.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
@@ -42,10 +44,43 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
              const std::u16string& tag);
 
 // Writes the page's attribute texts in row order; a failed write is logged as an error under `tag`
-// and the next one still runs. A device that is not connected is not written, and that is logged
-// once; a block selector that names no block writes the first block with a warning. Never touches
-// a reply.
+// and the next one still runs, and when one failed after others went through, one more error says
+// which parameters were written and which not. Every value is checked before the first write: one
+// that is not given ("None" on a page that writes it, or beyond the request), not hex of whole
+// bytes, or of another length than its parameter's (where `bytes` knows it) writes nothing, and
+// the error names each such value. A device that is not connected is not written, and that is
+// logged once; a block selector that names no block writes the first block with a warning. Never
+// touches a reply.
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
-              const std::u16string& tag);
+              const std::u16string& tag, const ParameterBytes& bytes = {});
+
+// What a write page, also a device's own, does around its writes: every value is checked before the
+// first write, and a page the bus fails after a write went through says which parameters it wrote.
+struct PlannedWrite {
+  Address to;
+  std::u16string value;
+  std::u16string source;  // what the value came from, for the log: "Attribute2"
+};
+// True when every value can be sent; otherwise one error under `tag` ("<handler>: nothing written")
+// names each value that cannot, and why.
+bool CheckWrites(const std::vector<PlannedWrite>& writes, std::string_view handler, const std::u16string& tag,
+                 const ParameterBytes& bytes = {});
+
+// The writes of one page as they are made (each as WriteOrLog makes it); Report then logs, when a
+// write failed after another went through, which parameters were written and which not.
+class WriteTally {
+ public:
+  WriteTally(CProfibusPAUtilities& device, std::string_view handler, const std::u16string& tag)
+      : m_device(device), m_handler(handler), m_tag(tag) {}
+  bool Write(const Address& to, const std::u16string& value);
+  void Report() const;
+
+ private:
+  CProfibusPAUtilities& m_device;
+  std::string_view m_handler;
+  const std::u16string& m_tag;
+  std::vector<Address> m_written;
+  std::vector<Address> m_failed;
+};
 
 }  // namespace family::pages

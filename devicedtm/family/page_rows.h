@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -109,6 +110,9 @@ struct WritePage {
   bool skipNone = false;           // every value of the page that is exactly "None" stays unwritten
   std::vector<WriteValue> writes;  // in device order
 };
+
+// The byte count of the device's parameter at an address, or none where the DTM does not know it.
+using ParameterBytes = std::function<std::optional<std::size_t>(const Address& address)>;
 
 // The usual shape of a write page: request attribute `firstAttribute` + k goes to the k-th address,
 // in list order, unconditionally.

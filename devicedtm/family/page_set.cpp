@@ -55,7 +55,7 @@ bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRe
   }
   const WritePage* page = pages.FindWrite(request.m_nCode);
   if (page == nullptr) return false;
-  RunWrite(*page, device, request.m_values, tag);
+  RunWrite(*page, device, request.m_values, tag, pages.parameterBytes);
   return true;
 }
 

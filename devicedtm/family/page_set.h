@@ -42,6 +42,9 @@ struct PageSet {
   std::map<std::int32_t, RequestReadPage> requestReads;
   std::map<std::int32_t, WritePage> writes;
   std::map<std::int32_t, OwnWritePage> ownWrites;
+  // The byte counts of the device's parameters the write pages check their values against; null
+  // where the DTM knows none.
+  ParameterBytes parameterBytes;
 
   // Every page by its code; a code already taken keeps its first page.
   void Add(std::vector<ReadPage> pages);

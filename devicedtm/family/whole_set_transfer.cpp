@@ -9,6 +9,7 @@
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/transfer_steps.h"
 #include "devicedtm/family/view_data_builder.h"
+#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 
@@ -68,7 +69,9 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
                            std::u16string(), true, false);
   }
   if (allRead) {
-    for (std::size_t k = 0; k < rows.size(); ++k) target.variables[k].SetValue(*values[k]);
+    std::vector<std::optional<std::u16string>> texts(kFirstTransferredRow + rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) texts[kFirstTransferredRow + k] = values[k];
+    target.changes.TakeFromDevice(texts);
     success = true;
   }
   ReportProgress(target.core, kUploadFinalProgress);
@@ -76,19 +79,26 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
 }
 
 // Every write in its own guard; the reports follow the writes the list names, whatever they gave.
-// True when every write was accepted.
-bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows) {
+// `texts` holds the text of every data-set row. True when every write was accepted.
+bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows,
+               const std::vector<std::u16string>& texts) {
   bool allWritten = true;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     ReportIfNamed(target.core, rows[k].downloadProgressBefore);
     try {
-      target.device.WriteToDevice(rows[k].slot, rows[k].index, target.variables[k].GetValue());
+      target.device.WriteToDevice(rows[k].slot, rows[k].index, texts.at(kFirstTransferredRow + k));
     } catch (...) {
       allWritten = false;
     }
     ReportIfNamed(target.core, rows[k].downloadProgressAfter);
   }
   return allWritten;
+}
+
+// The finished notice sets the state that says the data set and the device are equal; an offline
+// change the transfer did not carry makes the data set modified again.
+void KeepModifiedState(const TransferTarget& target) {
+  if (target.changes.AnyMarked()) target.core.SetDataSetState(kDataSetValidModified);
 }
 
 }  // namespace
@@ -111,6 +121,7 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
   }
   ReportOutcome(core, success, kUploadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.SignalUploadFinished(invokeId, success); });
+  RunStep(core, [&] { KeepModifiedState(target); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
   // A failed upload changed nothing, so there is nothing to save.
   if (success) RunStep(core, [&] { core.GetPersistenceManager().NotifyModified(); });
@@ -123,7 +134,12 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   try {
-    if (target.device.IsConnected()) success = WriteRows(target, rows);
+    if (target.device.IsConnected()) {
+      // The values as they stand now go to the device, whatever an offline change does meanwhile.
+      const std::vector<std::u16string> sent = target.changes.Texts();
+      success = WriteRows(target, rows, sent);
+      if (success) target.changes.DeviceHolds(sent);
+    }
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
       RunStep(core, [&] { core.SignalError(kDownloadCommunicationError + e.GetMessage()); });
@@ -133,6 +149,7 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   }
   ReportOutcome(core, success, kDownloadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.SignalDownloadFinished(invokeId, success); });
+  RunStep(core, [&] { KeepModifiedState(target); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "devicedtm/family/data_set_changes.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 #include "dtmbase/dtm_base.h"
 #include "dtmbase/persistence/string_object.h"
@@ -39,12 +40,16 @@ struct TransferRow {
 // The report that stands outside the rows: the upload's last one follows the store of the values.
 inline constexpr std::int8_t kUploadFinalProgress = 100;
 
-// What a transfer runs on: the DTM, the PA utilities the connect command opened, and the data-set
-// variables in list order (variable k belongs to row k).
+// Data-set row of transfer row 0: PVTypeTRD (data-set row 0) never reaches the device, and transfer
+// row k is data-set row k + 1.
+inline constexpr std::size_t kFirstTransferredRow = 1;
+
+// What a transfer runs on: the DTM, the PA utilities the connect command opened, and the data set
+// with its marks of what differs from the device.
 struct TransferTarget {
   CDeviceDtmCore& core;
   CProfibusPAUtilities& device;
-  std::span<CStringObject> variables;
+  DataSetChanges changes;
 };
 
 // Both run on the worker while the caller holds its library's DeviceAccessLock; a failure dialog
@@ -52,13 +57,16 @@ struct TransferTarget {
 // Upload: takes the data-set lock, reads, answers every registered control with the values (code
 // 9100, an empty value for a read that failed) and stores them only when every read succeeded; it
 // ends with the finished notice, the note that communication ended, the save request (after a
-// successful upload only) and the unlock, in this order.
+// successful upload only) and the unlock, in this order. A successful upload leaves no variable
+// marked as differing from the device, unless an offline change came after its store.
 // A device that wants its parameters read in another order than the list's gives `readOrder`, the
 // row numbers in reading order (each row's progress then stands around its own read); the reply and
 // the stores keep the list's order.
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                     const std::u16string& invokeId, std::span<const std::size_t> readOrder = {});
-// Download: writes every variable's text unchanged; the data set stays as it is.
+// Download: writes every variable's text unchanged, as the data set held them when it began; the
+// data set stays as it is. After a successful download a variable is marked as differing from the
+// device only when it was changed meanwhile, and then the data set stays modified.
 void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                       const std::u16string& invokeId);
 

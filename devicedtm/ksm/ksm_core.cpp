@@ -15,15 +15,13 @@ CKsmCore::~CKsmCore() {
 
 void CKsmCore::UploadAll(const std::u16string& invokeId) {
   std::lock_guard device(m_device.dtm.accessLock());
-  // PVTypeTRD (row 0) never reaches the device; transfer row k is data-set row k + 1.
-  family::UploadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId,
-                         m_device.uploadOrder);
+  family::UploadWholeSet(WholeSetTarget(), m_device.transfer, invokeId, m_device.uploadOrder);
 }
 
 void CKsmCore::DownloadAll(const std::u16string& invokeId) {
   {
     std::lock_guard device(m_device.dtm.accessLock());
-    family::DownloadWholeSet({*this, PAUtilities(), Variables().subspan(1)}, m_device.transfer, invokeId);
+    family::DownloadWholeSet(WholeSetTarget(), m_device.transfer, invokeId);
   }
   // Not while the communication is being released: the offline functions stand from its start.
   if (PAUtilities().IsConnected() && GetStateText() == kStateTextConnected) PublishStateFunctions();

@@ -24,8 +24,6 @@ class CKsmCore : public CDeviceDtmCore {
   void DownloadAll(const std::u16string& invokeId) override;
 
   const KsmDevice& Device() const { return m_device; }
-
- protected:
   const family::pages::PageSet& Pages() const override { return m_pages; }
 
  private:

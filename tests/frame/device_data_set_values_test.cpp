@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "com/text.h"
@@ -40,6 +41,9 @@ const ValueCase kValueCases[] = {
     {"Empty", [](const std::u16string&) { return std::u16string(); }, false, false},
 };
 
+// Values a KRN40 offline save takes: TargetDI1 .. DIOutDI4; a request giving more is refused.
+constexpr std::size_t kKrn40OfflineSaveValues = 20;
+
 struct DeviceCase {
   std::u16string progId;
   const ValueCase* value;
@@ -64,11 +68,11 @@ class DataSetValues : public ::testing::TestWithParam<DeviceCase> {
     frame_->SaveProject();  // nothing is left modified
   }
 
-  // The offline view (read 91): every device variable with its text.
-  std::vector<TagValue> OfflineView(ControlSession& session) {
+  // The offline view (read 91): every device variable with its text, those of `modified` marked.
+  std::vector<TagValue> OfflineView(ControlSession& session, const std::set<std::u16string>& modified = {}) {
     const auto reply = session.Request(false, 91, {});
     EXPECT_TRUE(reply.has_value());
-    return reply ? ReplyElements(reply->text) : std::vector<TagValue>{};
+    return reply ? ReplyElements(reply->text, modified) : std::vector<TagValue>{};
   }
 
   std::ostringstream out_;
@@ -87,7 +91,10 @@ TEST_P(DataSetValues, AnOfflineSaveTakesOnlyValuesADeviceCanHold) {
   ASSERT_FALSE(before.empty());
   std::vector<std::u16string> values;
   for (const TagValue& element : before) values.push_back(element.value);
-  // A control sends every attribute its device's write takes: "None" (no value given) after the rows.
+  // A control sends the values its device's offline save takes (the KRN40's takes its first 20
+  // variables, every other device's all of them), then "None" (no value given) in every attribute
+  // the device's write requests carry.
+  if (LibraryOfProgId(GetParam().progId) == u"KRN40DTM") values.resize(kKrn40OfflineSaveValues);
   values.resize(std::max<std::size_t>(values.size(), 40), u"None");
   // As read, every value is taken and nothing changes.
   EXPECT_EQ(session.Send(true, u"92", values), S_OK);
@@ -95,7 +102,9 @@ TEST_P(DataSetValues, AnOfflineSaveTakesOnlyValuesADeviceCanHold) {
 
   values[0] = value.offered(values[0]);
   const HRESULT written = session.Send(true, u"92", values);
-  const std::vector<TagValue> after = OfflineView(session);
+  // A value the save changed differs from the device now: the view marks it.
+  const std::vector<TagValue> after = OfflineView(
+      session, value.changes ? std::set<std::u16string>{before[0].tag} : std::set<std::u16string>{});
   ASSERT_EQ(after.size(), before.size());
   if (!value.taken) {
     EXPECT_EQ(written, E_INVALIDARG);
@@ -179,6 +188,15 @@ TEST_P(DeviceDtm, AnImportWithoutBusInformationKeepsTheAddressAndTakesTheRest) {
   xml::Node bus = document.SelectSingleNode(u"//BusInformation");
   ASSERT_TRUE(bus);
   bus.Parent().RemoveChild(bus);
+  // The last device variable gets another value of its length: the import must take it too.
+  const auto variables = document.SelectNodes(u"//fdt:DtmVariable");
+  ASSERT_GE(variables.size(), 2u);
+  const std::u16string name = variables.back().GetAttribute(u"name").value_or(u"");
+  xml::Node display = variables.back().SelectSingleNode(u".//fdt:Display");
+  const std::u16string held = display.GetAttribute(u"string").value_or(u"");
+  ASSERT_FALSE(held.empty());
+  const std::u16string offered(held.size(), held[0] == u'A' ? u'B' : u'A');
+  display.SetAttribute(u"string", offered);
   ok = VARIANT_FALSE;
   parameters->SetParameters(u"", document.Xml(), &ok);
   EXPECT_NE(ok, VARIANT_FALSE);
@@ -188,6 +206,10 @@ TEST_P(DeviceDtm, AnImportWithoutBusInformationKeepsTheAddressAndTakesTheRest) {
   ASSERT_TRUE(reexported.LoadXml(again));
   EXPECT_EQ(reexported.SelectSingleNode(u"//MasterSlaveBus").GetAttribute(u"busAddress"), u"17");
   EXPECT_EQ(reexported.SelectSingleNode(u"//DtmDevice").GetAttribute(u"fdt:tag"), u"Imported");
+  EXPECT_EQ(reexported.SelectSingleNode(u"//fdt:DtmVariable[@name='" + name + u"']//fdt:Display")
+                .GetAttribute(u"string"),
+            offered)
+      << Narrow(name);
 }
 
 // Reads the device cannot answer fail the upload, and the stored data set stays byte for byte.

@@ -76,7 +76,8 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
       {"request KRN40DTM.DTMCore.1 write 92 0102", 1, "dtmframe: refused: invalid argument (0x80070057)"},
       // A value the DTM cannot write: its logged error is shown and the exit code says it failed.
       {"--trace request KRN40DTM.DTMCore.1 write 1 hello", 1,
-       "KRN40: error: WriteTag: writing (1, 118) failed"},
+       "KRN40: error: WriteTag: nothing written (Attribute1 for (1, 118): the value 'hello' is not "
+       "hexadecimal text of whole bytes)"},
       // Codes no page answers, read and write.
       {"request KRN40DTM.DTMCore.1 read 60", 1, "no page of DTM2 (KRN40DTM.DTMCore.1) answers read code 60"},
       {"request KRN40DTM.DTMCore.1 write 60 01", 1, "KRN40: warning: No page serves write code 60"},
@@ -118,6 +119,21 @@ TEST(DtmframeRequest, WithoutAProjectAChangedDataSetIsSaidOnceToBeThrownAway) {
     EXPECT_EQ(both.find(said), both.rfind(said)) << both;
     EXPECT_FALSE(Has(both, "asks to save")) << c.arguments << "\n" << both;
   }
+}
+
+// A page with a value of another length than its parameter's, or not given, puts nothing on the
+// bus, not even the values before it.
+TEST(DtmframeRequest, APageWithAnUnsoundValuePutsNothingOnTheBus) {
+  TempDirectory dir;
+  const SplitRun run = RunSplit(dir, "--trace request KRG60PDTM.DTMCore.1 write 2 01 4120000040800000");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_FALSE(Has(run.out, "trace: write")) << run.out;
+  EXPECT_TRUE(
+      Has(run.err,
+          "KRG60-P: error: WriteAIBasicSettings: nothing written (Attribute2 for (1, 30): the value "
+          "'4120000040800000' has 8 bytes where the parameter has 2; Attribute3 for (1, 32): no value is "
+          "given; Attribute4 for (1, 28): no value is given)"))
+      << run.err;
 }
 
 TEST(DtmframeOptions, GlobalOptionsGoBeforeOrAfterTheCommand) {
@@ -205,6 +221,26 @@ TEST(DtmframeProject, AnUploadIsKeptInTheProjectAndAFailedOneLeavesTheFileAsItWa
   EXPECT_EQ(read.exitCode, 0) << read.out;
   EXPECT_TRUE(Has(read.out, "state='Online'")) << read.out;
   EXPECT_EQ(ReadText(file), uploadedFile);
+}
+
+// An offline save after a download makes the project's data set differ from the device until the
+// next download; the offline view marks the value that differs.
+TEST(DtmframeProject, AnOfflineSaveAfterADownloadLeavesTheDataSetModifiedUntilTheNextDownload) {
+  TempDirectory dir;
+  const std::string file = dir.File("plant.xml");
+  ASSERT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  ASSERT_EQ(RunDtmframe("download --project " + file + " 2").exitCode, 0);
+  EXPECT_TRUE(Has(RunDtmframe("project show " + file).out, "state allDataLoaded")) << ReadText(file);
+  const ProgramRun saved = RunDtmframe("request --project " + file + " 2 write 92 AA");
+  EXPECT_EQ(saved.exitCode, 0) << saved.out;
+  const ProgramRun shown = RunDtmframe("project show " + file);
+  EXPECT_FALSE(Has(shown.out, "state allDataLoaded")) << shown.out;
+  EXPECT_TRUE(Has(shown.out, "state validModified")) << shown.out;
+  const ProgramRun view = RunDtmframe("request --project " + file + " 2 read 91");
+  EXPECT_TRUE(Has(view.out, "tag=\"TargetDI1\" value=\"AA\" enabled=\"1\" modified=\"1\"")) << view.out;
+  EXPECT_TRUE(Has(view.out, "tag=\"InvertDI1\" value=\"00\" enabled=\"1\" modified=\"0\"")) << view.out;
+  ASSERT_EQ(RunDtmframe("download --project " + file + " 2").exitCode, 0);
+  EXPECT_TRUE(Has(RunDtmframe("project show " + file).out, "state allDataLoaded")) << ReadText(file);
 }
 
 TEST(DtmframeProject, ADtmTheProjectCannotWorkOnIsAUsageError) {

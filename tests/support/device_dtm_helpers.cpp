@@ -49,7 +49,8 @@ void PrintTo(const TagValue& element, std::ostream* out) {
   *out << Narrow(element.tag) << "=" << Narrow(element.value);
 }
 
-std::vector<TagValue> ReplyElements(const std::u16string& document) {
+std::vector<TagValue> ReplyElements(const std::u16string& document,
+                                    const std::set<std::u16string>& modified) {
   xml::Document reply;
   if (!reply.LoadXml(document)) {
     ADD_FAILURE() << "not XML: " << Narrow(document);
@@ -62,7 +63,9 @@ std::vector<TagValue> ReplyElements(const std::u16string& document) {
     EXPECT_EQ(names, (std::vector<std::u16string>{u"tag", u"value", u"enabled", u"modified"}))
         << Narrow(document);
     EXPECT_EQ(element.GetAttribute(u"enabled"), u"1");
-    EXPECT_EQ(element.GetAttribute(u"modified"), u"0");
+    const std::u16string tag = element.GetAttribute(u"tag").value_or(u"?");
+    EXPECT_EQ(element.GetAttribute(u"modified"), std::u16string(modified.contains(tag) ? u"1" : u"0"))
+        << Narrow(tag);
     elements.push_back(
         {element.GetAttribute(u"tag").value_or(u"?"), element.GetAttribute(u"value").value_or(u"?")});
   }

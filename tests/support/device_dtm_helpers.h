@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,8 +166,10 @@ struct TagValue {
 void PrintTo(const TagValue& element, std::ostream* out);
 
 // The elements of a read reply in order. Every element must carry exactly tag, value, enabled "1"
-// and modified "0", and no unit; a test fails otherwise.
-std::vector<TagValue> ReplyElements(const std::u16string& document);
+// and modified, and no unit; a test fails otherwise. Modified is "1" exactly for the tags of
+// `modified` (the offline view's variables that differ from the device), else "0".
+std::vector<TagValue> ReplyElements(const std::u16string& document,
+                                    const std::set<std::u16string>& modified = {});
 
 // The arguments of each call of `method` in the log, in order (a finished notice: invoke id and
 // success "1" or "0").

@@ -12,6 +12,7 @@ constexpr std::int32_t kParamValueCode = 35;
 const PageSet& DevicePages() {
   static const PageSet set = [] {
     PageSet built = family::pages::BuildPageSet({ReadPages}, {WritePages});
+    built.parameterBytes = ParameterBytes;
     // Read 35 chooses its one parameter by the request's block name and parameter name.
     built.requestReads.emplace(kParamValueCode,
                                family::pages::RequestReadPage{

@@ -3,7 +3,9 @@
 // the reply code tells the two members of a page apart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ using family::pages::ReadPage;
 
 // Every read and write page of the KHX70-PP by code.
 const PageSet& DevicePages();
+
+// The byte count of the KHX70-PP's parameter at an address, or none for one no write page writes.
+std::optional<std::size_t> ParameterBytes(const family::pages::Address& address);
 
 // The read pages: codes 5 and 12 and every code outside 1..37 have none, and read 35 is built per
 // request (ParamValuePage).

@@ -10,6 +10,7 @@ const PageSet& DevicePages() {
     PageSet built = BuildPageSet(
         {DeviceReadPages, AnalogInputReadPages, AnalogOutputReadPages, TransducerReadPages, DisplayReadPages},
         {BlockWritePages, TransducerWritePages, DisplayWritePages});
+    built.parameterBytes = ParameterBytes;
     built.requestReads.emplace(
         kParamValueCode, family::pages::RequestReadPage{
                              family::pages::kParameterByNameAttributes,

@@ -3,7 +3,9 @@
 // index 118 on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "devicedtm/family/block_pages.h"
@@ -16,6 +18,9 @@ using namespace family::pages;
 
 // Every read and write page of the KRG60-P by code.
 const PageSet& DevicePages();
+
+// The byte count of the KRG60-P's parameter at an address, or none for one no write page writes.
+std::optional<std::size_t> ParameterBytes(const Address& address);
 
 // The block of an AI or AO page is named by Attribute1; a text that names none leaves AI 1 / AO 1.
 inline constexpr BlockSlots kAISlots{1, 10};

@@ -5,11 +5,14 @@
 namespace krn40::pages {
 
 const PageSet& DevicePages() {
-  static const PageSet set =
-      BuildPageSet({IdentificationPages, AnalogInputPages, AnalogOutputPages, DiscretePages,
-                    InputChannelPages, DisplayPages, LogicPages, LogicStatePages},
-                   {AnalogInputWritePages, AnalogOutputWritePages, Slot30WritePages, DiscreteWritePages,
-                    DisplayWritePages, LogicTableWritePages});
+  static const PageSet set = [] {
+    PageSet built = BuildPageSet({IdentificationPages, AnalogInputPages, AnalogOutputPages, DiscretePages,
+                                  InputChannelPages, DisplayPages, LogicPages, LogicStatePages},
+                                 {AnalogInputWritePages, AnalogOutputWritePages, Slot30WritePages,
+                                  DiscreteWritePages, DisplayWritePages, LogicTableWritePages});
+    built.parameterBytes = ParameterBytes;
+    return built;
+  }();
   return set;
 }
 

@@ -1,7 +1,9 @@
 // The read pages of the KRN40-P, one table per page family, and the device's page set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "devicedtm/family/block_pages.h"
@@ -35,5 +37,8 @@ ReadPage LogicLines(std::int32_t code, std::string_view handler, int firstLine);
 
 // Every read and write page of the KRN40-P by code.
 const PageSet& DevicePages();
+
+// The byte count of the KRN40-P's parameter at an address, or none for one no write page writes.
+std::optional<std::size_t> ParameterBytes(const Address& address);
 
 }  // namespace krn40::pages

@@ -2,6 +2,7 @@
 
 #include "com/text.h"
 #include "devicedtm/family/page_engine.h"
+#include "dtmbase/logger.h"
 #include "timing/clock.h"
 
 namespace ksm::pages {
@@ -27,21 +28,6 @@ std::u16string Entry(std::size_t point) {  // point 1 .. 21
   const std::size_t n = point - 1;
   return {kDigits[n / 16], kDigits[n % 16]};
 }
-
-// One refused write costs that write alone; the table is still closed.
-class TableWriter {
- public:
-  TableWriter(CProfibusPAUtilities& device, std::uint8_t slot, const std::u16string& tag)
-      : m_device(device), m_slot(slot), m_tag(tag) {}
-  void operator()(std::uint8_t index, const std::u16string& value) {
-    family::pages::WriteOrLog(m_device, {m_slot, index}, value, kLinearizationHandler, m_tag);
-  }
-
- private:
-  CProfibusPAUtilities& m_device;
-  std::uint8_t m_slot;
-  const std::u16string& m_tag;
-};
 
 }  // namespace
 
@@ -78,19 +64,36 @@ std::u16string LinearizationAttributes(std::uint8_t slot) {
 }
 
 void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
-                                const std::u16string& tag) {
+                                const std::u16string& tag, const family::pages::ParameterBytes& bytes) {
   const std::optional<std::vector<TablePoint>> points = TablePoints(request);
-  if (!points) return;
-  TableWriter write(device, slot, tag);
-  write(kNumberOfPoints, request.Value(1));
-  if (request.Value(kKeepTypeAttribute) != u"No") write(kLinearizationType, kByTable);
-  write(kTableOperation, kOpenTable);
-  for (const TablePoint& point : *points) {
-    write(kTableEntry, point.entry);
-    write(kEntryValue, point.value);
-    timing::SleepFor(kPointPause);
+  if (!points) {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(kLinearizationHandler) + u": nothing written",
+            u"The table's points are not given whole");
+    return;
   }
-  write(kTableOperation, kCloseTable);
+  // The whole sequence is checked before the first write: half a table must not reach the device.
+  std::vector<family::pages::PlannedWrite> writes;
+  const auto plan = [&](std::uint8_t index, const std::u16string& value, std::u16string source) {
+    writes.push_back({{slot, index}, value, std::move(source)});
+  };
+  plan(kNumberOfPoints, request.Value(1), u"Attribute1");
+  if (request.Value(kKeepTypeAttribute) != u"No") plan(kLinearizationType, kByTable, u"the table type");
+  plan(kTableOperation, kOpenTable, u"the opening");
+  for (std::size_t n = 0; n < points->size(); ++n) {
+    const std::u16string point = u"point " + com::FormatDecimal(static_cast<std::int64_t>(n + 1));
+    plan(kTableEntry, (*points)[n].entry, point);
+    plan(kEntryValue, (*points)[n].value, point);
+  }
+  plan(kTableOperation, kCloseTable, u"the closing");
+  if (!family::pages::CheckWrites(writes, kLinearizationHandler, tag, bytes)) return;
+
+  // One refused write costs that write alone; the table is still closed.
+  family::pages::WriteTally tally(device, kLinearizationHandler, tag);
+  for (const family::pages::PlannedWrite& write : writes) {
+    tally.Write(write.to, write.value);
+    if (write.to.index == kEntryValue) timing::SleepFor(kPointPause);
+  }
+  tally.Report();
 }
 
 }  // namespace ksm::pages

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devicedtm/family/command_request.h"
+#include "devicedtm/family/page_rows.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
 namespace ksm::pages {
@@ -37,8 +38,10 @@ std::optional<std::vector<TablePoint>> TablePoints(const UIRequest& request);
 std::u16string LinearizationAttributes(std::uint8_t slot);
 
 // Writes the table's sequence to `slot`, each write guarded on its own (a failure is logged under
-// `tag`), with the pause after each point. A request whose points cannot be taken writes nothing.
+// `tag`), with the pause after each point. A request whose points cannot be taken, or one of whose
+// values cannot be sent (checked against the parameters' byte counts `bytes`), writes nothing and
+// logs why.
 void DownloadLinearizationTable(CProfibusPAUtilities& device, std::uint8_t slot, const UIRequest& request,
-                                const std::u16string& tag);
+                                const std::u16string& tag, const family::pages::ParameterBytes& bytes);
 
 }  // namespace ksm::pages

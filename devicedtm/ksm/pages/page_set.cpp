@@ -82,6 +82,9 @@ PageSet BuildPageSet(const BlockLayout& layout) {
     if (!layout.Serves(source.devices)) continue;
     for (std::int32_t code : source.codes) set.writes.emplace(code, BuildWritePage(layout, source, code));
   }
+  set.parameterBytes = [layout](const family::pages::Address& address) {
+    return ParameterBytes(layout, address);
+  };
   set.requestReads.emplace(kParamValueCode, family::pages::RequestReadPage{
                                                 family::pages::kParameterByNameAttributes,
                                                 [monitor = BuildMonitor(layout)](const UIRequest& request) {
@@ -89,9 +92,9 @@ PageSet BuildPageSet(const BlockLayout& layout) {
                                                 }});
   if (layout.Has(Block::Transducer)) {
     const std::uint8_t slot = layout.SlotOf(Block::Transducer);
-    auto download = [slot](CProfibusPAUtilities& device, const UIRequest& request,
-                           const std::u16string& tag) {
-      DownloadLinearizationTable(device, slot, request, tag);
+    auto download = [slot, bytes = set.parameterBytes](CProfibusPAUtilities& device, const UIRequest& request,
+                                                       const std::u16string& tag) {
+      DownloadLinearizationTable(device, slot, request, tag, bytes);
     };
     set.ownWrites.emplace(
         kLinearizationDownloadCode,

@@ -28,6 +28,21 @@ TEST(UIRequestParser, TakesTheValuesInOrderFromAnywhere) {
   EXPECT_EQ(spread.m_values, (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
+// The last AttributeN giving a value is noted also beyond the values read; "None" gives none, the
+// first attribute of a name counts, and only names as the values are named count.
+TEST(UIRequestParser, NotesTheLastAttributeThatGivesAValue) {
+  EXPECT_EQ(ParseUIRequest(u"92", RequestWith(21), 20).m_nLastGiven, 21u);
+  EXPECT_EQ(ParseUIRequest(u"92", RequestWith(3), 20 - 17).m_nLastGiven, 3u);
+  const std::u16string none = u"<A Attribute1='a' Attribute2='None' Attribute3='None'/>";
+  EXPECT_EQ(ParseUIRequest(u"92", none, 1).m_nLastGiven, 1u);
+  const std::u16string shadowed = u"<A Attribute1='a'><B Attribute4='None'/><C Attribute4='d'/></A>";
+  EXPECT_EQ(ParseUIRequest(u"92", shadowed, 1).m_nLastGiven, 1u);
+  const std::u16string odd =
+      u"<A Attribute1='a' Attribute05='x' Attribute='x' Attribute-6='x' Attribute99999999999='x'/>";
+  EXPECT_EQ(ParseUIRequest(u"92", odd, 1).m_nLastGiven, 1u);
+  EXPECT_EQ(ParseUIRequest(u"92", u"<A Attribute1='None'/>", 1).m_nLastGiven, 0u);
+}
+
 TEST(UIRequestParser, AMissingAttributeOrNonXmlIsRefusedWithEPointer) {
   for (const std::u16string& text : {RequestWith(19), std::u16string(u"not xml"), std::u16string()}) {
     try {

@@ -83,6 +83,15 @@ void EveryDevice::ReleaseCommunication() {
   EXPECT_EQ(dtm_.dtm->ReleaseCommunication(&ok), S_OK);
 }
 
+void EveryDevice::Run(bool upload, const std::u16string& invokeId, std::size_t count) {
+  VARIANT_BOOL result = VARIANT_FALSE;
+  ASSERT_EQ(upload ? dtm_.online->UploadRequest(invokeId, u"", &result)
+                   : dtm_.online->DownloadRequest(invokeId, u"", &result),
+            S_OK);
+  ASSERT_NE(result, VARIANT_FALSE);
+  ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), Finished(upload), count, GetParam().accessLock()));
+}
+
 HRESULT EveryDevice::Read(const std::u16string& code, const std::vector<std::u16string>& values) {
   std::u16string reply;
   return dtm_.ui->RequestRead(code, krn::test::RequestDocument(values, Identity().readRequestValues), &reply);

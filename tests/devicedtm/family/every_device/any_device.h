@@ -87,6 +87,9 @@ class EveryDevice : public testing::TestWithParam<DeviceCase> {
   // SetCommunication while no device answers at kAddress: the instance stays disconnected.
   void ConnectWithoutDevice();
   void ReleaseCommunication();
+  // Requests the transfer (`upload` or not) and waits for its `count`-th end.
+  void Run(bool upload, const std::u16string& invokeId, std::size_t count = 1);
+  static std::string Finished(bool upload) { return upload ? "OnUploadFinished" : "OnDownloadFinished"; }
   HRESULT Read(const std::u16string& code, const std::vector<std::u16string>& values = {});
   HRESULT Write(const std::u16string& code, const std::vector<std::u16string>& values = {});
   // The control's notes but the base library's status notes (code 1), once all queued are delivered.

@@ -1,6 +1,9 @@
 // The control's requests the family core answers alike for every device: the online state (90), the
 // offline data set (91) and the offline save (92): the values it takes, "None" and the values it
 // refuses.
+#include <algorithm>
+#include <set>
+
 #include "com/text.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -83,8 +86,12 @@ TEST_P(Requests, TheOfflineSaveTakesValuesOfEachLengthKeepsNoneAndAsksTheFrameTo
   EXPECT_TRUE(Replies().empty());  // a save sends no reply of its own
   EXPECT_GT(FrameLog().Count("SaveRequest"), saves);
   EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
+  // The offline view marks every value the save changed.
+  std::set<std::u16string> changed;
+  for (std::size_t row = 1; row < Table().size(); ++row)
+    if (Value(row) != before[row]) changed.insert(Table()[row].name);
   ASSERT_EQ(Read(u"91"), S_OK);
-  const auto elements = ReplyElements(Replies().back().second);
+  const auto elements = ReplyElements(Replies().back().second, changed);
   ASSERT_EQ(elements.size(), Table().size() - 1);
   EXPECT_EQ(elements[0], (TagValue{Table()[1].name, values[0]}));
   EXPECT_EQ(elements[3], (TagValue{Table()[4].name, before[4]}));
@@ -119,6 +126,35 @@ TEST_P(Requests, AnOfflineSaveWithAnUnusableValueIsRefusedWholeAndLogsWhy) {
                              values[1] + u"' has " + decimal(longer) + u" bytes where the parameter has " +
                              decimal(Table()[2].bytes) + u"; " + Table()[3].name +
                              u": the value 'XY' is not hexadecimal text of whole bytes");
+}
+
+// A value beyond those the save takes refuses the whole save, with the reason; "None" there gives
+// nothing and is no reason to refuse.
+TEST_P(Requests, AnOfflineSaveGivingMoreValuesThanItTakesIsRefusedWhole) {
+  const std::size_t count = Identity().offlineSaveValues;
+  std::vector<std::u16string> values;
+  for (std::size_t row = 1; row <= count; ++row) values.push_back(Value(row));
+  values[0] = OwnValue(Table()[1].bytes, 1);
+  values.push_back(u"01");
+  const std::u16string before = Value(1);
+  const std::size_t attributes = std::max(Identity().writeRequestValues, count + 1);
+  CLogger::Instance().ClearEntries();
+  std::u16string reply;
+  EXPECT_EQ(dtm_.ui->RequestWrite(u"92", krn::test::RequestDocument(values, attributes), &reply),
+            E_INVALIDARG);
+  EXPECT_EQ(Value(1), before);
+  std::vector<std::u16string> warnings;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_WARNING) warnings.push_back(entry.detail);
+  const auto decimal = [](std::size_t n) { return com::FormatDecimal(static_cast<std::int64_t>(n)); };
+  EXPECT_EQ(warnings, (std::vector<std::u16string>{u"Values refused, nothing stored: the offline save takes "
+                                                   u"Attribute1 to Attribute" +
+                                                   decimal(count) + u", the request gives Attribute" +
+                                                   decimal(count + 1)}));
+
+  values.back() = u"None";
+  EXPECT_EQ(dtm_.ui->RequestWrite(u"92", krn::test::RequestDocument(values, attributes), &reply), S_OK);
+  EXPECT_EQ(Value(1), values[0]);
 }
 
 // A text the data set already holds is taken back unchanged whatever its form (a project stored by

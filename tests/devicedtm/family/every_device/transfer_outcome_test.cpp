@@ -17,17 +17,6 @@ namespace {
 
 class TransferOutcome : public EveryDevice {
  protected:
-  // Requests the transfer (`upload` or not) and waits for its `count`-th end.
-  void Run(bool upload, const std::u16string& invokeId, std::size_t count = 1) {
-    VARIANT_BOOL result = VARIANT_FALSE;
-    ASSERT_EQ(upload ? dtm_.online->UploadRequest(invokeId, u"", &result)
-                     : dtm_.online->DownloadRequest(invokeId, u"", &result),
-              S_OK);
-    ASSERT_NE(result, VARIANT_FALSE);
-    ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), Finished(upload), count, GetParam().accessLock()));
-  }
-  static std::string Finished(bool upload) { return upload ? "OnUploadFinished" : "OnDownloadFinished"; }
-
   // The last run failed: an error message, the user told why, then the end report with failure.
   void ExpectFailure(bool upload, const std::u16string& invokeId) {
     const std::string finished = Finished(upload);

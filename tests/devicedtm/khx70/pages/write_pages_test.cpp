@@ -122,16 +122,20 @@ INSTANTIATE_TEST_SUITE_P(AllCodes, WritePages, testing::ValuesIn(WriteCases()),
 
 using WriteDispatch = Khx70Test;
 
-// Texts that are not whole bytes of hex never reach the device, "None" of the commands that write
-// every value included; the command's other values are still written.
-TEST_F(WriteDispatch, MalformedValuesAreNotSentAndTheOthersStillAre) {
+// A text that is not whole bytes of hex, or "None" on a command that writes every value, keeps the
+// whole command from the device, its sound values included.
+TEST_F(WriteDispatch, AMalformedValueKeepsTheWholeCommandFromTheDevice) {
   Connect();
+  const std::u16string before = SlaveValue(1, 28);
   const std::u16string scale = krn::test::FitHex(A4, ParameterBytes(1, 28));
-  EXPECT_EQ(WriteCommand(u"12", {u"None", u"ABC", u"XY", scale}), (Update{0, u""}));
-  const auto accesses = TakeAccesses();
-  ASSERT_EQ(accesses.size(), 1u);
-  EXPECT_EQ(accesses[0].index, 28);
-  EXPECT_EQ(SlaveValue(1, 28), scale);
+  ASSERT_NE(scale, before);
+  for (const std::vector<std::u16string>& values :
+       {std::vector<std::u16string>{u"None", u"ABC", u"XY", scale},
+        std::vector<std::u16string>{u"None", A2, A3, scale},
+        std::vector<std::u16string>{A1, A2, u"XY", scale}})
+    EXPECT_EQ(WriteCommand(u"12", values), (Update{0, u""}));
+  EXPECT_TRUE(TakeAccesses().empty());
+  EXPECT_EQ(SlaveValue(1, 28), before);
 }
 
 TEST_F(WriteDispatch, AParameterTheDeviceRefusesDoesNotStopTheNextWrites) {
@@ -139,8 +143,13 @@ TEST_F(WriteDispatch, AParameterTheDeviceRefusesDoesNotStopTheNextWrites) {
   slave.SetParameter(1, 37, {0x00, 0x00, 0x00, 0x01}, false);
   bus_.Plug(kAddress, std::move(slave));
   Connect();
+  // Each limit and the hysteresis with their parameters' lengths.
   const std::u16string hysteresis = krn::test::FitHex(A5, ParameterBytes(1, 35));
-  EXPECT_EQ(WriteCommand(u"13", {A1, A2, A3, A4, hysteresis}), (Update{0, u""}));
+  EXPECT_EQ(WriteCommand(u"13", {krn::test::FitHex(A1, ParameterBytes(1, 37)),
+                                 krn::test::FitHex(A2, ParameterBytes(1, 39)),
+                                 krn::test::FitHex(A3, ParameterBytes(1, 43)),
+                                 krn::test::FitHex(A4, ParameterBytes(1, 41)), hysteresis}),
+            (Update{0, u""}));
   EXPECT_EQ(TakeAccesses().size(), 5u);
   EXPECT_EQ(SlaveValue(1, 37), u"00000001");
   EXPECT_EQ(SlaveValue(1, 35), hysteresis);

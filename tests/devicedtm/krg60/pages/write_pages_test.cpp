@@ -90,13 +90,15 @@ INSTANTIATE_TEST_SUITE_P(Krg60, WritePage, testing::ValuesIn(WriteCases()));
 
 using WritePageEdges = Krg60Test;
 
-TEST_F(WritePageEdges, AValueTheDeviceRefusesDoesNotStopThePage) {
+// "None" on a page that writes every value as it came gives no value: nothing of the page is sent,
+// the sound values before it included.
+TEST_F(WritePageEdges, AValueNotGivenKeepsTheWholePageFromTheDevice) {
   Connect();
-  // "None" on a page that writes it as it came is not hex: the DP-V1 layer refuses it unsent.
   ASSERT_EQ(Write(u"4", {u"01", u"None", u"3"}), S_OK);
   ASSERT_EQ(Write(u"22", {u"None", u"41A000004080000004BB00"}), S_OK);
-  EXPECT_EQ(WaitForReplies(2), (std::vector<Update>{{0, u""}, {0, u""}}));
-  EXPECT_EQ(Accesses(), (std::vector<Access>{{3, 33, u"01"}, {13, 66, u"41A000004080000004BB00"}}));
+  ASSERT_EQ(Write(u"22", {u"01", u"41A000004080000004BB00"}), S_OK);
+  EXPECT_EQ(WaitForReplies(3), (std::vector<Update>{{0, u""}, {0, u""}, {0, u""}}));
+  EXPECT_EQ(Accesses(), (std::vector<Access>{{13, 64, u"01"}, {13, 66, u"41A000004080000004BB00"}}));
 }
 
 TEST_F(WritePageEdges, ARefusedWriteIsFollowedByTheRestOfThePage) {
@@ -108,7 +110,8 @@ TEST_F(WritePageEdges, ARefusedWriteIsFollowedByTheRestOfThePage) {
   bus_.Unplug(kAddress);
   bus_.Plug(kAddress, std::move(slave));
   Connect();
-  ASSERT_EQ(Write(u"24", {u"05", u"0008", u"FF", u"5445", u"02", u"01"}), S_OK);
+  // The mnemonic has the 16 bytes of its parameter.
+  ASSERT_EQ(Write(u"24", {u"05", u"0008", u"FF", u"54452020202020202020202020202020", u"02", u"01"}), S_OK);
   EXPECT_EQ(WaitForReplies(1), (std::vector<Update>{{0, u""}}));
   EXPECT_EQ(Accesses().size(), 6u);
   EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, 14, 24)), DeviceValue(14, 24));

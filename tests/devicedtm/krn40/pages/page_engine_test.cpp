@@ -62,7 +62,9 @@ TEST_F(PageEngine, ASelectorInALateAttributeAndValuesInAnotherOrderKeepTheRowsOr
             (std::vector<Written>{{2, 21, u"08"}, {2, 26, u"4120000080"}}));
 }
 
-TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndARefusedValueIsLoggedAndNotSent) {
+// "None" is skipped only where the page says so; elsewhere it gives no value, and a page with a
+// value it cannot send writes nothing at all, not even the values before it, and says why.
+TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndElseThePageWritesNothing) {
   const std::vector<WriteValue> writes{{{31, 24}, 1, {}}, {{31, 25}, 2, {}}};
   const WritePage skipping{
       .code = 23, .handler = "WriteLCDLine1", .selector = {}, .skipNone = true, .writes = writes};
@@ -71,12 +73,12 @@ TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndARefusedValueIsLoggedAn
   CLogger::Instance().ClearEntries();
   const WritePage writing{
       .code = 23, .handler = "WriteLCDLine1", .selector = {}, .skipNone = false, .writes = writes};
-  EXPECT_EQ(RunWritePage(writing, {u"None", u"0B"}), (std::vector<Written>{{31, 25, u"0B"}}));
+  EXPECT_EQ(RunWritePage(writing, {u"0B", u"None"}), (std::vector<Written>{}));
   const auto entries = CLogger::Instance().Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
-  EXPECT_EQ(entries[0].text, u"WriteLCDLine1: writing (31, 24) failed");
-  EXPECT_EQ(entries[0].detail, u"Not written: the value 'None' is not hexadecimal text of whole bytes");
+  EXPECT_EQ(entries[0].text, u"WriteLCDLine1: nothing written");
+  EXPECT_EQ(entries[0].detail, u"Attribute2 for (31, 25): no value is given");
 }
 
 TEST_F(PageEngine, ASelectorNamingNoBlockWritesTheFirstBlockAndSaysSo) {

@@ -1,8 +1,8 @@
 // Every write page 1-46 (no 7) against the simulated KRN40-P, through the DTM's request entry: the
 // device sees the page's writes in order carrying the request's texts, the control gets (0, ""),
-// the read pages then show the new values, and a value the page may not send ("None" where the
-// page does not skip it, text that is not hex of whole bytes) never reaches the device but is
-// logged as an error with the page, slot and index.
+// the read pages then show the new values; a value the page may not send ("None" where the page
+// does not skip it, text that is not hex of whole bytes) keeps the whole page from the device and
+// is logged as an error; a write the device refuses is logged with the page, slot and index.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -56,6 +56,14 @@ std::int32_t SlotOf(const Write& write, std::int32_t selected) {
 std::u16string Failure(const WriteCase& page, std::int32_t slot, std::int32_t index) {
   return com::FromUtf8(page.handler) + u": writing (" + com::FormatDecimal(slot) + u", " +
          com::FormatDecimal(index) + u") failed";
+}
+// The error after a failed write when others of the page went through.
+std::u16string WrittenInPart(const WriteCase& page) {
+  return com::FromUtf8(page.handler) + u": written in part";
+}
+// The one error of a page that has a value it cannot send: nothing of it is written.
+std::u16string NothingWritten(const WriteCase& page) {
+  return com::FromUtf8(page.handler) + u": nothing written";
 }
 
 class WritePages : public PageTest {
@@ -162,10 +170,14 @@ TEST_F(WritePages, EachPageWritesTheRequestValuesInOrderAndTheReadPagesShowThem)
       EXPECT_EQ(TakeAccesses(), records);
 
       // Only a parameter the device lacks fails here (write 6 on the AO blocks, which have no index
-      // 26); it is logged, and the page goes on.
+      // 26); it is logged, the page goes on, and it says that it was written in part.
       std::vector<std::u16string> failures;
-      for (const auto& record : records)
+      bool written = false;
+      for (const auto& record : records) {
         if (record.status != sim::BusStatus::Ok) failures.push_back(Failure(page, record.slot, record.index));
+        written = written || record.status == sim::BusStatus::Ok;
+      }
+      if (!failures.empty() && written) failures.push_back(WrittenInPart(page));
       EXPECT_EQ(TakeErrors(), failures);
 
       if (page.selector.shownUpTo == 0 || request.slot <= page.selector.shownUpTo)
@@ -185,7 +197,9 @@ struct Refused {
   bool skippable;       // "None": a page that skips it neither sends nor logs it
 };
 
-TEST_F(WritePages, AValueThePageMayNotSendIsLeftOutAndLoggedUnlessThePageSkipsNone) {
+// A value the page may not send keeps every value of the page from the device, the sound ones
+// before it too, and the page says so once; "None" on a page that skips it is only left out.
+TEST_F(WritePages, AValueThePageMayNotSendWritesNothingOfThePageUnlessThePageSkipsNone) {
   const Refused refusals[] = {{u"None", false, true},
                               {u"None", true, true},
                               {u"ABC", true, false},
@@ -207,8 +221,9 @@ TEST_F(WritePages, AValueThePageMayNotSendIsLeftOutAndLoggedUnlessThePageSkipsNo
         if (attributes[write.attribute - 1] != refused.text)
           sent.push_back(write);
         else if (!(refused.skippable && page.skipsNone))
-          failures.push_back(Failure(page, SlotOf(write, page.selector.first), write.index));
+          failures = {NothingWritten(page)};
       }
+      if (!failures.empty()) sent.clear();
       const auto records = Records(sent, page.selector.first, attributes);
       EXPECT_EQ(WriteCommand(com::FormatDecimal(page.code), attributes), kEmptyReply);
       EXPECT_EQ(TakeAccesses(), records);
@@ -218,7 +233,7 @@ TEST_F(WritePages, AValueThePageMayNotSendIsLeftOutAndLoggedUnlessThePageSkipsNo
 }
 
 // Write 19 writes the target mode, then the one value the requested mode makes writable. A mode
-// text that is not hex of whole bytes is not sent, and no value follows it.
+// text that is not one byte of hex (the mode's length) is not sent, and no value follows it.
 TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
   const struct {
     std::u16string mode;
@@ -237,10 +252,9 @@ TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
     if (mode.index != 0) more.push_back({expected::s, mode.index, mode.attribute});
     auto attributes = Attributes(page, u"9", 9, more);
     attributes[1] = mode.mode;
-    const bool wellFormed = mode.mode.size() % 2 == 0;
-    const bool taken = mode.mode.size() == 2;  // the mode is one byte: the device refuses "0010"
+    const bool taken = mode.mode.size() == 2;  // the mode is one byte: "0010" is not sent either
     std::vector<Write> writes;
-    if (wellFormed) writes.push_back({expected::s, 21, 2});
+    if (taken) writes.push_back({expected::s, 21, 2});
     if (mode.index != 0) writes.push_back({expected::s, mode.index, mode.attribute});
     const auto records = Records(writes, 9, attributes);
     EXPECT_EQ(WriteCommand(u"19", attributes), kEmptyReply);
@@ -259,7 +273,8 @@ TEST_F(WritePages, TheDOModePageWritesTheValueItsModeTextNames) {
   }
 }
 
-TEST_F(WritePages, AFailedWriteIsLoggedAndThePageGoesOn) {
+// A write the device refuses is logged, the page goes on, and then says it was written in part.
+TEST_F(WritePages, AFailedWriteIsLoggedAndThePageGoesOnAndSaysItWasWrittenInPart) {
   const std::vector<WriteCase> cases = expected::WriteCases();
   const auto find = [&](std::int32_t code) {
     return *std::find_if(cases.begin(), cases.end(), [&](const WriteCase& c) { return c.code == code; });
@@ -300,7 +315,8 @@ TEST_F(WritePages, AFailedWriteIsLoggedAndThePageGoesOn) {
 
     EXPECT_EQ(log, records);
     EXPECT_EQ(TakeErrors(),
-              (std::vector<std::u16string>{Failure(page, failure.failingSlot, failure.failingIndex)}));
+              (std::vector<std::u16string>{Failure(page, failure.failingSlot, failure.failingIndex),
+                                           WrittenInPart(page)}));
   }
 }
 

@@ -45,8 +45,8 @@ TEST_F(WritePagesTest, ConditionalValuesFollowTheirSelectors) {
   ExpectWritePage(33, "W 1 140 A1, W 1 145 A3", values);
   values[1] = u"0E0F";
   ExpectWritePage(33, "W 1 140 A1, W 1 143 A2, W 1 145 A3", values);
-  values[1] = u"none";  // tested as text, and then not hex: never sent
-  ExpectWritePage(33, "W 1 140 A1, W 1 145 A3", values);
+  values[1] = u"none";  // tested as text, and then not hex: the page writes nothing
+  ExpectWritePage(33, "", values);
   values = DistinctValues();
   values[2] = u"Low";
   ExpectWritePage(46, "W 3 126 A1, W 3 127 A2", values);
@@ -56,28 +56,44 @@ TEST_F(WritePagesTest, ConditionalValuesFollowTheirSelectors) {
   }
 }
 
-TEST_F(WritePagesTest, AFailedWriteDoesNotStopThePageAndMalformedValuesAreNotSent) {
+// The errors logged since the last call, each with its detail.
+std::vector<std::pair<std::u16string, std::u16string>> LoggedErrors() {
+  std::vector<std::pair<std::u16string, std::u16string>> errors;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_ERROR) errors.push_back({entry.text, entry.detail});
+  CLogger::Instance().ClearEntries();
+  return errors;
+}
+
+// A malformed value keeps the whole page from the device; a write the device refuses does not stop
+// the page, which then says which parameters it wrote.
+TEST_F(WritePagesTest, AMalformedValueWritesNothingAndAFailedWriteDoesNotStopThePage) {
   bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{1, 37}}));
   auto values = DistinctValues();
   for (auto& value : values) value = krn::test::FitHex(value, 4);  // the limits are 4-byte floats
-  values[2] = u"ABC";                                              // odd length: never sent
+  const std::u16string sound = values[2];
+  values[2] = u"ABC";  // odd length: not sent, and nothing else of the page either
   CLogger::Instance().ClearEntries();
   EXPECT_EQ(WritePage(u"8", values), (Update{0, u""}));
-  const auto accesses = TakeAccesses();
-  EXPECT_EQ(accesses,
-            (std::vector<ksm::test::Access>{{true, 1, 37}, {true, 1, 39}, {true, 1, 41}, {true, 1, 35}}));
+  EXPECT_TRUE(TakeAccesses().empty());
+  EXPECT_EQ(LoggedErrors(), (std::vector<std::pair<std::u16string, std::u16string>>{
+                                {u"WriteAILimits: nothing written",
+                                 u"Attribute3 for (1, 43): the value 'ABC' is not hexadecimal text of whole "
+                                 u"bytes"}}));
+
+  values[2] = sound;
+  EXPECT_EQ(WritePage(u"8", values), (Update{0, u""}));
+  EXPECT_EQ(TakeAccesses(), (std::vector<ksm::test::Access>{
+                                {true, 1, 37}, {true, 1, 39}, {true, 1, 43}, {true, 1, 41}, {true, 1, 35}}));
   EXPECT_EQ(SlaveValue(1, 39), values[1]);
   EXPECT_EQ(SlaveValue(1, 35), values[4]);
-
-  // Each failed write leaves an error naming the page and the parameter, with the reason.
-  std::vector<std::u16string> errors;
-  for (const LogEntry& entry : CLogger::Instance().Entries()) {
-    if (entry.level != LOG_LEVEL_ERROR) continue;
-    errors.push_back(entry.text);
-    EXPECT_FALSE(entry.detail.empty()) << Narrow(entry.text);
-  }
-  EXPECT_EQ(errors, (std::vector<std::u16string>{u"WriteAILimits: writing (1, 37) failed",
-                                                 u"WriteAILimits: writing (1, 43) failed"}));
+  const auto errors = LoggedErrors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].first, u"WriteAILimits: writing (1, 37) failed");
+  EXPECT_FALSE(errors[0].second.empty());
+  EXPECT_EQ(errors[1], (std::pair<std::u16string, std::u16string>{
+                           u"WriteAILimits: written in part",
+                           u"written (1, 39), (1, 43), (1, 41), (1, 35); not written (1, 37)"}));
 }
 
 TEST_F(WritePagesTest, AFailedTableWriteIsLoggedAndTheTableIsStillClosed) {
@@ -91,10 +107,35 @@ TEST_F(WritePagesTest, AFailedTableWriteIsLoggedAndTheTableIsStillClosed) {
   std::vector<std::u16string> errors;
   for (const LogEntry& entry : CLogger::Instance().Entries())
     if (entry.level == LOG_LEVEL_ERROR) errors.push_back(entry.text);
-  EXPECT_EQ(errors, (std::vector<std::u16string>{u"WriteLinearizationTable: writing (3, 49) failed"}));
+  EXPECT_EQ(errors, (std::vector<std::u16string>{u"WriteLinearizationTable: writing (3, 49) failed",
+                                                 u"WriteLinearizationTable: written in part"}));
   const auto accesses = TakeAccesses();
   ASSERT_FALSE(accesses.empty());
   EXPECT_EQ(accesses.back(), (ksm::test::Access{true, 3, 58}));
+}
+
+// A point that is no value, or a number of points of another length, keeps the whole table from the
+// device: half a table must not reach it.
+TEST_F(WritePagesTest, ATableWithAnUnsoundValueWritesNothing) {
+  const struct {
+    std::u16string points, firstPair, why;
+  } cases[] = {
+      {u"02", u"0000000000000000ZZZZZZZZZZZZZZZZ",
+       u"point 2 for (3, 60): the value 'ZZZZZZZZZZZZZZZZ' is not hexadecimal text of whole bytes"},
+      {u"0002", u"00000000000000001111111111111111",
+       u"Attribute1 for (3, 54): the value '0002' has 2 bytes where the parameter has 1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::u16string> values(13, std::u16string(32, u'1'));
+    values[0] = c.points;
+    values[1] = c.firstPair;
+    values[12] = u"Yes";
+    CLogger::Instance().ClearEntries();
+    EXPECT_EQ(WritePage(u"6", values), (Update{0, u""}));
+    EXPECT_TRUE(TakeAccesses().empty());
+    EXPECT_EQ(LoggedErrors(), (std::vector<std::pair<std::u16string, std::u16string>>{
+                                  {u"WriteLinearizationTable: nothing written", c.why}}));
+  }
 }
 
 TEST_F(WritePagesTest, CodesWithoutAPageAnswerEmptyAndWriteNothing) {
