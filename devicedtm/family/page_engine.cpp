@@ -1,10 +1,17 @@
 #include "devicedtm/family/page_engine.h"
 
 #include "com/text.h"
+#include "devicedtm/family/parameter_access.h"
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/logger.h"
 
 namespace family::pages {
+
+std::u16string AccessFailure(std::string_view handler, std::u16string_view access, const Address& address) {
+  return com::FromUtf8(handler) + u": " + std::u16string(access) + u" " +
+         AddressText(address.slot, address.index) + u" failed";
+}
+
 // An unbound utilities object or one without a provider may throw here: that is "not connected".
 bool Connected(CProfibusPAUtilities& device) {
   try {
@@ -14,20 +21,24 @@ bool Connected(CProfibusPAUtilities& device) {
   }
 }
 
-std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address) {
-  try {
-    return device.ReadFromDevice(static_cast<std::uint8_t>(address.slot),
-                                 static_cast<std::uint8_t>(address.index));
-  } catch (...) {
-    return {};  // the element goes out empty; the page goes on
-  }
+std::u16string ReadOrLog(CProfibusPAUtilities& device, const Address& address, std::size_t bytes,
+                         std::string_view handler, const std::u16string& tag) {
+  ParameterRead read = ReadParameter(device, static_cast<std::uint8_t>(address.slot),
+                                     static_cast<std::uint8_t>(address.index), bytes);
+  if (read.value) return std::move(*read.value);
+  // The control is answered an empty value and cannot tell a failure from it; the log can.
+  KRN_LOG(LOG_LEVEL_ERROR, tag, AccessFailure(handler, u"reading", address), read.reason);
+  return {};
 }
 
 namespace {
 
-std::u16string WriteFailure(std::string_view handler, const Address& address) {
-  return com::FromUtf8(handler) + u": writing (" + com::FormatDecimal(address.slot) + u", " +
-         com::FormatDecimal(address.index) + u") failed";
+std::size_t KnownLength(std::span<const DataSetVariable> known, const Address& address) {
+  for (const DataSetVariable& variable : known)
+    if (variable.address && variable.address->slot == address.slot &&
+        variable.address->index == address.index)
+      return variable.bytes;
+  return 0;
 }
 
 bool Applies(const WriteCondition& when, Attributes attributes) {
@@ -44,21 +55,14 @@ bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std:
     device.WriteToDevice(static_cast<std::uint8_t>(address.slot), static_cast<std::uint8_t>(address.index),
                          value);
     return true;
-  } catch (const CBaseException& error) {
-    // The description says why (the value, the device's answer); the code's text only what kind.
-    const std::u16string& reason =
-        error.GetDescription().empty() ? error.GetMessage() : error.GetDescription();
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), reason);
-  } catch (const ComError& error) {
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.description);
   } catch (...) {
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), u"");
+    KRN_LOG(LOG_LEVEL_ERROR, tag, AccessFailure(handler, u"writing", address), CurrentFailureReason());
   }
   return false;
 }
 
 void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
-             const std::u16string& tag) {
+             const std::u16string& tag, std::span<const DataSetVariable> known) {
   try {
     if (!Connected(device)) return;
     const std::int32_t slot = SelectSlot(page.selector, attributes);
@@ -72,7 +76,9 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
       for (; select != page.selects.end() && select->read == n; ++select)
         selected =
             WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag) && selected;
-      values.push_back(selected ? ReadOrEmpty(device, Resolve(page.reads[n], slot)) : std::u16string());
+      const Address address = Resolve(page.reads[n], slot);
+      values.push_back(selected ? ReadOrLog(device, address, KnownLength(known, address), page.handler, tag)
+                                : std::u16string());
     }
 
     CViewDataBuilder builder;

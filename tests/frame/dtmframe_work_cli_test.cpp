@@ -215,6 +215,52 @@ TEST(DtmframeFaults, AVanishedDeviceFailsTheTransferAndTheTraceMarksEachUnanswer
   EXPECT_TRUE(Has(run.out, "download of DTM2 (KSM50PDTM.DTMCore.1) failed")) << run.out;
 }
 
+// Each access a transfer could not make is named, with its slot and index, in the log the user chose
+// and on the error stream; the transfer fails. The same for a device that stops answering.
+TEST(DtmframeFaults, EveryFailedAccessOfATransferIsNamedInTheLogAndOnTheErrorStream) {
+  const struct {
+    const char* progId;
+    const char* parameter;  // a parameter of the device's data set, as --fail takes it
+    const char* named;      // as the log names it
+  } devices[] = {
+      {"KRN40DTM.DTMCore.1", "14:21", "TargetDI1 (14, 21) failed"},
+      {"KSM50PDTM.DTMCore.1", "1:21", "TargetAI (1, 21) failed"},
+      {"KSM51PDTM.DTMCore.1", "1:21", "TargetAI (1, 21) failed"},
+      {"KRG60PDTM.DTMCore.1", "13:25", "SensorTypeTrd1 (13, 25) failed"},
+      {"KHX70PPDTM.DTMCore.1", "1:21", "TargetAI1 (1, 21) failed"},
+  };
+  TempDirectory dir;
+  for (const auto& device : devices) {
+    for (const char* transfer : {"upload", "download"}) {
+      const std::string access = std::string(transfer) == "upload" ? "reading " : "writing ";
+      const std::string log = dir.File(std::string(transfer) + "-" + device.parameter + ".txt");
+      const SplitRun failed = RunSplit(dir, std::string("--log ") + log + " " + transfer + " " +
+                                                device.progId + " --fail " + device.parameter);
+      EXPECT_EQ(failed.exitCode, 1) << device.progId << " " << transfer << "\n" << failed.err;
+      EXPECT_TRUE(Has(ReadText(log), access + device.named)) << ReadText(log);
+      EXPECT_TRUE(Has(failed.err, access + device.named)) << failed.err;
+      const SplitRun vanished = RunSplit(
+          dir, std::string("--log ") + log + " " + transfer + " " + device.progId + " --vanish-after 3");
+      EXPECT_EQ(vanished.exitCode, 1) << device.progId << " " << transfer << "\n" << vanished.err;
+      EXPECT_TRUE(Has(vanished.err, " of ") && Has(vanished.err, access)) << vanished.err;
+    }
+  }
+}
+
+// A page read the device does not answer still answers the control, with an empty value, but the
+// failed read is named and the command fails.
+TEST(DtmframeFaults, AFailedPageReadIsNamedAndFailsTheCommand) {
+  TempDirectory dir;
+  const SplitRun failed = RunSplit(dir, "request KRN40DTM.DTMCore.1 read 1 --fail 1:118");
+  EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+  EXPECT_TRUE(Has(failed.out, "<ControlData tag=\"PHYTag\" value=\"\"")) << failed.out;
+  EXPECT_TRUE(Has(failed.err, "KRN40: error: ReadIdentification: reading (1, 118) failed")) << failed.err;
+  const SplitRun vanished = RunSplit(dir, "request KRN40DTM.DTMCore.1 read 3 --vanish-after 2");
+  EXPECT_EQ(vanished.exitCode, 1) << vanished.out << vanished.err;
+  EXPECT_TRUE(Has(vanished.err, "KRN40: error: ")) << vanished.err;
+  EXPECT_TRUE(Has(vanished.err, ") failed")) << vanished.err;
+}
+
 TEST(DtmframeFaults, TheDemoShowsTheLiveListQueryAndFailsWhereADeviceFails) {
   TempDirectory dir;
   const ProgramRun traced = RunDtmframe("demo --trace --project " + dir.File("traced.xml"));

@@ -3,6 +3,7 @@
 #include "com/stream.h"
 #include "com/text.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/bus/simulated_slave.h"
@@ -132,6 +133,13 @@ void EveryDevice::PlugDeviceWithout(std::size_t row) {
       slave.SetParameter(parameter.slot, parameter.index, *com::HexToBytes(com::FromUtf8(parameter.initial)),
                          parameter.writable);
   bus_.Plug(kAddress, std::move(slave));
+}
+
+std::vector<std::u16string> EveryDevice::LoggedErrors() {
+  std::vector<std::u16string> errors;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_ERROR) errors.push_back(entry.text + u" | " + entry.detail);
+  return errors;
 }
 
 std::u16string EveryDevice::DeviceValue(std::size_t row) const {

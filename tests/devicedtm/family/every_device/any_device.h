@@ -59,6 +59,7 @@ struct DeviceCase {
   const sim::DeviceProfile& (*profile)();  // the simulated device
   std::mutex& (*accessLock)();             // the library's device lock
   std::vector<std::size_t> failingReads;   // data-set rows whose read a failed-upload test makes fail
+  long firstVariablePage;                  // a read code whose page reads data-set row 1 unselected
 };
 const std::vector<DeviceCase>& FamilyDevices();
 void PrintTo(const DeviceCase& device, std::ostream* out);
@@ -97,6 +98,8 @@ class EveryDevice : public testing::TestWithParam<DeviceCase> {
   krn::test::DataSetSnapshot Snapshot();
   // The device without the parameter of data-set row `row`: its accesses fail.
   void PlugDeviceWithout(std::size_t row);
+  // The error entries logged since the logger's last ClearEntries, each as "text | detail".
+  static std::vector<std::u16string> LoggedErrors();
   // The hex text the simulated device holds for data-set row `row`.
   std::u16string DeviceValue(std::size_t row) const;
 
