@@ -8,7 +8,7 @@ std::optional<std::u16string> UnusableValueReason(const DataSetVariable& variabl
   if (value == current) return std::nullopt;
   if (value.empty()) return u"the value is empty";
   const auto bytes = com::HexToBytes(value);
-  const std::u16string quoted = u"the value '" + std::u16string(value) + u"'";
+  const std::u16string quoted = u"the value " + com::Quoted(value);
   if (!bytes) return quoted + u" is not hexadecimal text of whole bytes";
   if (bytes->size() != variable.bytes)
     return quoted + u" has " + com::FormatDecimal(static_cast<std::int64_t>(bytes->size())) +

@@ -112,8 +112,7 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
     if (page.selector.attribute != 0 && !matched) {
       KRN_LOG(LOG_LEVEL_WARNING, tag,
               com::FromUtf8(page.handler) + u": Attribute" + com::FormatDecimal(page.selector.attribute) +
-                  u" '" + std::u16string(AttributeText(attributes, page.selector.attribute)) +
-                  u"' names no block",
+                  u" " + com::Quoted(AttributeText(attributes, page.selector.attribute)) + u" names no block",
               u"The first block, slot " + com::FormatDecimal(page.selector.first) + u", is written");
     }
     for (const WriteValue& write : page.writes) {

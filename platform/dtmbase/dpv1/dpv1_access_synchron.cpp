@@ -241,8 +241,8 @@ void CDPV1AccessSynchron::Impl::Write(std::uint8_t slot, std::uint8_t index,
                                       const std::u16string& byteArray) {
   // A device must never receive a value that is no byte string ("None", odd digit counts, nothing).
   if (byteArray.empty() || !com::IsWellFormedHex(byteArray)) {
-    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Not written: the value '" + byteArray +
-                                              u"' is not hexadecimal text of whole bytes");
+    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Not written: the value " + com::Quoted(byteArray) +
+                                              u" is not hexadecimal text of whole bytes");
   }
   const Connection connection = OpenConnection();
   AnswerFor<dpv1::WriteResponse>(Exchange(dpv1::WriteRequest{connection.reference, slot, index, byteArray},

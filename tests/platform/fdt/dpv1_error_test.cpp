@@ -1,8 +1,9 @@
 // The errorCode of a DP-V1 answer in words: the device's reason where the code names one.
+#include "fdt/dpv1/dpv1_error.h"
+
 #include <gtest/gtest.h>
 
 #include "com/text.h"
-#include "fdt/dpv1/dpv1_error.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "com/stream.h"
 #include "com/text.h"
 #include "dtmbase/apartment.h"
-#include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/bus/simulated_slave.h"
@@ -135,11 +134,11 @@ void EveryDevice::PlugDeviceWithout(std::size_t row) {
   bus_.Plug(kAddress, std::move(slave));
 }
 
-std::vector<std::u16string> EveryDevice::LoggedErrors() {
-  std::vector<std::u16string> errors;
+std::vector<std::u16string> EveryDevice::Logged(LogLevel level) {
+  std::vector<std::u16string> entries;
   for (const LogEntry& entry : CLogger::Instance().Entries())
-    if (entry.level == LOG_LEVEL_ERROR) errors.push_back(entry.text + u" | " + entry.detail);
-  return errors;
+    if (entry.level == level) entries.push_back(entry.text + u" | " + entry.detail);
+  return entries;
 }
 
 std::u16string EveryDevice::DeviceValue(std::size_t row) const {

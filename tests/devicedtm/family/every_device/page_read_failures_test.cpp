@@ -53,7 +53,7 @@ TEST_P(PageReadFailures, AFailedReadGoesOutEmptyAndTheLogNamesTheParameterAndWhy
     CLogger::Instance().ClearEntries();
     const std::vector<krn::test::TagValue> elements = ReadFirstVariablePage();
     ASSERT_EQ(elements.size(), sound.size());
-    const auto errors = LoggedErrors();
+    const auto errors = Logged();
     ASSERT_FALSE(errors.empty());
     const auto named = std::find_if(errors.begin(), errors.end(), [&](const std::u16string& error) {
       const std::size_t at = error.find(where);

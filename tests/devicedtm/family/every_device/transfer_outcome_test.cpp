@@ -306,7 +306,7 @@ TEST_P(TransferOutcome, EachFailedAccessIsLoggedWithItsVariableAddressAndReason)
     CLogger::Instance().ClearEntries();
     RunNext(upload, u"failing");
     ExpectFailure(upload, u"failing");
-    const auto errors = LoggedErrors();
+    const auto errors = Logged();
     ASSERT_EQ(errors.size(), 2u) << Narrow(errors.empty() ? u"" : errors[0]);
     EXPECT_TRUE(startsWith(errors[0], FailedAccess(upload, row))) << Narrow(errors[0]);
     EXPECT_EQ(errors[1], upload
@@ -322,7 +322,7 @@ TEST_P(TransferOutcome, EachFailedAccessIsLoggedWithItsVariableAddressAndReason)
   RunNext(false, u"refused");
   ExpectFailure(false, u"refused");
   Core().DataSetVariable(row).SetValue(held);
-  auto errors = LoggedErrors();
+  auto errors = Logged();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], FailedAccess(false, row) +
                            u"The device refused the access: DP-V1 error 0xB1 (write "
@@ -336,7 +336,7 @@ TEST_P(TransferOutcome, EachFailedAccessIsLoggedWithItsVariableAddressAndReason)
     CLogger::Instance().ClearEntries();
     RunNext(upload, u"vanished");
     ExpectFailure(upload, u"vanished");
-    errors = LoggedErrors();
+    errors = Logged();
     ASSERT_EQ(errors.size(), Table().size() - 3) << "all but three rows, and the count";
     // Each failed access names a row of its own (a device may read in an order of its own).
     std::size_t named = 0;
@@ -371,7 +371,7 @@ TEST_P(TransferOutcome, AReadOfAnotherLengthFailsTheUploadAndTheLogGivesBothLeng
     RunNext(true, u"up");
     ExpectFailure(true, u"up");
     EXPECT_EQ(Snapshot(), before);
-    const auto errors = LoggedErrors();
+    const auto errors = Logged();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], FailedAccess(true, row) + u"the device answered " +
                              com::FormatDecimal(static_cast<std::int64_t>(answered)) +
