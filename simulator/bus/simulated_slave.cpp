@@ -16,6 +16,10 @@ std::optional<Dpv1Refusal> RefusalOf(BusStatus status) {
   }
 }
 
+std::u16string ErrorCodeText(const Dpv1Refusal& refusal) {
+  return u"80" + com::BytesToHex({refusal.errorCode1, 0});
+}
+
 CSimulatedSlave CSimulatedSlave::FromProfile(const DeviceProfile& profile) {
   const auto problems = ProfileProblems(profile);
   if (!problems.empty()) {

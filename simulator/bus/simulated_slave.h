@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct Dpv1Refusal {
   const char* name;
 };
 std::optional<Dpv1Refusal> RefusalOf(BusStatus status);
+// The refusal as the errorCode of a DP-V1 answer: decode 0x80, code 1, code 2 0 ("80B100").
+std::u16string ErrorCodeText(const Dpv1Refusal& refusal);
 
 struct SlaveParameter {
   com::Bytes value;  // its length is the parameter's: a write of another length is refused

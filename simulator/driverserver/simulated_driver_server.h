@@ -31,6 +31,7 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
                    VARIANT_BOOL* success) override;
   HRESULT write(std::uint16_t index, std::uint16_t slot, const std::u16string& data,
                 VARIANT_BOOL* success) override;
+  HRESULT accessError(std::u16string* errorCode) override;
 
  private:
   ~CSimulatedDriverServer() override;
@@ -40,6 +41,8 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
                            const std::u16string& connectTime) const;
   std::optional<std::uint8_t> Bound() const;
   void Bind(std::optional<std::uint8_t> address);
+  // Keeps the DP-V1 error of a refusal the slave answered, for accessError.
+  void KeepAccessError(BusStatus status);
   HRESULT Answer(DriverMethod method, std::vector<std::u16string> arguments, bool result,
                  VARIANT_BOOL* success);
 
@@ -47,6 +50,7 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
   const int id_;
   mutable std::mutex mutex_;
   std::optional<std::uint8_t> bound_;
+  std::u16string accessError_;  // of the latest read or write
 };
 
 }  // namespace sim

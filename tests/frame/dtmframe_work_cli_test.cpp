@@ -77,6 +77,10 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
       // A value the DTM cannot write: its logged error is shown and the exit code says it failed.
       {"--trace request KRN40DTM.DTMCore.1 write 1 hello", 1,
        "KRN40: error: WriteTag: writing (1, 118) failed"},
+      // A value the device refuses: the device's own reason, without the trace.
+      {"request KRN40DTM.DTMCore.1 write 1 4445", 1,
+       "KRN40: error: WriteTag: writing (1, 118) failed (The device refused the access: DP-V1 error 0xB1 "
+       "(write length error), errorCode '80B100')"},
       // Codes no page answers, read and write.
       {"request KRN40DTM.DTMCore.1 read 60", 1, "no page of DTM2 (KRN40DTM.DTMCore.1) answers read code 60"},
       {"request KRN40DTM.DTMCore.1 write 60 01", 1, "KRN40: warning: No page serves write code 60"},
