@@ -1,5 +1,5 @@
-// Faults a simulated slave shows on purpose: one parameter answered with an error, a slave that falls
-// silent after some accesses, and the live-list queries the bus logs.
+// Faults a simulated slave shows on purpose: one parameter answered with an error or with bytes of
+// another length, a slave that falls silent after some accesses, and the live-list queries the bus logs.
 #include <gtest/gtest.h>
 
 #include "simulator/bus/simulated_bus.h"
@@ -30,6 +30,21 @@ TEST_F(BusFaults, AFailingParameterAnswersAnErrorAtItsAddressOnlyAndIsLogged) {
                                        {AccessKind::Write, 5, 3, 9, {1, 2, 3, 4}, BusStatus::Failed}}));
   EXPECT_TRUE(bus.Read(6, 3, 9).Ok());
   EXPECT_TRUE(bus.Connect(5).Ok());
+}
+
+// A sound slave answers every read with its parameter's length; this fault makes one answer another.
+TEST_F(BusFaults, AParameterAnsweredWithOtherBytesAnswersThemAtItsAddressOnly) {
+  const auto before = bus.Value(5, 3, 9);
+  bus.AnswerParameterWith(5, 3, 9, {0x01, 0x02, 0x03, 0x04, 0x05});
+  const sim::BusReply reply = bus.Read(5, 3, 9);
+  EXPECT_TRUE(reply.Ok());
+  EXPECT_EQ(reply.data, u"0102030405");
+  EXPECT_EQ(bus.AccessLog(5),
+            (std::vector<AccessRecord>{{AccessKind::Read, 5, 3, 9, {1, 2, 3, 4, 5}, BusStatus::Ok}}));
+  EXPECT_EQ(bus.Value(5, 3, 9), before);  // what the slave holds is unchanged
+  EXPECT_EQ(bus.Read(6, 3, 9).data, com::BytesToHex(*before));
+  bus.ClearInjection(5);
+  EXPECT_EQ(bus.Read(5, 3, 9).data, com::BytesToHex(*before));
 }
 
 TEST_F(BusFaults, AVanishingSlaveAnswersItsCountThenNothingAndLeavesTheLiveList) {
