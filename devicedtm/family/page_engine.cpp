@@ -27,7 +27,7 @@ std::u16string ReadOrLog(CProfibusPAUtilities& device, const Address& address, s
                                      static_cast<std::uint8_t>(address.index), bytes);
   if (read.value) return std::move(*read.value);
   // The control is answered an empty value and cannot tell a failure from it; the log can.
-  KRN_LOG(LOG_LEVEL_ERROR, tag, AccessFailure(handler, u"reading", address), read.reason);
+  LogFailedAccess(tag, AccessFailure(handler, u"reading", address), read.reason);
   return {};
 }
 
@@ -56,7 +56,7 @@ bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std:
                          value);
     return true;
   } catch (...) {
-    KRN_LOG(LOG_LEVEL_ERROR, tag, AccessFailure(handler, u"writing", address), CurrentFailureReason());
+    LogFailedAccess(tag, AccessFailure(handler, u"writing", address), CurrentFailureReason());
   }
   return false;
 }

@@ -4,6 +4,7 @@
 
 #include "com/errors.h"
 #include "com/text.h"
+#include "dtmbase/logger.h"
 
 namespace family {
 
@@ -42,6 +43,15 @@ ParameterRead ReadParameter(CProfibusPAUtilities& device, std::uint8_t slot, std
 
 std::u16string AddressText(std::int64_t slot, std::int64_t index) {
   return u"(" + com::FormatDecimal(slot) + u", " + com::FormatDecimal(index) + u")";
+}
+
+void LogFailedAccess(const std::u16string& tag, const std::u16string& what,
+                     const std::u16string& reason) noexcept {
+  try {
+    KRN_LOG(LOG_LEVEL_ERROR, tag, what, reason);
+  } catch (...) {
+    // Nothing more can be told; the caller goes on with its next access.
+  }
 }
 
 }  // namespace family

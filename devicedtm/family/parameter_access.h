@@ -28,4 +28,9 @@ ParameterRead ReadParameter(CProfibusPAUtilities& device, std::uint8_t slot, std
 // "(slot, index)", as every failure message names a parameter.
 std::u16string AddressText(std::int64_t slot, std::int64_t index);
 
+// Logs a failed access as an error under `tag`: `what` names the access, `reason` says why. Never
+// raises: telling of one failure must not stop the accesses that follow it.
+void LogFailedAccess(const std::u16string& tag, const std::u16string& what,
+                     const std::u16string& reason) noexcept;
+
 }  // namespace family

@@ -39,19 +39,23 @@ std::u16string Count(std::size_t n) {
   return com::FormatDecimal(static_cast<std::int64_t>(n));
 }
 
-// A failed access of a transfer is not answered to anyone but the frame's "failed", so the log
-// names it: the user learns which parameter failed and why.
-void LogFailedAccess(CDeviceDtmCore& core, const char16_t* access, const TransferRow& row,
-                     const std::u16string& reason) {
-  KRN_LOG(LOG_LEVEL_ERROR, core.Callback_GetTag(),
-          std::u16string(access) + std::u16string(row.name) + u" " + AddressText(row.slot, row.index) +
-              u" failed",
-          reason);
+// A failed access of a transfer is answered to no one but by the frame's "failed", so the log names
+// it: the user learns which parameter failed and why. Never raises, so every access is still made.
+void LogFailedRow(CDeviceDtmCore& core, const char16_t* access, const TransferRow& row,
+                  const std::u16string& reason) noexcept {
+  try {
+    LogFailedAccess(core.Callback_GetTag(),
+                    std::u16string(access) + std::u16string(row.name) + u" " +
+                        AddressText(row.slot, row.index) + u" failed",
+                    reason);
+  } catch (...) {
+    // The tag or the text could not be had; the transfer goes on.
+  }
 }
 
 // After a failed transfer, one entry says how much of it went through.
 void LogFailedTransfer(CDeviceDtmCore& core, const std::u16string& summary) {
-  KRN_LOG(LOG_LEVEL_ERROR, core.Callback_GetTag(), summary, u"");
+  RunStep(core, [&] { KRN_LOG(LOG_LEVEL_ERROR, core.Callback_GetTag(), summary, u""); });
 }
 
 // Every read in its own guard: a failure leaves its value unset and the next read follows. The
@@ -65,7 +69,7 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
     if (k >= rows.size()) continue;  // read nothing: the value counts as missing
     ReportIfNamed(target.core, rows[k].uploadProgressBefore);
     ParameterRead read = ReadParameter(target.device, rows[k].slot, rows[k].index, rows[k].bytes);
-    if (!read.value) LogFailedAccess(target.core, u"Upload: reading ", rows[k], read.reason);
+    if (!read.value) LogFailedRow(target.core, u"Upload: reading ", rows[k], read.reason);
     values[k] = std::move(read.value);
     ReportIfNamed(target.core, rows[k].uploadProgressAfter);
   }
@@ -108,7 +112,7 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows) 
       target.device.WriteToDevice(rows[k].slot, rows[k].index, target.variables[k].GetValue());
     } catch (...) {
       ++failed;
-      LogFailedAccess(target.core, u"Download: writing ", rows[k], CurrentFailureReason());
+      LogFailedRow(target.core, u"Download: writing ", rows[k], CurrentFailureReason());
     }
     ReportIfNamed(target.core, rows[k].downloadProgressAfter);
   }
