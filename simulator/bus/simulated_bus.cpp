@@ -69,7 +69,7 @@ std::optional<BusStatus> CSimulatedBus::Fault(Injection& injection, std::uint8_t
     if (*injection.answersLeft == 0) return BusStatus::NoSlave;
     --*injection.answersLeft;
   }
-  if (injection.failing.contains({slot, index})) return BusStatus::Failed;
+  if (injection.failing.contains({slot, index})) return BusStatus::Refused;
   return std::nullopt;
 }
 

@@ -103,7 +103,7 @@ HRESULT CSimulatedDriverServer::read(std::uint16_t index, std::uint16_t slot, st
     ok = reply.Ok();
     if (ok && data) *data = std::move(reply.data);
   }
-  KeepAccessError(status);
+  KeepAccessError(status, AccessKind::Read);
   return Answer(DriverMethod::Read, {com::FormatDecimal(index), com::FormatDecimal(slot)}, ok, success);
 }
 
@@ -117,14 +117,14 @@ HRESULT CSimulatedDriverServer::write(std::uint16_t index, std::uint16_t slot, c
   if (address && bus && index <= 255 && slot <= 255 && com::IsWellFormedHex(data))
     status =
         bus->Write(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), data).status;
-  KeepAccessError(status);
+  KeepAccessError(status, AccessKind::Write);
   ok = status == BusStatus::Ok;
   return Answer(DriverMethod::Write, {com::FormatDecimal(index), com::FormatDecimal(slot), data}, ok,
                 success);
 }
 
-void CSimulatedDriverServer::KeepAccessError(BusStatus status) {
-  const auto refusal = RefusalOf(status);
+void CSimulatedDriverServer::KeepAccessError(BusStatus status, AccessKind kind) {
+  const auto refusal = RefusalOf(status, kind);
   std::lock_guard lock(mutex_);
   accessError_ = refusal ? ErrorCodeText(*refusal) : std::u16string();
 }

@@ -42,7 +42,7 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
   std::optional<std::uint8_t> Bound() const;
   void Bind(std::optional<std::uint8_t> address);
   // Keeps the DP-V1 error of a refusal the slave answered, for accessError.
-  void KeepAccessError(BusStatus status);
+  void KeepAccessError(BusStatus status, AccessKind kind);
   HRESULT Answer(DriverMethod method, std::vector<std::u16string> arguments, bool result,
                  VARIANT_BOOL* success);
 

@@ -170,7 +170,9 @@ TEST(DtmframeProject, AnUploadIsKeptInTheProjectAndAFailedOneLeavesTheFileAsItWa
   // With a parameter the device answers with an error, the upload fails and nothing is written.
   const ProgramRun failed = RunDtmframe("upload --project " + file + " 2 --fail 1:21 --trace");
   EXPECT_EQ(failed.exitCode, 1) << failed.out;
-  EXPECT_TRUE(Has(failed.out, "trace: read  address 3 slot 1 index 21:  (error answer)")) << failed.out;
+  EXPECT_TRUE(
+      Has(failed.out, "trace: read  address 3 slot 1 index 21:  (refused: read error, DP-V1 error 0xA0)"))
+      << failed.out;
   EXPECT_TRUE(Has(failed.out, "project " + file + " unchanged")) << failed.out;
   EXPECT_EQ(ReadText(file), fresh);
   // By tag this time; the uploaded data set is kept.
@@ -241,7 +243,10 @@ TEST(DtmframeFaults, EveryFailedAccessOfATransferIsNamedInTheLogAndOnTheErrorStr
       const SplitRun failed = RunSplit(dir, std::string("--log ") + log + " " + transfer + " " +
                                                 device.progId + " --fail " + device.parameter);
       EXPECT_EQ(failed.exitCode, 1) << device.progId << " " << transfer << "\n" << failed.err;
-      EXPECT_TRUE(Has(ReadText(log), access + device.named)) << ReadText(log);
+      EXPECT_TRUE(Has(ReadText(log), access + device.named +
+                                         " (The device refused the access: DP-V1 error 0x" +
+                                         (access == "reading " ? "A0 (read error)" : "A1 (write error)")))
+          << ReadText(log);
       EXPECT_TRUE(Has(failed.err, access + device.named)) << failed.err;
       const SplitRun vanished = RunSplit(
           dir, std::string("--log ") + log + " " + transfer + " " + device.progId + " --vanish-after 3");

@@ -268,9 +268,9 @@ TEST_F(QuillonJobsTest, AFailingDriverEndsTheTransactionAsUnknownErrorAndTheNext
   EXPECT_EQ(CPendingTransaction::Current(), 0);
 }
 
-// A write the device itself refuses answers with the device's DP-V1 error in the answer's errorCode
-// (decode 0x80, code 1, code 2), so the requester can name the device's reason; the device keeps its
-// value and the next write works.
+// A read or write the device itself refuses answers with the device's DP-V1 error in the answer's
+// errorCode (decode 0x80, code 1, code 2), so the requester can name the device's reason; the device
+// keeps its value and the next write works.
 TEST_F(QuillonJobsTest, ADeviceRefusalComesBackAsItsDpv1ErrorCode) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
@@ -297,6 +297,14 @@ TEST_F(QuillonJobsTest, ADeviceRefusalComesBackAsItsDpv1ErrorCode) {
     }
   }
   EXPECT_EQ(bus.Value(5, 1, 21), (com::Bytes{0x08}));
+  // A read the device answers with its error: the answer carries it, and no bytes.
+  bus.FailParameter(5, 3, 9);
+  ASSERT_TRUE(requester->SendRead(u"r", reference, 3, 9));
+  const auto read = requester->Message(u"r");
+  ASSERT_TRUE(read && std::holds_alternative<ReadResponse>(*read));
+  EXPECT_EQ(std::get<ReadResponse>(*read).errorCode, u"80A000");
+  EXPECT_FALSE(std::get<ReadResponse>(*read).byteArray);
+  bus.ClearInjection(5);
   EXPECT_TRUE(requester->Write(reference, 1, 21, u"55"));
   EXPECT_EQ(CPendingTransaction::Current(), 0);
 }

@@ -22,12 +22,12 @@ class BusFaults : public ::testing::Test {
 TEST_F(BusFaults, AFailingParameterAnswersAnErrorAtItsAddressOnlyAndIsLogged) {
   const auto before = bus.Value(5, 3, 9);
   bus.FailParameter(5, 3, 9);
-  EXPECT_EQ(bus.Read(5, 3, 9).status, BusStatus::Failed);
-  EXPECT_EQ(bus.Write(5, 3, 9, u"01020304").status, BusStatus::Failed);
+  EXPECT_EQ(bus.Read(5, 3, 9).status, BusStatus::Refused);
+  EXPECT_EQ(bus.Write(5, 3, 9, u"01020304").status, BusStatus::Refused);
   EXPECT_EQ(bus.Value(5, 3, 9), before);  // the refused write changed nothing
   EXPECT_EQ(bus.AccessLog(5),
-            (std::vector<AccessRecord>{{AccessKind::Read, 5, 3, 9, {}, BusStatus::Failed},
-                                       {AccessKind::Write, 5, 3, 9, {1, 2, 3, 4}, BusStatus::Failed}}));
+            (std::vector<AccessRecord>{{AccessKind::Read, 5, 3, 9, {}, BusStatus::Refused},
+                                       {AccessKind::Write, 5, 3, 9, {1, 2, 3, 4}, BusStatus::Refused}}));
   EXPECT_TRUE(bus.Read(6, 3, 9).Ok());
   EXPECT_TRUE(bus.Connect(5).Ok());
 }

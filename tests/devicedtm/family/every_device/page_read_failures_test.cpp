@@ -40,7 +40,8 @@ TEST_P(PageReadFailures, AFailedReadGoesOutEmptyAndTheLogNamesTheParameterAndWhy
     std::u16string reason;  // empty: any reason
   };
   const Case cases[] = {
-      {"error answer", [&] { bus_.FailParameter(kAddress, address.slot, address.index); }, u""},
+      {"error answer", [&] { bus_.FailParameter(kAddress, address.slot, address.index); },
+       u"The device refused the access: DP-V1 error 0xA0 (read error), errorCode '80A000'"},
       {"longer answer",
        [&] { bus_.AnswerParameterWith(kAddress, address.slot, address.index, com::Bytes(bytes + 1, 0x01)); },
        u"the device answered " + com::FormatDecimal(static_cast<std::int64_t>(bytes + 1)) +

@@ -308,7 +308,9 @@ TEST_P(TransferOutcome, EachFailedAccessIsLoggedWithItsVariableAddressAndReason)
     ExpectFailure(upload, u"failing");
     const auto errors = Logged();
     ASSERT_EQ(errors.size(), 2u) << Narrow(errors.empty() ? u"" : errors[0]);
-    EXPECT_TRUE(startsWith(errors[0], FailedAccess(upload, row))) << Narrow(errors[0]);
+    EXPECT_EQ(errors[0], FailedAccess(upload, row) + u"The device refused the access: " +
+                             (upload ? u"DP-V1 error 0xA0 (read error), errorCode '80A000'"
+                                     : u"DP-V1 error 0xA1 (write error), errorCode '80A100'"));
     EXPECT_EQ(errors[1], upload
                              ? u"Upload: 1 of " + Rows() + u" reads failed; the data set is unchanged | "
                              : u"Download: 1 of " + Rows() + u" writes failed; the others were written | ");
