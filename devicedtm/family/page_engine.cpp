@@ -6,11 +6,24 @@
 #include "dtmbase/logger.h"
 
 namespace family::pages {
+namespace {
 
-std::u16string AccessFailure(std::string_view handler, std::u16string_view access, const Address& address) {
-  return com::FromUtf8(handler) + u": " + std::u16string(access) + u" " +
-         AddressText(address.slot, address.index) + u" failed";
+// "<handler>: <access> [<name> ](slot, index) failed", the text of every failed page access in the log.
+std::u16string AccessFailure(std::string_view handler, std::u16string_view access, std::u16string_view name,
+                             const Address& address) {
+  std::u16string text = com::FromUtf8(handler) + u": " + std::u16string(access) + u" ";
+  if (!name.empty()) text += std::u16string(name) + u" ";
+  return text + AddressText(address.slot, address.index) + u" failed";
 }
+
+// The reply tag of read `n` of a page; empty when no element carries it.
+std::u16string_view ReadName(const ReadPage& page, std::size_t n) {
+  for (const ReplyElement& element : page.reply)
+    if (element.read == n) return element.tag;
+  return {};
+}
+
+}  // namespace
 
 // An unbound utilities object or one without a provider may throw here: that is "not connected".
 bool Connected(CProfibusPAUtilities& device) {
@@ -22,12 +35,12 @@ bool Connected(CProfibusPAUtilities& device) {
 }
 
 std::u16string ReadOrLog(CProfibusPAUtilities& device, const Address& address, std::size_t bytes,
-                         std::string_view handler, const std::u16string& tag) {
+                         std::string_view handler, const std::u16string& tag, std::u16string_view name) {
   ParameterRead read = ReadParameter(device, static_cast<std::uint8_t>(address.slot),
                                      static_cast<std::uint8_t>(address.index), bytes);
   if (read.value) return std::move(*read.value);
   // The control is answered an empty value and cannot tell a failure from it; the log can.
-  LogFailedAccess(tag, AccessFailure(handler, u"reading", address), read.reason);
+  LogFailedAccess(tag, AccessFailure(handler, u"reading", name, address), read.reason);
   return {};
 }
 
@@ -56,7 +69,7 @@ bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std:
                          value);
     return true;
   } catch (...) {
-    LogFailedAccess(tag, AccessFailure(handler, u"writing", address), CurrentFailureReason());
+    LogFailedAccess(tag, AccessFailure(handler, u"writing", {}, address), CurrentFailureReason());
   }
   return false;
 }
@@ -77,7 +90,8 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
         selected =
             WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag) && selected;
       const Address address = Resolve(page.reads[n], slot);
-      values.push_back(selected ? ReadOrLog(device, address, KnownLength(known, address), page.handler, tag)
+      values.push_back(selected ? ReadOrLog(device, address, KnownLength(known, address), page.handler, tag,
+                                            ReadName(page, n))
                                 : std::u16string());
     }
 

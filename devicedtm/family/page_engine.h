@@ -28,14 +28,12 @@ namespace family::pages {
 
 // The steps every page engine makes, also a device's own: the connection test, which counts a test
 // that throws as "not connected", and a read whose failure gives the empty value. A failed read is
-// logged as an error under `tag` with the page handler's name, the address and the reason; `bytes`
-// is the parameter's length when known (0: any length is taken), and an answer of another length is
-// a failed read.
+// logged as an error under `tag` with the page handler's name, the parameter's `name` (its reply tag,
+// when it has one), the address and the reason; `bytes` is the parameter's length when known (0: any
+// length is taken), and an answer of another length is a failed read.
 bool Connected(CProfibusPAUtilities& device);
 std::u16string ReadOrLog(CProfibusPAUtilities& device, const Address& address, std::size_t bytes,
-                         std::string_view handler, const std::u16string& tag);
-// "<handler>: <access> (slot, index) failed", the text of every failed page access in the log.
-std::u16string AccessFailure(std::string_view handler, std::u16string_view access, const Address& address);
+                         std::string_view handler, const std::u16string& tag, std::u16string_view name = {});
 // One write of a page; a failure is logged as an error under `tag` with the page handler's name,
 // the address and the reason, and answered false.
 bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std::u16string& value,

@@ -263,7 +263,8 @@ TEST(DtmframeFaults, AFailedPageReadIsNamedAndFailsTheCommand) {
   const SplitRun failed = RunSplit(dir, "request KRN40DTM.DTMCore.1 read 1 --fail 1:118");
   EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
   EXPECT_TRUE(Has(failed.out, "<ControlData tag=\"PHYTag\" value=\"\"")) << failed.out;
-  EXPECT_TRUE(Has(failed.err, "KRN40: error: ReadIdentification: reading (1, 118) failed")) << failed.err;
+  EXPECT_TRUE(Has(failed.err, "KRN40: error: ReadIdentification: reading PHYTag (1, 118) failed"))
+      << failed.err;
   const SplitRun vanished = RunSplit(dir, "request KRN40DTM.DTMCore.1 read 3 --vanish-after 2");
   EXPECT_EQ(vanished.exitCode, 1) << vanished.out << vanished.err;
   EXPECT_TRUE(Has(vanished.err, "KRN40: error: ")) << vanished.err;

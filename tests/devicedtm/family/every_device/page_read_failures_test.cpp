@@ -32,8 +32,9 @@ TEST_P(PageReadFailures, AFailedReadGoesOutEmptyAndTheLogNamesTheParameterAndWhy
   ASSERT_FALSE(sound.empty());
   const Dpv1Address address = *Table()[1].address;
   const std::size_t bytes = Table()[1].bytes;
-  const std::u16string where = u": reading (" + com::FormatDecimal(address.slot) + u", " +
-                               com::FormatDecimal(address.index) + u") failed | ";
+  // "<handler>: reading <reply tag> (slot, index) failed | <reason>"
+  const std::u16string where =
+      u" (" + com::FormatDecimal(address.slot) + u", " + com::FormatDecimal(address.index) + u") failed | ";
   struct Case {
     const char* name;
     std::function<void()> fault;
@@ -58,7 +59,7 @@ TEST_P(PageReadFailures, AFailedReadGoesOutEmptyAndTheLogNamesTheParameterAndWhy
     ASSERT_FALSE(errors.empty());
     const auto named = std::find_if(errors.begin(), errors.end(), [&](const std::u16string& error) {
       const std::size_t at = error.find(where);
-      return at != std::u16string::npos && at + where.size() < error.size();
+      return error.find(u": reading ") < at && at != std::u16string::npos && at + where.size() < error.size();
     });
     ASSERT_NE(named, errors.end()) << Narrow(errors.front());
     if (!c.reason.empty()) {
@@ -70,6 +71,11 @@ TEST_P(PageReadFailures, AFailedReadGoesOutEmptyAndTheLogNamesTheParameterAndWhy
       EXPECT_EQ(elements[n].tag, sound[n].tag);
       if (elements[n].value.empty() && !sound[n].value.empty()) {
         ++empty;
+        // The log names the parameter by the tag the control knows it by.
+        if (c.name != std::string("no answer")) {
+          EXPECT_NE(named->find(u": reading " + elements[n].tag + where), std::u16string::npos)
+              << Narrow(*named);
+        }
       } else if (c.name != std::string("no answer")) {
         EXPECT_EQ(elements[n], sound[n]);
       }
