@@ -8,7 +8,7 @@ std::optional<std::u16string> UnsoundValueReason(std::u16string_view value,
   if (value == kNoValueGiven) return u"no value is given";
   if (value.empty()) return u"the value is empty";
   const auto sent = com::HexToBytes(value);
-  const std::u16string quoted = u"the value '" + std::u16string(value) + u"'";
+  const std::u16string quoted = u"the value " + com::Quoted(value);
   if (!sent) return quoted + u" is not hexadecimal text of whole bytes";
   if (bytes && sent->size() != *bytes)
     return quoted + u" has " + com::FormatDecimal(static_cast<std::int64_t>(sent->size())) +

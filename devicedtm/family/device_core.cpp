@@ -149,7 +149,8 @@ std::u16string CDeviceDtmCore::PageList() const {
 void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   family::PageReply reply;
-  family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag());
+  family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag(),
+                             m_identity.dataSet());
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 

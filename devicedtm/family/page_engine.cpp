@@ -2,11 +2,31 @@
 
 #include "com/text.h"
 #include "devicedtm/family/data_set_values.h"
+#include "devicedtm/family/parameter_access.h"
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/logger.h"
 
 namespace family::pages {
+namespace {
+
+// "<handler>: <access> [<name> ](slot, index) failed", the text of every failed page access in the log.
+std::u16string AccessFailure(std::string_view handler, std::u16string_view access, std::u16string_view name,
+                             const Address& address) {
+  std::u16string text = com::FromUtf8(handler) + u": " + std::u16string(access) + u" ";
+  if (!name.empty()) text += std::u16string(name) + u" ";
+  return text + AddressText(address.slot, address.index) + u" failed";
+}
+
+// The reply tag of read `n` of a page; empty when no element carries it.
+std::u16string_view ReadName(const ReadPage& page, std::size_t n) {
+  for (const ReplyElement& element : page.reply)
+    if (element.read == n) return element.tag;
+  return {};
+}
+
+}  // namespace
+
 // An unbound utilities object or one without a provider may throw here: that is "not connected".
 bool Connected(CProfibusPAUtilities& device) {
   try {
@@ -16,19 +36,20 @@ bool Connected(CProfibusPAUtilities& device) {
   }
 }
 
-std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address) {
-  try {
-    return device.ReadFromDevice(static_cast<std::uint8_t>(address.slot),
-                                 static_cast<std::uint8_t>(address.index));
-  } catch (...) {
-    return {};  // the element goes out empty; the page goes on
-  }
+std::u16string ReadOrLog(CProfibusPAUtilities& device, const Address& address, std::size_t bytes,
+                         std::string_view handler, const std::u16string& tag, std::u16string_view name) {
+  ParameterRead read = ReadParameter(device, static_cast<std::uint8_t>(address.slot),
+                                     static_cast<std::uint8_t>(address.index), bytes);
+  if (read.value) return std::move(*read.value);
+  // The control is answered an empty value and cannot tell a failure from it; the log can.
+  LogFailedAccess(tag, AccessFailure(handler, u"reading", name, address), read.reason);
+  return {};
 }
 
 namespace {
 
 std::u16string AddressText(const Address& address) {
-  return u"(" + com::FormatDecimal(address.slot) + u", " + com::FormatDecimal(address.index) + u")";
+  return family::AddressText(address.slot, address.index);
 }
 
 std::u16string AddressList(const std::vector<Address>& addresses) {
@@ -38,9 +59,12 @@ std::u16string AddressList(const std::vector<Address>& addresses) {
   return list;
 }
 
-std::u16string WriteFailure(std::string_view handler, const Address& address) {
-  return com::FromUtf8(handler) + u": writing (" + com::FormatDecimal(address.slot) + u", " +
-         com::FormatDecimal(address.index) + u") failed";
+std::size_t KnownLength(std::span<const DataSetVariable> known, const Address& address) {
+  for (const DataSetVariable& variable : known)
+    if (variable.address && variable.address->slot == address.slot &&
+        variable.address->index == address.index)
+      return variable.bytes;
+  return 0;
 }
 
 bool Applies(const WriteCondition& when, Attributes attributes) {
@@ -57,21 +81,14 @@ bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std:
     device.WriteToDevice(static_cast<std::uint8_t>(address.slot), static_cast<std::uint8_t>(address.index),
                          value);
     return true;
-  } catch (const CBaseException& error) {
-    // The description says why (the value, the device's answer); the code's text only what kind.
-    const std::u16string& reason =
-        error.GetDescription().empty() ? error.GetMessage() : error.GetDescription();
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), reason);
-  } catch (const ComError& error) {
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), error.description);
   } catch (...) {
-    KRN_LOG(LOG_LEVEL_ERROR, tag, WriteFailure(handler, address), u"");
+    LogFailedAccess(tag, AccessFailure(handler, u"writing", {}, address), CurrentFailureReason());
   }
   return false;
 }
 
 void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
-             const std::u16string& tag) {
+             const std::u16string& tag, std::span<const DataSetVariable> known) {
   try {
     if (!Connected(device)) return;
     const std::int32_t slot = SelectSlot(page.selector, attributes);
@@ -85,7 +102,10 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
       for (; select != page.selects.end() && select->read == n; ++select)
         selected =
             WriteOrLog(device, Resolve(select->to, slot), select->value, page.handler, tag) && selected;
-      values.push_back(selected ? ReadOrEmpty(device, Resolve(page.reads[n], slot)) : std::u16string());
+      const Address address = Resolve(page.reads[n], slot);
+      values.push_back(selected ? ReadOrLog(device, address, KnownLength(known, address), page.handler, tag,
+                                            ReadName(page, n))
+                                : std::u16string());
     }
 
     CViewDataBuilder builder;
@@ -146,8 +166,7 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
     if (page.selector.attribute != 0 && !matched) {
       KRN_LOG(LOG_LEVEL_WARNING, tag,
               com::FromUtf8(page.handler) + u": Attribute" + com::FormatDecimal(page.selector.attribute) +
-                  u" '" + std::u16string(AttributeText(attributes, page.selector.attribute)) +
-                  u"' names no block",
+                  u" " + com::Quoted(AttributeText(attributes, page.selector.attribute)) + u" names no block",
               u"The first block, slot " + com::FormatDecimal(page.selector.first) + u", is written");
     }
     std::vector<PlannedWrite> writes;

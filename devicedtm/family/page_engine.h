@@ -3,11 +3,14 @@
 // reply.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "devicedtm/family/data_set_variable.h"
 #include "devicedtm/family/page_rows.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
 
@@ -25,9 +28,13 @@ struct PageReply {
 namespace family::pages {
 
 // The steps every page engine makes, also a device's own: the connection test, which counts a test
-// that throws as "not connected", and a read whose failure gives the empty value.
+// that throws as "not connected", and a read whose failure gives the empty value. A failed read is
+// logged as an error under `tag` with the page handler's name, the parameter's `name` (its reply tag,
+// when it has one), the address and the reason; `bytes` is the parameter's length when known (0: any
+// length is taken), and an answer of another length is a failed read.
 bool Connected(CProfibusPAUtilities& device);
-std::u16string ReadOrEmpty(CProfibusPAUtilities& device, const Address& address);
+std::u16string ReadOrLog(CProfibusPAUtilities& device, const Address& address, std::size_t bytes,
+                         std::string_view handler, const std::u16string& tag, std::u16string_view name = {});
 // One write of a page; a failure is logged as an error under `tag` with the page handler's name,
 // the address and the reason, and answered false.
 bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std::u16string& value,
@@ -38,10 +45,11 @@ void LogNotConnected(std::string_view handler, const std::u16string& tag);
 // Reads the page's parameters and answers them. The reply changes only when the page completes:
 // then the code (read code x 100) and the document are set together. A device that is not
 // connected, or a failure outside the single reads, leaves the reply as it was. A failed read only
-// empties its own element. A selecting write goes just before its read; when it fails (logged under
-// `tag`), that read is not made and its element goes out empty.
+// empties its own element and is logged under `tag`. A read of a parameter in `known` (the data-set
+// variables) must answer that variable's length. A selecting write goes just before its read; when
+// it fails (logged under `tag`), that read is not made and its element goes out empty.
 void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
-             const std::u16string& tag);
+             const std::u16string& tag, std::span<const DataSetVariable> known = {});
 
 // Writes the page's attribute texts in row order; a failed write is logged as an error under `tag`
 // and the next one still runs, and when one failed after others went through, one more error says

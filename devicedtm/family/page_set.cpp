@@ -29,14 +29,14 @@ PageSet BuildPageSet(std::initializer_list<ReadPageFamily> reads,
 }
 
 bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
-                 PageReply& reply, const std::u16string& tag) {
+                 PageReply& reply, const std::u16string& tag, std::span<const DataSetVariable> known) {
   if (const auto built = pages.requestReads.find(request.m_nCode); built != pages.requestReads.end()) {
-    RunRead(built->second.build(request), device, request.m_values, reply, tag);
+    RunRead(built->second.build(request), device, request.m_values, reply, tag, known);
     return true;
   }
   const ReadPage* page = pages.FindRead(request.m_nCode);
   if (page == nullptr) return false;
-  RunRead(*page, device, request.m_values, reply, tag);
+  RunRead(*page, device, request.m_values, reply, tag, known);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,10 @@ PageSet BuildPageSet(std::initializer_list<ReadPageFamily> reads,
                      std::initializer_list<WritePageFamily> writes);
 
 // Run the page of request.m_nCode; false when no page serves the code. A device that is not
-// connected is neither read nor written; single accesses that fail stay inside the page.
+// connected is neither read nor written; single accesses that fail stay inside the page (and the
+// log). A read page checks the length of each parameter `known` gives (the data-set variables).
 bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
-                 PageReply& reply, const std::u16string& tag);
+                 PageReply& reply, const std::u16string& tag, std::span<const DataSetVariable> known = {});
 bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
                   const std::u16string& tag);
 

@@ -22,7 +22,8 @@ std::vector<TransferRow> TransferRowsOf(const std::vector<DataSetVariable>& data
                     .uploadProgressBefore = At(schedule.uploadBefore, row),
                     .downloadProgressAfter = At(schedule.downloadAfter, row),
                     .uploadProgressAfter = At(schedule.uploadAfter, row),
-                    .downloadProgressBefore = At(schedule.downloadBefore, row)});
+                    .downloadProgressBefore = At(schedule.downloadBefore, row),
+                    .bytes = variable.bytes});
   }
   return rows;
 }

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "com/errors.h"
+#include "com/text.h"
 #include "devicedtm/family/device_core.h"
+#include "devicedtm/family/parameter_access.h"
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/transfer_steps.h"
 #include "devicedtm/family/view_data_builder.h"
+#include "dtmbase/logger.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
@@ -33,6 +36,29 @@ void ReportIfNamed(CDTMBase& core, std::int8_t percent) {
   if (percent != kNoReport) ReportProgress(core, percent);
 }
 
+std::u16string Count(std::size_t n) {
+  return com::FormatDecimal(static_cast<std::int64_t>(n));
+}
+
+// A failed access of a transfer is answered to no one but by the frame's "failed", so the log names
+// it: the user learns which parameter failed and why. Never raises, so every access is still made.
+void LogFailedRow(CDeviceDtmCore& core, const char16_t* access, const TransferRow& row,
+                  const std::u16string& reason) noexcept {
+  try {
+    LogFailedAccess(core.Callback_GetTag(),
+                    std::u16string(access) + std::u16string(row.name) + u" " +
+                        AddressText(row.slot, row.index) + u" failed",
+                    reason);
+  } catch (...) {
+    // The tag or the text could not be had; the transfer goes on.
+  }
+}
+
+// After a failed transfer, one entry says how much of it went through.
+void LogFailedTransfer(CDeviceDtmCore& core, const std::u16string& summary) {
+  RunStep(core, [&] { KRN_LOG(LOG_LEVEL_ERROR, core.Callback_GetTag(), summary, u""); });
+}
+
 // Every read in its own guard: a failure leaves its value unset and the next read follows. The
 // progress reports stand between the reads, so a failed read never suppresses one.
 ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> rows,
@@ -43,11 +69,9 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
     const std::size_t k = readOrder.empty() ? n : readOrder[n];
     if (k >= rows.size()) continue;  // read nothing: the value counts as missing
     ReportIfNamed(target.core, rows[k].uploadProgressBefore);
-    try {
-      values[k] = target.device.ReadFromDevice(rows[k].slot, rows[k].index);
-    } catch (...) {
-      // Counted below as a missing value; the device's error adds nothing the user could act on.
-    }
+    ParameterRead read = ReadParameter(target.device, rows[k].slot, rows[k].index, rows[k].bytes);
+    if (!read.value) LogFailedRow(target.core, u"Upload: reading ", rows[k], read.reason);
+    values[k] = std::move(read.value);
     ReportIfNamed(target.core, rows[k].uploadProgressAfter);
   }
   return values;
@@ -62,17 +86,20 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
                        std::span<const std::size_t> readOrder, bool& success) {
   CViewDataBuilder builder;
   const ReadValues values = ReadRows(target, rows, readOrder);
-  bool allRead = true;
+  std::size_t failed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    allRead = allRead && values[k].has_value();
+    failed += values[k].has_value() ? 0 : 1;
     builder.AddControlData(std::u16string(rows[k].name), values[k].value_or(std::u16string()),
                            std::u16string(), true, false);
   }
-  if (allRead) {
+  if (failed == 0) {
     std::vector<std::optional<std::u16string>> texts(kFirstTransferredRow + rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) texts[kFirstTransferredRow + k] = values[k];
     target.changes.TakeFromDevice(texts);
     success = true;
+  } else {
+    LogFailedTransfer(target.core, u"Upload: " + Count(failed) + u" of " + Count(rows.size()) +
+                                       u" reads failed; the data set is unchanged");
   }
   ReportProgress(target.core, kUploadFinalProgress);
   target.core.GetUIManager().NotifyAll(kUploadReplyCode, builder.GetXML());
@@ -82,17 +109,22 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
 // `texts` holds the text of every data-set row. True when every write was accepted.
 bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows,
                const std::vector<std::u16string>& texts) {
-  bool allWritten = true;
+  std::size_t failed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     ReportIfNamed(target.core, rows[k].downloadProgressBefore);
     try {
       target.device.WriteToDevice(rows[k].slot, rows[k].index, texts.at(kFirstTransferredRow + k));
     } catch (...) {
-      allWritten = false;
+      ++failed;
+      LogFailedRow(target.core, u"Download: writing ", rows[k], CurrentFailureReason());
     }
     ReportIfNamed(target.core, rows[k].downloadProgressAfter);
   }
-  return allWritten;
+  if (failed != 0) {
+    LogFailedTransfer(target.core, u"Download: " + Count(failed) + u" of " + Count(rows.size()) +
+                                       u" writes failed; the others were written");
+  }
+  return failed == 0;
 }
 
 // The finished notice sets the state that says the data set and the device are equal; an offline

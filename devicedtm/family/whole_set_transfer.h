@@ -2,12 +2,15 @@
 // from or written to its DP-V1 address in list order, with the progress each list names, and the
 // outcome told to the frame under the invoke id of the frame's own request.
 //
-// Mends that every device DTM of the family shares: a read that fails makes the upload a failure
-// that changes nothing (no value stored, no save asked for); a write that fails, or a value that is not
-// well-formed hex (which the DP-V1 layer refuses to send), makes the download a failure. The other reads and
-// writes are still made, in order, with their progress reports.
+// Mends that every device DTM of the family shares: a read that fails (also one answering another
+// length than the parameter's) makes the upload a failure that changes nothing (no value stored, no
+// save asked for); a write that fails, or a value that is not well-formed hex (which the DP-V1 layer
+// refuses to send), makes the download a failure. The other reads and writes are still made, in
+// order, with their progress reports. Each failed access is logged as an error under the DTM's tag
+// with the variable, its address and the reason, so the user learns what failed and what did not.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,6 +38,7 @@ struct TransferRow {
   std::int8_t downloadProgressAfter;               // reported just after this write
   std::int8_t uploadProgressAfter = kNoReport;     // reported just after this read
   std::int8_t downloadProgressBefore = kNoReport;  // reported just before this write
+  std::size_t bytes = 0;  // the parameter's length: a read answering another fails; 0 takes any
 };
 
 // The report that stands outside the rows: the upload's last one follows the store of the values.

@@ -76,8 +76,12 @@ void SetTransferCourses(KsmDevice& device, const std::vector<DataSetVariable>& d
   device.transfer.clear();
   for (std::size_t row = 1; row < dataSet.size(); ++row) {
     const DataSetVariable& variable = dataSet[row];
-    device.transfer.push_back({variable.name, variable.address->slot, variable.address->index,
-                               family::kNoReport, family::kNoReport});
+    device.transfer.push_back({.name = variable.name,
+                               .slot = variable.address->slot,
+                               .index = variable.address->index,
+                               .uploadProgressBefore = family::kNoReport,
+                               .downloadProgressAfter = family::kNoReport,
+                               .bytes = variable.bytes});
   }
   device.uploadOrder.clear();
   for (const NamedStep& step : upload) {

@@ -46,8 +46,8 @@ sim::CSimulatedSlave MakeDevice(const DeviceRow& row) {
   return slave;
 }
 
-std::string StatusText(sim::BusStatus status) {
-  if (const auto refusal = sim::RefusalOf(status)) {
+std::string StatusText(sim::BusStatus status, sim::AccessKind kind) {
+  if (const auto refusal = sim::RefusalOf(status, kind)) {
     char code[5];
     std::snprintf(code, sizeof code, "%02X", refusal->errorCode1);
     return std::string(" (refused: ") + refusal->name + ", DP-V1 error 0x" + code + ")";
@@ -96,7 +96,7 @@ std::string TraceLine(const sim::AccessRecord& record) {
   return std::string(record.kind == sim::AccessKind::Read ? "read " : "write") + " address " +
          std::to_string(record.address) + " slot " + std::to_string(record.slot) + " index " +
          std::to_string(record.index) + ": " + Narrow(com::BytesToHex(record.bytes)) +
-         StatusText(record.status);
+         StatusText(record.status, record.kind);
 }
 
 std::string LiveListTraceLine(const std::vector<sim::LiveEntry>& entries) {

@@ -122,4 +122,10 @@ std::u16string Trim(std::u16string_view text) {
   return std::u16string(TrimView(text));
 }
 
+std::u16string Quoted(std::u16string_view value) {
+  if (value.size() <= kQuotedLength) return u"'" + std::u16string(value) + u"'";
+  return u"'" + std::u16string(value.substr(0, kQuotedLength)) + u"...' (" +
+         FormatDecimal(static_cast<std::int64_t>(value.size())) + u" characters)";
+}
+
 }  // namespace com

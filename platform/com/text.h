@@ -1,6 +1,7 @@
 // Wide text as BSTR carries it: UTF-16 code units. Number, hex and UTF-8 helpers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ int HexDigitValue(char16_t c);
 
 // Removes leading and trailing blanks (space, tab, CR, LF).
 std::u16string Trim(std::u16string_view text);
+
+// A value quoted for a message: whole up to kQuotedLength characters ("'0102'"), else its first
+// kQuotedLength characters and its length ("'0102...' (10000 characters)"), so that a huge value
+// cannot flood a message or the log.
+inline constexpr std::size_t kQuotedLength = 80;
+std::u16string Quoted(std::u16string_view value);
 
 }  // namespace com
 

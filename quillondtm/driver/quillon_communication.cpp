@@ -195,6 +195,18 @@ bool CQuillonCommunication::Disconnect() {
   return ok;
 }
 
+std::u16string CQuillonCommunication::AccessError(const com::ComPtr<IQuillonDriverServer>& server) {
+  CallResult result;
+  // The question is the answer: the flag only says whether the server could be asked.
+  Call(
+      server,
+      [](IQuillonDriverServer& s, CallResult& r) {
+        if (SUCCEEDED(s.accessError(&r.text))) r.flag = VARIANT_TRUE;
+      },
+      result);
+  return result.text;
+}
+
 bool CQuillonCommunication::ReadHere(std::uint8_t index, std::uint8_t slot, std::u16string& data) {
   const auto server = Current();
   CallResult result;
@@ -204,29 +216,37 @@ bool CQuillonCommunication::ReadHere(std::uint8_t index, std::uint8_t slot, std:
         s.read(std::uint16_t{index}, std::uint16_t{slot}, &r.text, &r.flag);
       },
       result);
-  data = std::move(result.text);
+  data = ok ? std::move(result.text) : AccessError(server);
   return ok;
 }
 
-bool CQuillonCommunication::WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data) {
+bool CQuillonCommunication::WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data,
+                                      std::u16string& error) {
   const auto server = Current();
   CallResult result;
-  return Call(
+  const bool ok = Call(
       server,
       // The data goes with the call: an abandoned call may outlive whoever asked for the write.
       [index, slot, data](IQuillonDriverServer& s, CallResult& r) {
         s.write(std::uint16_t{index}, std::uint16_t{slot}, data, &r.flag);
       },
       result);
+  if (!ok) error = AccessError(server);
+  return ok;
 }
 
 bool CQuillonCommunication::Read(std::uint8_t index, std::uint8_t slot, std::u16string& data) {
   data.clear();
-  return Await([this, index, slot, &data] { return ReadHere(index, slot, data); });
+  const bool ok = Await([this, index, slot, &data] { return ReadHere(index, slot, data); });
+  if (!ok) data.clear();  // the synchronous read hands on data only
+  return ok;
 }
 
 bool CQuillonCommunication::Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data) {
-  return Await([this, index, slot, &data] { return WriteHere(index, slot, data); });
+  return Await([this, index, slot, &data] {
+    std::u16string error;
+    return WriteHere(index, slot, data, error);
+  });
 }
 
 void CQuillonCommunication::ReadAsync(std::uint8_t index, std::uint8_t slot, Done done) {
@@ -235,9 +255,9 @@ void CQuillonCommunication::ReadAsync(std::uint8_t index, std::uint8_t slot, Don
 
 void CQuillonCommunication::WriteAsync(std::uint8_t index, std::uint8_t slot, std::u16string data,
                                        Done done) {
-  Submit(
-      [this, index, slot, data = std::move(data)](std::u16string&) { return WriteHere(index, slot, data); },
-      std::move(done));
+  Submit([this, index, slot,
+          data = std::move(data)](std::u16string& error) { return WriteHere(index, slot, data, error); },
+         std::move(done));
 }
 
 void CQuillonCommunication::ReleaseServer() {

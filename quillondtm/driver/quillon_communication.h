@@ -46,8 +46,9 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   bool Disconnect();
   bool Read(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
-  // The same without waiting: `done` gets the outcome (and a read's data) on the link's thread, or
-  // false on the watch when the call passes its time limit.
+  // The same without waiting: `done` gets the outcome on the link's thread, or false on the watch
+  // when the call passes its time limit. With success `data` is a read's data; with failure it is the
+  // DP-V1 error the server says the slave answered (six hex digits), or empty.
   using Done = std::function<void(bool ok, const std::u16string& data)>;
   void ReadAsync(std::uint8_t index, std::uint8_t slot, Done done);
   void WriteAsync(std::uint8_t index, std::uint8_t slot, std::u16string data, Done done);
@@ -81,8 +82,11 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   // The server object for Read and Write: the one held, or a fresh one connected again
   // after a timeout dropped the old one (null while that reconnect fails).
   com::ComPtr<IQuillonDriverServer> Current();
+  // A failed read or write leaves in `error` the DP-V1 error the server reports for it.
   bool ReadHere(std::uint8_t index, std::uint8_t slot, std::u16string& data);
-  bool WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
+  bool WriteHere(std::uint8_t index, std::uint8_t slot, const std::u16string& data, std::u16string& error);
+  // The server's DP-V1 error of the access that just failed on `server` (empty: none reported).
+  std::u16string AccessError(const com::ComPtr<IQuillonDriverServer>& server);
 
   // Runs `body` on the link's thread and waits for its outcome (false when its call timed out).
   bool Await(std::function<bool()> body);

@@ -38,6 +38,9 @@ class IQuillonDriverServer : public virtual com::IUnknown {
                            std::u16string* list, VARIANT_BOOL* success) = 0;
   virtual HRESULT write(std::uint16_t index, std::uint16_t slot, const std::u16string& data,
                         VARIANT_BOOL* success) = 0;
+  // The DP-V1 error the slave answered this object's latest read or write with: six hex digits (error
+  // decode, error code 1, error code 2); empty when that access was taken or no slave answered it.
+  virtual HRESULT accessError(std::u16string* errorCode) = 0;
 };
 
 }  // namespace quillon

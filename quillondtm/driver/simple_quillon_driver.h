@@ -22,9 +22,10 @@ class ISimpleQuillonDriver {
                     std::u16string& data) = 0;
   virtual bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
                      const std::u16string& data) = 0;
-  // Read and Write without waiting, on the connection's link thread: `done` gets the outcome (and a
-  // read's data) there, or false once the call passes its time limit. False, and `done` never called,
-  // when the connection has no link.
+  // Read and Write without waiting, on the connection's link thread: `done` gets the outcome there,
+  // or false once the call passes its time limit. With success `data` is a read's data; with failure
+  // it is the DP-V1 error the slave answered (six hex digits), or empty when there is none to tell.
+  // False, and `done` never called, when the connection has no link.
   using Done = std::function<void(bool ok, const std::u16string& data)>;
   virtual bool ReadAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
                          Done done) = 0;

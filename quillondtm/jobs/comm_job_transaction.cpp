@@ -41,6 +41,20 @@ bool CCommJobTransaction::Submit(const std::shared_ptr<CCommJobTransaction>& job
                                                  std::move(finish));
 }
 
+std::u16string CCommJobTransaction::RefusalAnswer(const std::u16string& reference,
+                                                  const std::u16string& errorCode) const {
+  // The device's own refusal goes back in the answer's errorCode, so the requester can name it; a text
+  // that is not a DP-V1 error (decode, code 1, code 2) is no refusal.
+  const auto bytes = com::HexToBytes(errorCode);
+  if (!bytes || bytes->size() != 3 || !ReportsError(errorCode)) return {};
+  const auto refused = [&](auto response) {
+    response.errorCode = com::BytesToHex(*bytes);
+    return CDPV1XMLBuilder::Build(response);
+  };
+  return isRead_ ? refused(AddressAnswer<ReadResponse>(reference, slot_, index_))
+                 : refused(AddressAnswer<WriteResponse>(reference, slot_, index_));
+}
+
 void CCommJobTransaction::DoExecute(IConnection& connection) {
   struct GiveBack {
     CPendingTransaction& pending;
@@ -73,7 +87,8 @@ void CCommJobTransaction::DoExecute(IConnection& connection) {
     if (done) answer = CDPV1XMLBuilder::Build(AddressAnswer<WriteResponse>(reference, slot_, index_));
   }
   pending_.Release();
-  if (!done) ThrowCommunicationError(CommunicationErrorAnswer(kUnknownError), KRN_HERE);
+  if (!done && outcome_) answer = RefusalAnswer(reference, outcome_->data);
+  if (!done && answer.empty()) ThrowCommunicationError(CommunicationErrorAnswer(kUnknownError), KRN_HERE);
   FinishJob(std::move(answer));
 }
 

@@ -65,8 +65,10 @@ class CCommJobTransaction final : public CJobTransactionBase {
  private:
   struct Outcome {
     bool done = false;
-    std::u16string data;
+    std::u16string data;  // a read's data; when not done, the DP-V1 error the device answered, if any
   };
+  // The read or write answer that carries the device's DP-V1 error; empty when `errorCode` is none.
+  std::u16string RefusalAnswer(const std::u16string& reference, const std::u16string& errorCode) const;
   ISimpleQuillonDriver* driver_;
   std::optional<Outcome> outcome_;  // the driver's, when the link thread already has it
   std::u16string writeData_;

@@ -69,7 +69,7 @@ std::optional<BusStatus> CSimulatedBus::Fault(Injection& injection, std::uint8_t
     if (*injection.answersLeft == 0) return BusStatus::NoSlave;
     --*injection.answersLeft;
   }
-  if (injection.failing.contains({slot, index})) return BusStatus::Failed;
+  if (injection.failing.contains({slot, index})) return BusStatus::Refused;
   return std::nullopt;
 }
 
@@ -123,7 +123,10 @@ BusReply CSimulatedBus::Read(std::uint8_t address, std::uint8_t slot, std::uint8
     Record(place, {AccessKind::Read, address, slot, index, {}, *fault});
     return {*fault, {}};
   }
-  const std::optional<com::Bytes> value = place.slave->Value(slot, index);
+  std::optional<com::Bytes> value = place.slave->Value(slot, index);
+  if (const auto answer = place.injection.answers.find({slot, index});
+      value && answer != place.injection.answers.end())
+    value = answer->second;
   if (!value) {
     Record(place, {AccessKind::Read, address, slot, index, {}, BusStatus::UnknownParameter});
     return {BusStatus::UnknownParameter, {}};
@@ -214,6 +217,13 @@ void CSimulatedBus::FailParameter(std::uint8_t address, std::uint8_t slot, std::
   CheckAddress(address);
   std::lock_guard lock(mutex_);
   slots_[address].injection.failing.insert({slot, index});
+}
+
+void CSimulatedBus::AnswerParameterWith(std::uint8_t address, std::uint8_t slot, std::uint8_t index,
+                                        com::Bytes bytes) {
+  CheckAddress(address);
+  std::lock_guard lock(mutex_);
+  slots_[address].injection.answers[{slot, index}] = std::move(bytes);
 }
 
 void CSimulatedBus::VanishAfter(std::uint8_t address, std::size_t count) {

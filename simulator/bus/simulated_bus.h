@@ -31,8 +31,6 @@ struct BusReply {
   bool Ok() const { return status == BusStatus::Ok; }
 };
 
-enum class AccessKind { Read, Write };
-
 // One access that reached a slave: what was read (the slave's bytes) or what was to be written.
 struct AccessRecord {
   AccessKind kind = AccessKind::Read;
@@ -94,8 +92,12 @@ class CSimulatedBus {
   // Accesses to the address wait until ReleaseHang (or their stop token).
   void HangAccesses(std::uint8_t address);
   void ReleaseHang(std::uint8_t address);
-  // The slave at the address answers reads and writes of (slot, index) with an error (logged Failed).
+  // The slave at the address answers reads and writes of (slot, index) with a DP-V1 error (logged
+  // Refused).
   void FailParameter(std::uint8_t address, std::uint8_t slot, std::uint8_t index);
+  // The slave at the address answers reads of (slot, index) with these bytes instead of the
+  // parameter's, whatever their length (a faulty device: a sound one answers the parameter's length).
+  void AnswerParameterWith(std::uint8_t address, std::uint8_t slot, std::uint8_t index, com::Bytes bytes);
   // The slave at the address answers `count` more reads and writes and then nothing, as a device that
   // fell off the bus: later accesses are logged NoSlave and the live list leaves it out.
   void VanishAfter(std::uint8_t address, std::size_t count);
@@ -114,7 +116,8 @@ class CSimulatedBus {
     std::optional<std::u16string> answer;
     std::chrono::milliseconds delay{0};
     bool hang = false;
-    std::set<std::pair<std::uint8_t, std::uint8_t>> failing;  // (slot, index)
+    std::set<std::pair<std::uint8_t, std::uint8_t>> failing;              // (slot, index)
+    std::map<std::pair<std::uint8_t, std::uint8_t>, com::Bytes> answers;  // (slot, index) -> read answer
     std::optional<std::size_t> answersLeft;
   };
   struct Slot {

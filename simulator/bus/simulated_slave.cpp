@@ -5,8 +5,10 @@
 
 namespace sim {
 
-std::optional<Dpv1Refusal> RefusalOf(BusStatus status) {
+std::optional<Dpv1Refusal> RefusalOf(BusStatus status, AccessKind kind) {
   switch (status) {
+    case BusStatus::Refused:
+      return kind == AccessKind::Read ? Dpv1Refusal{0xA0, "read error"} : Dpv1Refusal{0xA1, "write error"};
     case BusStatus::WrongLength:
       return Dpv1Refusal{0xB1, "write length error"};
     case BusStatus::OutOfRange:
@@ -14,6 +16,10 @@ std::optional<Dpv1Refusal> RefusalOf(BusStatus status) {
     default:
       return std::nullopt;
   }
+}
+
+std::u16string ErrorCodeText(const Dpv1Refusal& refusal) {
+  return u"80" + com::BytesToHex({refusal.errorCode1, 0});
 }
 
 CSimulatedSlave CSimulatedSlave::FromProfile(const DeviceProfile& profile) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,8 +23,11 @@ enum class BusStatus {
   WrongLength,       // the slave refused a write of another length than the parameter's
   OutOfRange,        // the slave refused a table selector that selects no entry
   Failed,            // injected: the access fails
+  Refused,           // injected: the slave answers the parameter with a DP-V1 read or write error
   Cancelled,         // the caller stopped waiting (its stop token)
 };
+
+enum class AccessKind { Read, Write };
 
 // A refusal as a PA device answers it: the DP-V1 error (decode 0x80, code 1, code 2) and its name;
 // none for an access the slave took, or one that never reached a slave's parameters.
@@ -31,7 +35,9 @@ struct Dpv1Refusal {
   std::uint8_t errorCode1;
   const char* name;
 };
-std::optional<Dpv1Refusal> RefusalOf(BusStatus status);
+std::optional<Dpv1Refusal> RefusalOf(BusStatus status, AccessKind kind = AccessKind::Write);
+// The refusal as the errorCode of a DP-V1 answer: decode 0x80, code 1, code 2 0 ("80B100").
+std::u16string ErrorCodeText(const Dpv1Refusal& refusal);
 
 // One value a slave holds: a parameter's, or with `entry` one entry of the table the parameter shows.
 struct SlaveValue {

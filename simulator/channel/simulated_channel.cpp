@@ -160,6 +160,10 @@ std::u16string CSimulatedChannel::Transact(const dpv1::Message& request, const C
   if (const auto* read = std::get_if<dpv1::ReadRequest>(&request)) {
     const BusReply reply = bus_.Read(connection.busAddress, read->slot, read->index, stop);
     if (reply.status == BusStatus::Cancelled) return {};
+    if (const auto refusal = RefusalOf(reply.status, AccessKind::Read)) {
+      return dpv1::CDPV1XMLBuilder::Build(dpv1::ReadResponse{
+          read->communicationReference, read->slot, read->index, ErrorCodeText(*refusal), std::nullopt});
+    }
     // As a communication DTM does, the driver's text is taken only as hex of whole bytes, and the
     // answer always carries it in upper case.
     const auto bytes = reply.Ok() ? com::HexToBytes(reply.data) : std::nullopt;
@@ -170,11 +174,10 @@ std::u16string CSimulatedChannel::Transact(const dpv1::Message& request, const C
   const auto& write = std::get<dpv1::WriteRequest>(request);
   const BusReply reply = bus_.Write(connection.busAddress, write.slot, write.index, write.byteArray, stop);
   if (reply.status == BusStatus::Cancelled) return {};
-  // A refusal of the device itself comes back as its DP-V1 error: decode 0x80, code 1, code 2 0.
-  if (const auto refusal = RefusalOf(reply.status)) {
+  // A refusal of the device itself comes back as its DP-V1 error.
+  if (const auto refusal = RefusalOf(reply.status, AccessKind::Write)) {
     return dpv1::CDPV1XMLBuilder::Build(
-        dpv1::WriteResponse{write.communicationReference, write.slot, write.index,
-                            u"80" + com::BytesToHex({refusal->errorCode1, 0})});
+        dpv1::WriteResponse{write.communicationReference, write.slot, write.index, ErrorCodeText(*refusal)});
   }
   if (!reply.Ok()) return Failure(dpv1::kUnknownError);
   return dpv1::CDPV1XMLBuilder::Build(

@@ -109,11 +109,14 @@ HRESULT CSimulatedDriverServer::read(std::uint16_t index, std::uint16_t slot, st
   bool ok = false;
   const auto address = Bound();
   CSimulatedBus* bus = host_.Bus();
+  BusStatus status = BusStatus::NoSlave;
   if (address && bus && index <= 255 && slot <= 255) {
     BusReply reply = bus->Read(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index));
+    status = reply.status;
     ok = reply.Ok();
     if (ok && data) *data = std::move(reply.data);
   }
+  KeepAccessError(status, AccessKind::Read);
   return Answer(DriverMethod::Read, {com::FormatDecimal(index), com::FormatDecimal(slot)}, ok, success);
 }
 
@@ -123,10 +126,27 @@ HRESULT CSimulatedDriverServer::write(std::uint16_t index, std::uint16_t slot, c
   bool ok = false;
   const auto address = Bound();
   CSimulatedBus* bus = host_.Bus();
+  BusStatus status = BusStatus::NoSlave;
   if (address && bus && index <= 255 && slot <= 255 && com::IsWellFormedHex(data))
-    ok = bus->Write(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), data).Ok();
+    status =
+        bus->Write(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), data).status;
+  KeepAccessError(status, AccessKind::Write);
+  ok = status == BusStatus::Ok;
   return Answer(DriverMethod::Write, {com::FormatDecimal(index), com::FormatDecimal(slot), data}, ok,
                 success);
+}
+
+void CSimulatedDriverServer::KeepAccessError(BusStatus status, AccessKind kind) {
+  const auto refusal = RefusalOf(status, kind);
+  std::lock_guard lock(mutex_);
+  accessError_ = refusal ? ErrorCodeText(*refusal) : std::u16string();
+}
+
+HRESULT CSimulatedDriverServer::accessError(std::u16string* errorCode) {
+  if (!errorCode) return E_POINTER;
+  std::lock_guard lock(mutex_);
+  *errorCode = accessError_;
+  return S_OK;
 }
 
 HRESULT CSimulatedDriverServer::liveList(const std::u16string& serialPort, const std::u16string& address,

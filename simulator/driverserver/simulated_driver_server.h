@@ -31,6 +31,7 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
                    VARIANT_BOOL* success) override;
   HRESULT write(std::uint16_t index, std::uint16_t slot, const std::u16string& data,
                 VARIANT_BOOL* success) override;
+  HRESULT accessError(std::u16string* errorCode) override;
 
  private:
   ~CSimulatedDriverServer() override;
@@ -44,6 +45,8 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
   // A connect or live list: takes its interface name and passes the host's gate with it.
   void OpenGate(DriverMethod method, const std::u16string& interfaceName);
   void Bind(std::optional<std::uint8_t> address);
+  // Keeps the DP-V1 error of a refusal the slave answered, for accessError.
+  void KeepAccessError(BusStatus status, AccessKind kind);
   HRESULT Answer(DriverMethod method, std::vector<std::u16string> arguments, bool result,
                  VARIANT_BOOL* success);
 
@@ -52,6 +55,7 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
   mutable std::mutex mutex_;
   std::optional<std::uint8_t> bound_;
   std::u16string interfaceName_;
+  std::u16string accessError_;  // of the latest read or write
 };
 
 }  // namespace sim

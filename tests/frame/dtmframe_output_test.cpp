@@ -113,7 +113,8 @@ TEST(DtmframeOutput, TheLogGoesToTheChosenFileAndAnOrdinaryReleaseOnlyToTheTrace
   EXPECT_FALSE(Contains(ReadText(log), "zombie")) << ReadText(log);
   const ProgramRun failed = RunDtmframe("--log " + log + " request KRN40DTM.DTMCore.1 write 1 hello");
   EXPECT_EQ(failed.exitCode, 1) << failed.out;
-  EXPECT_TRUE(Contains(ReadText(log), "[ERROR] KRN40: WriteTag: nothing written (Attribute1 for (1, 118)")) << ReadText(log);
+  EXPECT_TRUE(Contains(ReadText(log), "[ERROR] KRN40: WriteTag: nothing written (Attribute1 for (1, 118)"))
+      << ReadText(log);
   // The trace level has it too.
   const std::string traced = dir.File("traced.log");
   ASSERT_EQ(RunDtmframe("--log " + traced + " --log-level TRACE upload KRN40DTM.DTMCore.1").exitCode, 0);

@@ -78,6 +78,12 @@ TEST(DtmframeRequest, ExitCodesSayWhatHappenedAndTheErrorStreamWhy) {
       {"--trace request KRN40DTM.DTMCore.1 write 1 hello", 1,
        "KRN40: error: WriteTag: nothing written (Attribute1 for (1, 118): the value 'hello' is not "
        "hexadecimal text of whole bytes)"},
+      // A value the device refuses: the device's own reason, without the trace.
+      {"request KRN40DTM.DTMCore.1 write 1 4444202020202020202020202020202020202020202020202020202020202020 "
+       "--fail 1:118",
+       1,
+       "KRN40: error: WriteTag: writing (1, 118) failed (The device refused the access: DP-V1 error 0xA1 "
+       "(write error), errorCode '80A100')"},
       // Codes no page answers, read and write.
       {"request KRN40DTM.DTMCore.1 read 60", 1, "no page of DTM2 (KRN40DTM.DTMCore.1) answers read code 60"},
       {"request KRN40DTM.DTMCore.1 write 60 01", 1, "KRN40: warning: No page serves write code 60"},
@@ -205,7 +211,9 @@ TEST(DtmframeProject, AnUploadIsKeptInTheProjectAndAFailedOneLeavesTheFileAsItWa
   // With a parameter the device answers with an error, the upload fails and nothing is written.
   const ProgramRun failed = RunDtmframe("upload --project " + file + " 2 --fail 1:21 --trace");
   EXPECT_EQ(failed.exitCode, 1) << failed.out;
-  EXPECT_TRUE(Has(failed.out, "trace: read  address 3 slot 1 index 21:  (error answer)")) << failed.out;
+  EXPECT_TRUE(
+      Has(failed.out, "trace: read  address 3 slot 1 index 21:  (refused: read error, DP-V1 error 0xA0)"))
+      << failed.out;
   EXPECT_TRUE(Has(failed.out, "project " + file + " unchanged")) << failed.out;
   EXPECT_EQ(ReadText(file), fresh);
   // By tag this time; the uploaded data set is kept.
@@ -272,6 +280,56 @@ TEST(DtmframeFaults, AVanishedDeviceFailsTheTransferAndTheTraceMarksEachUnanswer
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_TRUE(Has(run.out, "(no answer)")) << run.out;
   EXPECT_TRUE(Has(run.out, "download of DTM2 (KSM50PDTM.DTMCore.1) failed")) << run.out;
+}
+
+// Each access a transfer could not make is named, with its slot and index, in the log the user chose
+// and on the error stream; the transfer fails. The same for a device that stops answering.
+TEST(DtmframeFaults, EveryFailedAccessOfATransferIsNamedInTheLogAndOnTheErrorStream) {
+  const struct {
+    const char* progId;
+    const char* parameter;  // a parameter of the device's data set, as --fail takes it
+    const char* named;      // as the log names it
+  } devices[] = {
+      {"KRN40DTM.DTMCore.1", "14:21", "TargetDI1 (14, 21) failed"},
+      {"KSM50PDTM.DTMCore.1", "1:21", "TargetAI (1, 21) failed"},
+      {"KSM51PDTM.DTMCore.1", "1:21", "TargetAI (1, 21) failed"},
+      {"KRG60PDTM.DTMCore.1", "13:25", "SensorTypeTrd1 (13, 25) failed"},
+      {"KHX70PPDTM.DTMCore.1", "1:21", "TargetAI1 (1, 21) failed"},
+  };
+  TempDirectory dir;
+  for (const auto& device : devices) {
+    for (const char* transfer : {"upload", "download"}) {
+      const std::string access = std::string(transfer) == "upload" ? "reading " : "writing ";
+      const std::string log = dir.File(std::string(transfer) + "-" + device.parameter + ".txt");
+      const SplitRun failed = RunSplit(dir, std::string("--log ") + log + " " + transfer + " " +
+                                                device.progId + " --fail " + device.parameter);
+      EXPECT_EQ(failed.exitCode, 1) << device.progId << " " << transfer << "\n" << failed.err;
+      EXPECT_TRUE(Has(ReadText(log), access + device.named +
+                                         " (The device refused the access: DP-V1 error 0x" +
+                                         (access == "reading " ? "A0 (read error)" : "A1 (write error)")))
+          << ReadText(log);
+      EXPECT_TRUE(Has(failed.err, access + device.named)) << failed.err;
+      const SplitRun vanished = RunSplit(
+          dir, std::string("--log ") + log + " " + transfer + " " + device.progId + " --vanish-after 3");
+      EXPECT_EQ(vanished.exitCode, 1) << device.progId << " " << transfer << "\n" << vanished.err;
+      EXPECT_TRUE(Has(vanished.err, " of ") && Has(vanished.err, access)) << vanished.err;
+    }
+  }
+}
+
+// A page read the device does not answer still answers the control, with an empty value, but the
+// failed read is named and the command fails.
+TEST(DtmframeFaults, AFailedPageReadIsNamedAndFailsTheCommand) {
+  TempDirectory dir;
+  const SplitRun failed = RunSplit(dir, "request KRN40DTM.DTMCore.1 read 1 --fail 1:118");
+  EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+  EXPECT_TRUE(Has(failed.out, "<ControlData tag=\"PHYTag\" value=\"\"")) << failed.out;
+  EXPECT_TRUE(Has(failed.err, "KRN40: error: ReadIdentification: reading PHYTag (1, 118) failed"))
+      << failed.err;
+  const SplitRun vanished = RunSplit(dir, "request KRN40DTM.DTMCore.1 read 3 --vanish-after 2");
+  EXPECT_EQ(vanished.exitCode, 1) << vanished.out << vanished.err;
+  EXPECT_TRUE(Has(vanished.err, "KRN40: error: ")) << vanished.err;
+  EXPECT_TRUE(Has(vanished.err, ") failed")) << vanished.err;
 }
 
 TEST(DtmframeFaults, TheDemoShowsTheLiveListQueryAndFailsWhereADeviceFails) {

@@ -298,6 +298,47 @@ TEST_F(QuillonJobsTest, AFailingDriverEndsTheTransactionAsUnknownErrorAndTheNext
   EXPECT_EQ(CPendingTransaction::Current(), 0);
 }
 
+// A read or write the device itself refuses answers with the device's DP-V1 error in the answer's
+// errorCode (decode 0x80, code 1, code 2), so the requester can name the device's reason; the device
+// keeps its value and the next write works.
+TEST_F(QuillonJobsTest, ADeviceRefusalComesBackAsItsDpv1ErrorCode) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  const struct {
+    const char16_t* value;
+    const char16_t* errorCode;
+  } cases[] = {{u"5555", u"80B100"}, {u"", nullptr}};  // too long; a value that is no bytes
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.value));
+    const std::u16string id = u"w" + std::u16string(c.value);
+    ASSERT_TRUE(requester->SendWrite(id, reference, 1, 21, c.value));
+    const auto message = requester->Message(id);
+    ASSERT_TRUE(message);
+    if (c.errorCode) {
+      ASSERT_TRUE(std::holds_alternative<WriteResponse>(*message));
+      const auto& answer = std::get<WriteResponse>(*message);
+      EXPECT_EQ(answer.errorCode, c.errorCode);
+      EXPECT_EQ(std::make_pair(answer.slot, answer.index), std::make_pair(std::uint8_t{1}, std::uint8_t{21}));
+    } else {
+      // Not the device's refusal: the driver tells no DP-V1 error.
+      ASSERT_TRUE(std::holds_alternative<CommunicationError>(*message));
+      EXPECT_EQ(std::get<CommunicationError>(*message).communicationError, u"unknownError");
+    }
+  }
+  EXPECT_EQ(bus.Value(5, 1, 21), (com::Bytes{0x08}));
+  // A read the device answers with its error: the answer carries it, and no bytes.
+  bus.FailParameter(5, 3, 9);
+  ASSERT_TRUE(requester->SendRead(u"r", reference, 3, 9));
+  const auto read = requester->Message(u"r");
+  ASSERT_TRUE(read && std::holds_alternative<ReadResponse>(*read));
+  EXPECT_EQ(std::get<ReadResponse>(*read).errorCode, u"80A000");
+  EXPECT_FALSE(std::get<ReadResponse>(*read).byteArray);
+  bus.ClearInjection(5);
+  EXPECT_TRUE(requester->Write(reference, 1, 21, u"55"));
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+}
+
 TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeAndTheNextOneWorks) {
   std::u16string reference;
   auto requester = ConnectedWithCallLimit(reference);

@@ -1,6 +1,7 @@
 #include "dtmbase/channel/conversions.h"
 
 #include "com/errors.h"
+#include "com/text.h"
 
 namespace CConversions {
 
@@ -17,8 +18,7 @@ std::uint8_t to_byte(std::u16string_view text) {
 
 com::Bytes to_byte_array(std::u16string_view hex) {
   auto bytes = com::HexToBytes(hex);
-  if (!bytes)
-    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Not hex text of whole bytes: '" + std::u16string(hex) + u"'");
+  if (!bytes) THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Not hex text of whole bytes: " + com::Quoted(hex));
   return std::move(*bytes);
 }
 

@@ -7,6 +7,7 @@
 #include "com/guid.h"
 #include "com/text.h"
 #include "dtmbase/dpv1/dpv1_access_impl.h"
+#include "fdt/dpv1/dpv1_error.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "fdt/dpv1/dpv1_xml_extractor.h"
 
@@ -28,8 +29,12 @@ void RaiseReportedFailure(const dpv1::Message& answer) {
       [](const auto& m) {
         if constexpr (requires { m.errorCode; }) {
           if (dpv1::ReportsError(m.errorCode)) {
+            // The device's own reason is what the user can act on, so it is named when known.
+            const std::u16string reason = dpv1::DescribeErrorCode(m.errorCode);
             THROW_BASE_EXCEPTION(ERR_DPV1_ERROR_CODE,
-                                 u"The answer carries the error code '" + m.errorCode + u"'");
+                                 reason.empty() ? u"The answer carries the error code '" + m.errorCode + u"'"
+                                                : u"The device refused the access: " + reason +
+                                                      u", errorCode '" + m.errorCode + u"'");
           }
         }
       },
@@ -236,8 +241,8 @@ void CDPV1AccessSynchron::Impl::Write(std::uint8_t slot, std::uint8_t index,
                                       const std::u16string& byteArray) {
   // A device must never receive a value that is no byte string ("None", odd digit counts, nothing).
   if (byteArray.empty() || !com::IsWellFormedHex(byteArray)) {
-    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Not written: the value '" + byteArray +
-                                              u"' is not hexadecimal text of whole bytes");
+    THROW_BASE_EXCEPTION(ERR_INVALID_XML, u"Not written: the value " + com::Quoted(byteArray) +
+                                              u" is not hexadecimal text of whole bytes");
   }
   const Connection connection = OpenConnection();
   AnswerFor<dpv1::WriteResponse>(Exchange(dpv1::WriteRequest{connection.reference, slot, index, byteArray},

@@ -116,6 +116,15 @@ TEST(Trim, RemovesBlanksAtBothEnds) {
   EXPECT_EQ(Trim(u""), u"");
 }
 
+TEST(Quoted, QuotesAShortValueWholeAndALongOneByItsStartAndLength) {
+  EXPECT_EQ(Quoted(u"0102"), u"'0102'");
+  EXPECT_EQ(Quoted(u""), u"''");
+  const std::u16string longest(kQuotedLength, u'A');
+  EXPECT_EQ(Quoted(longest), u"'" + longest + u"'");
+  EXPECT_EQ(Quoted(longest + u"B"), u"'" + longest + u"...' (81 characters)");
+  EXPECT_EQ(Quoted(std::u16string(10000, u'A')), u"'" + longest + u"...' (10000 characters)");
+}
+
 TEST(Utf8, ConvertsBothWaysAndRepairsBadInput) {
   const std::u16string text = u"Grüße \u20AC \U0001F600";
   EXPECT_EQ(FromUtf8(ToUtf8(text)), text);

@@ -143,6 +143,13 @@ void EveryDevice::PlugDeviceWithout(std::size_t row) {
   bus_.Plug(kAddress, std::move(slave));
 }
 
+std::vector<std::u16string> EveryDevice::Logged(LogLevel level) {
+  std::vector<std::u16string> entries;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == level) entries.push_back(entry.text + u" | " + entry.detail);
+  return entries;
+}
+
 std::u16string EveryDevice::DeviceValue(std::size_t row) const {
   const sim::CSimulatedSlave device = sim::CSimulatedSlave::FromProfile(GetParam().profile());
   const Dpv1Address& address = *dtm_.core->Identity().dataSet()[row].address;

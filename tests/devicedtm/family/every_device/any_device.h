@@ -16,6 +16,7 @@
 #include "com/object.h"
 #include "devicedtm/family/device_core.h"
 #include "dtmbase/dtm_core.h"
+#include "dtmbase/logger.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
 #include "simulator/profiles/device_profile.h"
@@ -59,6 +60,7 @@ struct DeviceCase {
   const sim::DeviceProfile& (*profile)();  // the simulated device
   std::mutex& (*accessLock)();             // the library's device lock
   std::vector<std::size_t> failingReads;   // data-set rows whose read a failed-upload test makes fail
+  long firstVariablePage;                  // a read code whose page reads data-set row 1 unselected
 };
 const std::vector<DeviceCase>& FamilyDevices();
 void PrintTo(const DeviceCase& device, std::ostream* out);
@@ -100,6 +102,8 @@ class EveryDevice : public testing::TestWithParam<DeviceCase> {
   krn::test::DataSetSnapshot Snapshot();
   // The device without the parameter of data-set row `row`: its accesses fail.
   void PlugDeviceWithout(std::size_t row);
+  // The entries of `level` logged since the logger's last ClearEntries, each as "text | detail".
+  static std::vector<std::u16string> Logged(LogLevel level = LOG_LEVEL_ERROR);
   // The hex text the simulated device holds for data-set row `row`.
   std::u16string DeviceValue(std::size_t row) const;
 

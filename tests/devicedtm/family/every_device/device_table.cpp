@@ -30,23 +30,31 @@ AnyDtm Create() {
 const std::vector<DeviceCase>& FamilyDevices() {
   static const std::vector<DeviceCase> devices = {
       // The KRN40's first read, the read right before a progress report and the last read.
-      {"KRN40", Create<krn40::CDTMCoreImpl>, sim::Krn40Profile, krn40::DeviceAccessLock, {1, 50, 120}},
-      {"KSM50", Create<ksm50::CDTMCoreImpl>, sim::Ksm50Profile, ksm50::DeviceAccessLock, {9}},  // ChannelTOT
+      {"KRN40", Create<krn40::CDTMCoreImpl>, sim::Krn40Profile, krn40::DeviceAccessLock, {1, 50, 120}, 15},
+      {"KSM50",
+       Create<ksm50::CDTMCoreImpl>,
+       sim::Ksm50Profile,
+       ksm50::DeviceAccessLock,
+       {9},
+       10},  // ChannelTOT
       {"KSM51",
        Create<ksm51::CDTMCoreImpl>,
        sim::Ksm51Profile,
        ksm51::DeviceAccessLock,
-       {7}},  // InputUnitScaleTRD
+       {7},  // InputUnitScaleTRD
+       10},
       {"KRG60",
        Create<krg60::CDTMCoreImpl>,
        sim::Krg60Profile,
        krg60::DeviceAccessLock,
-       {16}},  // ScaleOutTrd4
+       {16},  // ScaleOutTrd4
+       15},
       {"KHX70",
        Create<khx70::CDTMCoreImpl>,
        sim::Khx70Profile,
        khx70::DeviceAccessLock,
-       {17}},  // OutScaleTRD1
+       {17},  // OutScaleTRD1
+       16},
   };
   return devices;
 }

@@ -3,9 +3,11 @@
 // requested in a row with its own invoke id), failed (and changing nothing) when a read fails, the
 // device connection is lost or missing, or the frame keeps the data set's lock, and a download
 // failed by a write the device refuses or a text that is no value.
+#include <algorithm>
 #include <chrono>
 
 #include "com/text.h"
+#include "dtmbase/logger.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
@@ -17,6 +19,11 @@ namespace {
 
 class TransferOutcome : public EveryDevice {
  protected:
+  // Requests the transfer and waits for its end.
+  void RunNext(bool upload, const std::u16string& invokeId) {
+    Run(upload, invokeId, FrameLog().Count(Finished(upload)) + 1);
+  }
+
   // The last run failed: an error message, the user told why, then the end report with failure.
   void ExpectFailure(bool upload, const std::u16string& invokeId) {
     const std::string finished = Finished(upload);
@@ -56,6 +63,14 @@ class TransferOutcome : public EveryDevice {
     }
     EXPECT_EQ(communicating, expected);
   }
+
+  // The entry a failed access of data-set row `row` leaves, up to its reason.
+  std::u16string FailedAccess(bool upload, std::size_t row) {
+    const Dpv1Address address = *Table()[row].address;
+    return std::u16string(upload ? u"Upload: reading " : u"Download: writing ") + Table()[row].name + u" (" +
+           com::FormatDecimal(address.slot) + u", " + com::FormatDecimal(address.index) + u") failed | ";
+  }
+  std::u16string Rows() { return com::FormatDecimal(static_cast<std::int64_t>(Table().size() - 1)); }
 
   // The data-set replies (9100) the controls were sent.
   std::vector<std::u16string> DataSetReplies() {
@@ -262,6 +277,100 @@ TEST_P(TransferOutcome, AWriteThatFailsFailsTheDownloadAndTheOthersAreStillWritt
     succeeded.push_back(frame_->Reports()[k].percent);
   for (const auto& run : percents) EXPECT_EQ(run, succeeded);
   ExpectEndedCleanly(runs);
+}
+
+// Each access a transfer could not make is logged with its variable, address and reason, and one
+// entry says how much of the transfer went through: a parameter the device answers with an error, a
+// write the device refuses (its DP-V1 error named) and a device that falls off the bus.
+TEST_P(TransferOutcome, EachFailedAccessIsLoggedWithItsVariableAddressAndReason) {
+  Connect();
+  const std::size_t row = GetParam().failingReads.front();
+  const Dpv1Address address = *Table()[row].address;
+  const auto startsWith = [](const std::u16string& text, const std::u16string& start) {
+    return text.starts_with(start) && text.size() > start.size();  // with a reason
+  };
+
+  bus_.FailParameter(kAddress, address.slot, address.index);
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "upload" : "download");
+    CLogger::Instance().ClearEntries();
+    RunNext(upload, u"failing");
+    ExpectFailure(upload, u"failing");
+    const auto errors = Logged();
+    ASSERT_EQ(errors.size(), 2u) << Narrow(errors.empty() ? u"" : errors[0]);
+    EXPECT_EQ(errors[0], FailedAccess(upload, row) + u"The device refused the access: " +
+                             (upload ? u"DP-V1 error 0xA0 (read error), errorCode '80A000'"
+                                     : u"DP-V1 error 0xA1 (write error), errorCode '80A100'"));
+    EXPECT_EQ(errors[1], upload
+                             ? u"Upload: 1 of " + Rows() + u" reads failed; the data set is unchanged | "
+                             : u"Download: 1 of " + Rows() + u" writes failed; the others were written | ");
+  }
+  bus_.ClearInjection(kAddress);
+
+  // A value the device refuses: its reason is the device's own.
+  const std::u16string held = Value(row);
+  Core().DataSetVariable(row).SetValue(held + u"00");
+  CLogger::Instance().ClearEntries();
+  RunNext(false, u"refused");
+  ExpectFailure(false, u"refused");
+  Core().DataSetVariable(row).SetValue(held);
+  auto errors = Logged();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], FailedAccess(false, row) +
+                           u"The device refused the access: DP-V1 error 0xB1 (write "
+                           u"length error), errorCode '80B100'");
+
+  // Three accesses answered, then nothing: every later one is named.
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "vanished upload" : "vanished download");
+    bus_.Plug(kAddress, GetParam().profile());
+    bus_.VanishAfter(kAddress, 3);
+    CLogger::Instance().ClearEntries();
+    RunNext(upload, u"vanished");
+    ExpectFailure(upload, u"vanished");
+    errors = Logged();
+    ASSERT_EQ(errors.size(), Table().size() - 3) << "all but three rows, and the count";
+    // Each failed access names a row of its own (a device may read in an order of its own).
+    std::size_t named = 0;
+    for (std::size_t k = 1; k < Table().size(); ++k)
+      named += std::count_if(errors.begin(), errors.end() - 1, [&](const std::u16string& error) {
+        return startsWith(error, FailedAccess(upload, k));
+      });
+    EXPECT_EQ(named, Table().size() - 4);
+    const std::u16string failed = com::FormatDecimal(static_cast<std::int64_t>(Table().size() - 4));
+    EXPECT_EQ(
+        errors.back(),
+        upload ? u"Upload: " + failed + u" of " + Rows() + u" reads failed; the data set is unchanged | "
+               : u"Download: " + failed + u" of " + Rows() + u" writes failed; the others were written | ");
+  }
+}
+
+// A device answering another length than the parameter's fails the upload like a failed read: the
+// data set keeps its values and the log gives both lengths.
+TEST_P(TransferOutcome, AReadOfAnotherLengthFailsTheUploadAndTheLogGivesBothLengths) {
+  Connect();
+  const std::size_t row = GetParam().failingReads.front();
+  const Dpv1Address address = *Table()[row].address;
+  const std::size_t bytes = Table()[row].bytes;
+  std::vector<std::size_t> lengths{bytes + 1};
+  if (bytes > 1) lengths.push_back(bytes - 1);
+  for (const std::size_t answered : lengths) {
+    SCOPED_TRACE(answered);
+    bus_.AnswerParameterWith(kAddress, address.slot, address.index, com::Bytes(answered, 0x01));
+    SaveProject();
+    const krn::test::DataSetSnapshot before = Snapshot();
+    CLogger::Instance().ClearEntries();
+    RunNext(true, u"up");
+    ExpectFailure(true, u"up");
+    EXPECT_EQ(Snapshot(), before);
+    const auto errors = Logged();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], FailedAccess(true, row) + u"the device answered " +
+                             com::FormatDecimal(static_cast<std::int64_t>(answered)) +
+                             u" bytes where the parameter has " +
+                             com::FormatDecimal(static_cast<std::int64_t>(bytes)));
+    bus_.ClearInjection(kAddress);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TransferOutcome, testing::ValuesIn(FamilyDevices()),
