@@ -110,9 +110,10 @@ class DeviceReleasedMidWork : public testing::TestWithParam<Scenario> {
         ASSERT_NE(accepted, VARIANT_FALSE);
         break;
       case WorkKind::Page:
-        ASSERT_EQ(dtm_.ui->RequestRead(
-                      Doing().detail, krn::test::RequestDocument({}, core_->Identity().readRequestValues), &reply),
-                  S_OK);
+        ASSERT_EQ(
+            dtm_.ui->RequestRead(Doing().detail,
+                                 krn::test::RequestDocument({}, core_->Identity().readRequestValues), &reply),
+            S_OK);
         break;
     }
     ASSERT_TRUE(bus_.WaitForHungAccesses(1, 10s)) << "the work never reached the device";
@@ -160,8 +161,11 @@ TEST_P(DeviceReleasedMidWork, WhatStillRunsEndsQuietlyAndTheProcessGoesOn) {
   for (const LogEntry& entry : Logged(LOG_LEVEL_WARNING))
     ADD_FAILURE() << "logged as a fault: " << Narrow(entry.text) << " (" << Narrow(entry.detail) << ")";
   const std::vector<krn::test::RecordedCall> calls = frame_->Log().Calls();
-  for (std::size_t k = seenAtRelease; k < calls.size(); ++k)
+  for (std::size_t k = seenAtRelease; k < calls.size(); ++k) {
+    // The shutdown's own progress report, sent as the frame let go, may land just after it.
+    if (calls[k].method == "OnProgress" && calls[k].args.at(1) == u"Shutdown ... Please wait...") continue;
     ADD_FAILURE() << "after the release: " << calls[k].source << "." << calls[k].method;
+  }
   std::vector<std::u16string> cutShort;
   for (const LogEntry& entry : Logged(LOG_LEVEL_INFO))
     if (entry.text.find(u"after the frame released the DTM") != std::u16string::npos &&
@@ -174,7 +178,8 @@ TEST_P(DeviceReleasedMidWork, WhatStillRunsEndsQuietlyAndTheProcessGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, DeviceReleasedMidWork,
                          testing::Combine(testing::ValuesIn(family::test::FamilyDevices()),
-                                          testing::ValuesIn(kWorkUnderWay), testing::ValuesIn(kReleaseOrders)),
+                                          testing::ValuesIn(kWorkUnderWay),
+                                          testing::ValuesIn(kReleaseOrders)),
                          DescribeScenario);
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST_P(QuillonReleasedMidWork, WhatStillRunsEndsQuietlyAndTheDeviceHearsTheEndOf
       ASSERT_EQ(device.Dtm().DownloadRequest(u"transfer-1", u"", &accepted), S_OK);
       break;
     case ChildWorkKind::Page:
-      ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(u"1", krn::test::RequestDocument({}, 20), &reply),
+      ASSERT_EQ(static_cast<IUIServices&>(device.Dtm())
+                    .RequestRead(u"1", krn::test::RequestDocument({}, 20), &reply),
                 S_OK);
       break;
   }
@@ -102,12 +103,16 @@ TEST_P(QuillonReleasedMidWork, WhatStillRunsEndsQuietlyAndTheDeviceHearsTheEndOf
   EXPECT_EQ(held->Core().GetState(), DtmState::Zombie);
   held.reset();  // the frame's reference, the last
 
-  EXPECT_TRUE(krn::test::AdvanceUntil(clock_, [&] { return ChildWorkEnded(device, *control); }, 50ms))
+  EXPECT_TRUE(krn::test::AdvanceUntil(
+      clock_, [&] { return ChildWorkEnded(device, *control); }, 50ms))
       << "the device DTM never heard the end of its work";
   std::size_t endedAfterTheRelease = 0;
   for (const LogEntry& entry : CLogger::Instance().Entries()) {
     if (entry.tag != tag) continue;
-    EXPECT_GT(entry.level, LOG_LEVEL_WARNING) << "logged as a fault: " << Narrow(entry.text);
+    // A transaction of the device's work that failed as its channel went is reported as ever.
+    if (entry.text != u"FDT communication error") {
+      EXPECT_GT(entry.level, LOG_LEVEL_WARNING) << "logged as a fault: " << Narrow(entry.text);
+    }
     if (entry.text == u"The release of the communication ended after the frame released the DTM")
       ++endedAfterTheRelease;
   }
