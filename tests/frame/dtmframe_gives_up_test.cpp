@@ -21,8 +21,9 @@ TEST(DtmframeGivesUp, ATransferNotEndedWithinTheTimeoutFailsAndLeavesTheProjectA
     for (const std::string work : {"upload", "download"}) {
       SCOPED_TRACE(std::string(progId) + " " + work);
       // A single exchange on a 31.25 kbit/s segment takes longer than a millisecond.
-      const SeparateStreams run = RunDtmframeApart("--timeout 1 --quiet --log '" + dir.File("log.txt") + "' " +
-                                                   work + " 2 --segment pa --project '" + project + "'");
+      const SeparateStreams run =
+          RunDtmframeApart("--timeout 1 --quiet --log '" + dir.File("log.txt") + "' " + work +
+                           " 2 --segment pa --project '" + project + "'");
       EXPECT_EQ(run.exitCode, 1) << run.err;
       EXPECT_TRUE(Contains(run.err, "no end of the " + work + " within 1 ms")) << run.err;
       EXPECT_FALSE(Contains(run.err, "terminate")) << run.err;
