@@ -36,8 +36,14 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) 
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       m_shutdownThread = std::thread([this] {
         ShutdownThread();
-        // Whatever failed, the frame hears that the release may go on.
+        // Whatever failed, the frame hears that the release may go on, unless it has let the DTM go.
         SignalPreparedToReleaseCommunication();
+        try {
+          if (IsTerminated())
+            Log(LOG_LEVEL_INFO, u"The release of the communication ended after the frame released the DTM");
+        } catch (...) {
+          // Nothing of this thread may end the process; the entry is lost.
+        }
       });
       started = true;
     } catch (const std::system_error& e) {
@@ -70,7 +76,10 @@ void CDTMCoreImpl::ShutdownThread() noexcept {
     LogCurrentException(SafeTag(this), KRN_HERE);
   }
   try {
-    SetState(DtmState::CommunicationSet, true, {});
+    // A DTM on the online road is CommunicationSet again. One the frame has moved on meanwhile (its
+    // communication released, or the DTM itself) keeps the state the frame gave it.
+    SetStateFrom({DtmState::GoingOnline, DtmState::Online, DtmState::GoingOffline},
+                 DtmState::CommunicationSet, {});
   } catch (...) {
     LogCurrentException(SafeTag(this), KRN_HERE);
   }

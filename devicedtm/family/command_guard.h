@@ -7,6 +7,7 @@
 #include <string>
 
 #include "com/errors.h"
+#include "dtmbase/dtm_base.h"
 #include "dtmbase/exception_guard.h"
 
 template <class Body>
@@ -15,5 +16,21 @@ void RunGuarded(const std::u16string& tag, const SourceLocation& handler, Body&&
     body();
   } catch (...) {
     LogCurrentException(tag, handler);
+  }
+}
+
+// The same for work that `dtm` does on a thread of its own. A frame may let the DTM go while the work
+// runs: from then on its base part is gone, and a step that needs it (a reply to the controls, the
+// data-set lock, the functions document) fails with 528. That is no fault of the work and is not
+// logged as one; the work that ended after the release says so once.
+template <class Body>
+void RunGuarded(CDTMBase& dtm, const SourceLocation& handler, Body&& body) {
+  try {
+    body();
+  } catch (const CBaseException& e) {
+    if (e.GetErrorCode() != ERR_NOT_INITIALIZED || !dtm.IsTerminated())
+      LogCurrentException(SafeTag(&dtm), handler);
+  } catch (...) {
+    LogCurrentException(SafeTag(&dtm), handler);
   }
 }

@@ -80,23 +80,45 @@ bool CDeviceDtmCore::PostCommand(CommandRequest command) {
 
 void CDeviceDtmCore::ProcessCommand(CommandRequest* command) {
   if (!command) return;
-  RunGuarded(SafeTag(this), KRN_HERE, [&] {
-    switch (command->m_nCommand) {
+  RunGuarded(*this, KRN_HERE, [&] {
+    // The frame has let the DTM go: nobody is left to answer, and a command not begun is dropped.
+    if (IsTerminated()) return LogReleased(*command, u" not run: the frame released the DTM");
+    RunCommand(*command);
+    // The frame let the DTM go while the command ran: what it had to report reached nobody.
+    if (IsTerminated())
+      LogReleased(*command, u" ended after the frame released the DTM; nothing was reported");
+  });
+}
+
+void CDeviceDtmCore::LogReleased(const CommandRequest& command, const std::u16string& what) {
+  static constexpr const char16_t* kNames[] = {u"Connect", u"ReadBlock", u"WriteBlock", u"UploadAll",
+                                               u"DownloadAll"};
+  const bool named = command.m_nCommand >= 0 && command.m_nCommand < static_cast<int>(std::size(kNames));
+  Log(LOG_LEVEL_INFO,
+      (named ? std::u16string(kNames[command.m_nCommand])
+             : u"Command " + com::FormatDecimal(command.m_nCommand)) +
+          what,
+      command.m_bstrArgument.empty() ? command.m_request.m_strCode : command.m_bstrArgument);
+}
+
+void CDeviceDtmCore::RunCommand(CommandRequest& command) {
+  RunGuarded(*this, KRN_HERE, [&] {
+    switch (command.m_nCommand) {
       case CommandKind::Connect:
         Connect();
         break;
       case CommandKind::ReadBlock:
-        ReadBlock(command->m_request);
+        ReadBlock(command.m_request);
         break;
       case CommandKind::WriteBlock:
-        WriteBlock(command->m_request);
+        WriteBlock(command.m_request);
         break;
       case CommandKind::UploadAll:
-        UploadAll(command->m_bstrArgument);
+        UploadAll(command.m_bstrArgument);
         SetConnectedWhenOpen();
         break;
       case CommandKind::DownloadAll:
-        DownloadAll(command->m_bstrArgument);
+        DownloadAll(command.m_bstrArgument);
         SetConnectedWhenOpen();
         break;
       default:
@@ -189,10 +211,15 @@ bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater
     try {
       m_shutdownThread = StartShutdownThread([this] {
         ReleaseCommunicationResources();
-        // The answers of the pages that ran reach the controls before the frame hears of the release.
-        GetUIManager().WaitIdle();
-        // Whatever failed, the frame hears that the release may go on.
-        RunGuarded(SafeTag(this), KRN_HERE, [&] { SignalPreparedToReleaseCommunication(); });
+        // The answers of the pages that ran reach the controls before the frame hears of the release
+        // (a frame that let the DTM go meanwhile closed them).
+        RunGuarded(*this, KRN_HERE, [&] { GetUIManager().WaitIdle(); });
+        // Whatever failed, the frame hears that the release may go on, unless it has let the DTM go.
+        RunGuarded(*this, KRN_HERE, [&] {
+          SignalPreparedToReleaseCommunication();
+          if (IsTerminated())
+            Log(LOG_LEVEL_INFO, u"The release of the communication ended after the frame released the DTM");
+        });
       });
       started = true;
     } catch (const std::system_error& e) {

@@ -160,6 +160,10 @@ class CDeviceDtmCore : public CDTMBase {
   DataSetView DataSet() { return {m_identity.dataSet(), Variables()}; }
   void Connect();
   bool PostCommand(CommandRequest command);
+  void RunCommand(CommandRequest& command);
+  // One information entry on a command the frame's release of the DTM cut short: `what` follows
+  // the command's name; the detail is its invoke id or page code.
+  void LogReleased(const CommandRequest& command, const std::u16string& what);
   // The release's work, on the shutdown thread or, without one, on the caller's: stops the worker
   // (every queued command runs first) and lets go of the channel, with its progress report.
   void ReleaseCommunicationResources() noexcept;

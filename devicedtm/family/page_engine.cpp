@@ -98,6 +98,8 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
     for (std::size_t n = 0; n < page.reads.size(); ++n) {
       // A read whose selection the device refused would return what was selected before: it is not
       // made, and its element goes out empty.
+      // A frame that took the channel away (or let the DTM go) meanwhile gets no more of the page.
+      if (!Connected(device)) return;
       bool selected = true;
       for (; select != page.selects.end() && select->read == n; ++select)
         selected =
@@ -181,7 +183,10 @@ void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes at
     }
     if (!CheckWrites(writes, page.handler, tag, bytes)) return;
     WriteTally tally(device, page.handler, tag);
-    for (const PlannedWrite& write : writes) tally.Write(write.to, write.value);
+    for (const PlannedWrite& write : writes) {
+      if (!Connected(device)) break;  // the channel was taken away meanwhile
+      tally.Write(write.to, write.value);
+    }
     tally.Report();
   } catch (...) {
     // Nothing of a write page reaches the dispatcher.

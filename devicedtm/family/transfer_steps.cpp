@@ -20,6 +20,7 @@ void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure, st
     RunStep(core, [&] { core.SetDataSetState(kDataSetAllDataLoaded); });
     return;
   }
+  if (core.IsTerminated()) return;
   RunStep(core, [&] { core.SignalError(failure.errorMessage); });
   RunStep(core, [&] {
     CUserDialog dialog(core);

@@ -14,9 +14,10 @@ namespace family {
 
 // The frame must always receive the finished notice and both locks must always be given back, so
 // each step around the body runs on its own: what it raises is logged and the next step follows.
+// A step that finds the DTM released by the frame meanwhile is skipped without a log entry.
 template <class Step>
 void RunStep(CDTMBase& core, Step&& step) {
-  RunGuarded(core.Callback_GetTag(), KRN_HERE, std::forward<Step>(step));
+  RunGuarded(core, KRN_HERE, std::forward<Step>(step));
 }
 
 // A percentage with the empty title, shown.
@@ -29,6 +30,7 @@ struct FailureTexts {
 
 // Success sets the data-set state allDataLoaded; failure sends the error message to the frame and
 // then shows the user message and waits until the user closes it. Each call is a step of its own.
+// Once the frame has let the DTM go nobody is left to see a failure: neither is sent.
 // The caller holds `deviceLock`, its library's DeviceAccessLock: the dialog gives it up while it
 // waits for the user, so that no other instance of the library waits on the dialog, and takes it
 // back when it closes.

@@ -45,6 +45,7 @@ std::u16string Count(std::size_t n) {
 void LogFailedRow(CDeviceDtmCore& core, const char16_t* access, const TransferRow& row,
                   const std::u16string& reason) noexcept {
   try {
+    if (core.IsTerminated()) return;  // let go by its frame: nobody is left to act on it
     LogFailedAccess(core.Callback_GetTag(),
                     std::u16string(access) + std::u16string(row.name) + u" " +
                         AddressText(row.slot, row.index) + u" failed",
@@ -56,6 +57,7 @@ void LogFailedRow(CDeviceDtmCore& core, const char16_t* access, const TransferRo
 
 // After a failed transfer, one entry says how much of it went through.
 void LogFailedTransfer(CDeviceDtmCore& core, const std::u16string& summary) {
+  if (core.IsTerminated()) return;  // let go by its frame: nobody is left to act on it
   RunStep(core, [&] { KRN_LOG(LOG_LEVEL_ERROR, core.Callback_GetTag(), summary, u""); });
 }
 
@@ -68,6 +70,8 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
   for (std::size_t n = 0; n < rows.size(); ++n) {
     const std::size_t k = readOrder.empty() ? n : readOrder[n];
     if (k >= rows.size()) continue;  // read nothing: the value counts as missing
+    // A frame that took the channel away (or let the DTM go) wants nothing more of this upload.
+    if (!target.device.IsConnected()) break;
     ReportIfNamed(target.core, rows[k].uploadProgressBefore);
     ParameterRead read = ReadParameter(target.device, rows[k].slot, rows[k].index, rows[k].bytes);
     if (!read.value) LogFailedRow(target.core, u"Upload: reading ", rows[k], read.reason);
@@ -111,6 +115,7 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows,
                const std::vector<std::u16string>& texts) {
   std::size_t failed = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (!target.device.IsConnected()) return false;  // as an upload: the frame took the channel away
     ReportIfNamed(target.core, rows[k].downloadProgressBefore);
     try {
       target.device.WriteToDevice(rows[k].slot, rows[k].index, texts.at(kFirstTransferredRow + k));

@@ -1,5 +1,7 @@
 #include "dtmbase/dtm_base.h"
 
+#include <algorithm>
+
 #include "com/errors.h"
 #include "com/registry.h"
 #include "com/text.h"
@@ -41,6 +43,12 @@ CDTMBase::CDTMBase() = default;
 
 CDTMBase::~CDTMBase() {
   TerminateBasePart();
+  // Destroyed here, while every member it may reach still exists.
+  std::shared_ptr<CDTMBaseImpl> last;
+  {
+    std::lock_guard lock(implMutex_);
+    last.swap(terminated_);
+  }
 }
 
 bool CDTMBase::Initialize(const void* module, com::IUnknown* controllingUnknown) {
@@ -283,7 +291,12 @@ void CDTMBase::TerminateBasePart() {
     std::lock_guard lock(implMutex_);
     impl.swap(impl_);
   }
-  if (impl) impl->Terminate();
+  if (!impl) return;
+  impl->Terminate();
+  // Out of reach from now on, but not destroyed before the DTM is: a thread of the DTM may hold a
+  // manager it took before the frame let the DTM go, and the DTM's threads end before it does.
+  std::lock_guard lock(implMutex_);
+  terminated_ = std::move(impl);
 }
 
 HRESULT CDTMBase::_PrepareToDelete(VARIANT_BOOL* result) {
@@ -515,6 +528,14 @@ bool CDTMBase::SetState(DtmState state, bool force, const std::u16string& detail
     }
   }
   return true;
+}
+
+bool CDTMBase::SetStateFrom(std::initializer_list<DtmState> from, DtmState state,
+                            const std::u16string& detail) {
+  std::lock_guard lock(stateMutex_);
+  const DtmState now = state_.load();
+  if (std::find(from.begin(), from.end(), now) == from.end()) return false;
+  return SetState(state, true, detail);
 }
 
 void CDTMBase::VerifyCondition(DtmEntry condition) {

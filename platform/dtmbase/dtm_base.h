@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -117,7 +118,8 @@ class CDTMBase : public IDTMBaseCallback,
   virtual std::vector<com::ComPtr<fdt::IFdtChannel>> GetChannels() { return {}; }
 
   // --- The base part and its managers. Each raises CBaseException 528 once the base part is
-  // terminated (or before it exists).
+  // terminated (or before it exists). A manager handed out before the termination stays valid until
+  // the DTM is destroyed, so a thread of the DTM that holds one may finish with it.
   CDTMBaseImpl& GetBaseImpl();
   CPersistenceManager& GetPersistenceManager();
   CFunctionManagerImpl& GetFunctionManager();
@@ -132,6 +134,9 @@ class CDTMBase : public IDTMBaseCallback,
   // answers whether the state is `state` afterwards. Observers hear of every change.
   bool SetState(DtmState state) override { return SetState(state, false, {}); }
   bool SetState(DtmState state, bool force, const std::u16string& detail);
+  // Moves to `state` only from one of the states `from`, checked and moved as one step, so that a
+  // frame's call changing the state meanwhile is never undone; answers whether it moved.
+  bool SetStateFrom(std::initializer_list<DtmState> from, DtmState state, const std::u16string& detail);
   // Raises CBaseException 525 naming the condition and the state when the state forbids it.
   void VerifyCondition(DtmEntry condition);
 
@@ -181,6 +186,7 @@ class CDTMBase : public IDTMBaseCallback,
 
   mutable std::mutex implMutex_;
   std::shared_ptr<CDTMBaseImpl> impl_;
+  std::shared_ptr<CDTMBaseImpl> terminated_;  // the base part once terminated, kept to the end
   std::atomic<DtmState> state_{DtmState::Up};
   std::recursive_mutex stateMutex_;  // serialises state changes so observers hear them in order
   CStateTracker tracker_;

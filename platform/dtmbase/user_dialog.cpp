@@ -36,15 +36,22 @@ std::u16string CUserDialog::BuildUserMessage(int type, const std::u16string& tit
 void CUserDialog::ShowDialog(int type, const std::u16string& title, const std::u16string& text) {
   const std::u16string message = BuildUserMessage(type, title, text);
   HRESULT hr = E_FAIL;
+  bool noFrame = false;
   try {
     if (auto dialog = container_.GetFdtDialog()) {
       std::u16string answer;
       hr = dialog->UserDialog(container_.GetSystemTag(), message, &answer);
+    } else {
+      noFrame = !container_.GetFdtContainer();
     }
   } catch (...) {
     hr = E_FAIL;
   }
-  if (FAILED(hr))
-    CLogger::Instance().Log(LOG_LEVEL_ERROR, SafeTag(dynamic_cast<IDTMStatus*>(&container_)), KRN_HERE,
-                            u"UserDialog failed!");
+  const std::u16string tag = SafeTag(dynamic_cast<IDTMStatus*>(&container_));
+  // A DTM without a frame (one that let it go, or none yet) has nobody to show the message to.
+  if (noFrame)
+    CLogger::Instance().Log(LOG_LEVEL_INFO, tag, KRN_HERE, u"UserDialog not shown: the DTM has no frame",
+                            text);
+  else if (FAILED(hr))
+    CLogger::Instance().Log(LOG_LEVEL_ERROR, tag, KRN_HERE, u"UserDialog failed!");
 }

@@ -12,8 +12,10 @@ class CUserDialog {
   explicit CUserDialog(IContainerServices& container) : container_(container) {}
 
   // Sends the user message to the frame's IFdtDialog::UserDialog with the system tag and returns when
-  // that call returns; the answer is not used. Without a dialog interface, or when the call fails,
-  // it logs "UserDialog failed!" and returns. A message that cannot be built raises CBaseException 526.
+  // that call returns; the answer is not used. When the frame offers no dialog interface, or the call
+  // fails, it logs "UserDialog failed!" and returns; a DTM without a frame (released by it, or not
+  // given one yet) only notes that the message was not shown. A message that cannot be built raises
+  // CBaseException 526.
   void ShowDialog(int type, const std::u16string& title, const std::u16string& text);
 
   // The FDT user message: type 0 is "messageExclamation", one OK button ("buttonsOk", default

@@ -17,6 +17,7 @@
 #include "quillondtm/jobs/pending_transactions.h"
 #include "robustness/support/quillon_road.h"
 #include "support/clock_helpers.h"
+#include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 #include "timing/clock.h"
 
@@ -259,7 +260,10 @@ TEST_F(QuillonBusTest, TwentyDevicesUnderTwoQuillonInstancesUploadAtOnceAndAllFi
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].args, (std::vector<std::u16string>{u"upload-" + com::FormatDecimal(k), u"1"}));
     EXPECT_EQ(bus_.AccessLog(static_cast<std::uint8_t>(10 + k)).size(), krn40::kTransferCount);
-    EXPECT_FALSE(devices[k]->Core().GetPersistenceManager().IsLockHeld());
+    // The data set is unlocked as the upload's last step, after the finished notice.
+    EXPECT_TRUE(krn::test::WaitUntil([&] {
+      return !devices[k]->Core().GetPersistenceManager().IsLockHeld();
+    })) << "the data-set lock stays held";
   }
   EXPECT_TRUE(DeviceAccessLockFree());
 }

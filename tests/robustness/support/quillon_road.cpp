@@ -135,6 +135,16 @@ QuillonDtm& QuillonRoad::NewQuillon(const std::u16string& systemTag,
   return *quillon;
 }
 
+com::ComPtr<QuillonDtm> QuillonRoad::TakeQuillon(QuillonDtm& quillon) {
+  com::ComPtr<QuillonDtm> taken;
+  std::erase_if(quillons_, [&](com::ComPtr<QuillonDtm>& held) {
+    if (held.get() != &quillon) return false;
+    taken = std::move(held);
+    return true;
+  });
+  return taken;
+}
+
 com::ComPtr<fdt::IFdtCommunication> QuillonRoad::ChannelOf(QuillonDtm& quillon) {
   std::vector<com::ComPtr<fdt::IFdtChannel>> channels;
   static_cast<fdt::IDtmChannel&>(quillon).GetChannels(&channels);

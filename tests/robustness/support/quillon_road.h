@@ -35,6 +35,9 @@ class QuillonRoad {
 
   // A QuillonDTM with its communication set; its server calls time out after `callTimeLimit`.
   QuillonDtm& NewQuillon(const std::u16string& systemTag, std::chrono::milliseconds callTimeLimit);
+  // Hands the road's reference to `quillon` over: the caller lets it go as a frame would, and the road
+  // no longer releases it.
+  com::ComPtr<QuillonDtm> TakeQuillon(QuillonDtm& quillon);
   // The channel a child of the QuillonDTM reaches it through.
   static com::ComPtr<fdt::IFdtCommunication> ChannelOf(QuillonDtm& quillon);
   // A new KRN40DTM connected through `quillon` to a KRN40-P plugged at `address`; throws

@@ -17,6 +17,7 @@
 #include "devicedtm/family/device_core.h"
 #include "dtmbase/dtm_core.h"
 #include "dtmbase/logger.h"
+#include "every_device/family_devices.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
 #include "simulator/profiles/device_profile.h"
@@ -25,45 +26,6 @@
 #include "support/recording_frame.h"
 
 namespace family::test {
-
-// One device DTM object through the interfaces a frame and a control use.
-struct AnyDtm {
-  std::shared_ptr<void> object;  // holds the object's reference
-  fdt::IDtm* dtm = nullptr;
-  fdt::IDtmParameter* parameters = nullptr;
-  fdt::IDtmOnlineParameter* online = nullptr;
-  fdt::IPersistStreamInit* persist = nullptr;
-  IUIServices* ui = nullptr;
-  IDTMBaseServices* services = nullptr;
-  CDeviceDtmCore* core = nullptr;
-  explicit operator bool() const { return core != nullptr; }
-};
-
-template <class CoreImpl>
-AnyDtm MakeAnyDtm(com::ComPtr<CDTMCore<CoreImpl>> held) {
-  CDTMCore<CoreImpl>* object = held.get();
-  if (object == nullptr) return {};
-  return {std::make_shared<com::ComPtr<CDTMCore<CoreImpl>>>(std::move(held)),
-          object,
-          object,
-          object,
-          object,
-          object,
-          object,
-          &object->Core()};
-}
-
-// A row of the device table: the name tests show and what the suite needs of the device.
-struct DeviceCase {
-  const char* name;
-  AnyDtm (*create)();                      // a new object as the class factory makes it
-  const sim::DeviceProfile& (*profile)();  // the simulated device
-  std::mutex& (*accessLock)();             // the library's device lock
-  std::vector<std::size_t> failingReads;   // data-set rows whose read a failed-upload test makes fail
-  long firstVariablePage;                  // a read code whose page reads data-set row 1 unselected
-};
-const std::vector<DeviceCase>& FamilyDevices();
-void PrintTo(const DeviceCase& device, std::ostream* out);
 
 using Update = std::pair<long, std::u16string>;
 

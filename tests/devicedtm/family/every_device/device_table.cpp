@@ -7,7 +7,7 @@
 #include "devicedtm/krn40/dtm_core_impl.h"
 #include "devicedtm/ksm50/dtm_core_impl.h"
 #include "devicedtm/ksm51/dtm_core_impl.h"
-#include "every_device/any_device.h"
+#include "every_device/family_devices.h"
 #include "simulator/profiles/khx70_profile.h"
 #include "simulator/profiles/krg60_profile.h"
 #include "simulator/profiles/krn40_profile.h"

@@ -251,6 +251,26 @@ TEST_F(DtmTest, AfterTheReleaseEveryCallFailsCleanly) {
   EXPECT_EQ(dtm->GetClassID(&id), S_OK);  // needs no base part
 }
 
+// A thread of the DTM may still hold a manager it took before the frame let the DTM go: the manager
+// stays until the object goes, closed, so its last use is dropped instead of reaching freed memory.
+TEST_F(DtmTest, AManagerTakenBeforeTheReleaseStaysUsableUntilTheObjectGoes) {
+  auto dtm = ConfiguredDtm();
+  com::ComPtr<RecordingControl> control(new RecordingControl("ui", true, frame_->SharedLog()));
+  ASSERT_TRUE(control->RegisterWith(*dtm));
+  CUIManager& ui = dtm->Core().GetUIManager();
+  CPersistenceManager& persistence = dtm->Core().GetPersistenceManager();
+  ui.WaitIdle();
+  const std::size_t updates = control->Log().Count("UpdateUI");
+  ReleaseInstance(*dtm);
+  ASSERT_TRUE(dtm->Core().IsTerminated());
+
+  ui.NotifyAll(100, u"late");
+  ui.WaitIdle();
+  EXPECT_EQ(control->Log().Count("UpdateUI"), updates);
+  EXPECT_EQ(ui.ControlCount(), 0u);
+  EXPECT_FALSE(persistence.IsLockHeld());
+}
+
 TEST_F(DtmTest, APrepareToReleaseTheCoreRefusesChangesNothing) {
   auto dtm = ConfiguredDtm();
   com::ComPtr<RecordingControl> control(new RecordingControl("ui", true, frame_->SharedLog()));

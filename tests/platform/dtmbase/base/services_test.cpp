@@ -202,6 +202,18 @@ TEST_F(DtmTest, TheUserDialogReachesTheFrameAndAMissingDialogIsLogged) {
   EXPECT_EQ(frame_->Log().Count("UserDialog"), 1u);
 }
 
+// A worker that fails after the frame let its DTM go has nobody to tell: no error, a note.
+TEST_F(DtmTest, AUserDialogOfADtmTheFrameLetGoIsNotShownAndNoError) {
+  auto dtm = ConfiguredDtm();
+  ReleaseInstance(*dtm);
+  ASSERT_TRUE(dtm->Core().IsTerminated());
+  CLogger::Instance().ClearEntries();
+  CUserDialog(dtm->Core()).ShowDialog(CUserDialog::kExclamation, u"DTM", u"Upload failed.");
+  EXPECT_EQ(frame_->Log().Count("UserDialog"), 0u);
+  EXPECT_FALSE(Logged(u"UserDialog failed!", LOG_LEVEL_ERROR));
+  EXPECT_TRUE(Logged(u"UserDialog not shown: the DTM has no frame", LOG_LEVEL_INFO));
+}
+
 class ProgressRecorder : public IDTMNotification {
  public:
   CallLog log;
