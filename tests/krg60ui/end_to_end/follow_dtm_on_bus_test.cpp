@@ -2,6 +2,8 @@
 // shows follows the DTM, a write while the DTM is offline is refused and reaches nothing, a changed
 // unit reaches the device with the parameter's own length, and a block is written only with what
 // its own answer showed.
+#include <algorithm>
+
 #include "control_on_krg60.h"
 #include "krg60ui/codecs/fields.h"
 
@@ -121,7 +123,16 @@ TEST_F(FollowDtmOnBus, AChangedUnitReachesTheDeviceWithTheParametersLength) {
                              static_cast<std::uint8_t>(value.index), value.written)
                       .Ok());
     if (control->connectionState.empty()) StartOnline();
+    const Access readBack{c.written.slot, c.written.index, u""};
+    const auto reads = [&] {
+      const auto accesses = Accesses();
+      return std::count(accesses.begin(), accesses.end(), readBack);
+    };
+    const auto readsBefore = reads();
     ASSERT_TRUE(control->Tree().ClickNode(c.node));
+    // The page shows what the device holds before a unit is chosen: its read went out and was answered.
+    ASSERT_TRUE(PumpUntil([&] { return reads() > readsBefore; }));
+    ASSERT_TRUE(PumpUntil([&] { return control->Combo(c.list).Text() == u"%"; }));
     ASSERT_TRUE(Status(u""));
     ASSERT_TRUE(control->Combo(c.list).SelectText(c.unit));
     control->WriteButton().Click();
