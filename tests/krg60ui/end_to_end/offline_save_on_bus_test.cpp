@@ -60,7 +60,8 @@ class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
   }
   // Saves the page and expects `values` in the request and the data set, with only the `changed`
   // rows marked modified.
-  void ExpectSaved(const std::vector<std::u16string>& values, std::initializer_list<std::size_t> changed = {}) {
+  void ExpectSaved(const std::vector<std::u16string>& values,
+                   std::initializer_list<std::size_t> changed = {}) {
     control->SaveButton().Click();
     krg60ui::Attributes expected;
     std::copy(values.begin(), values.end(), expected.begin());
