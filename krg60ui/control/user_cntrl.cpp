@@ -286,7 +286,13 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
         pages::FillOffLineSensorLists(*this);
       }
     }
-    if (AnswerFitsPageShown(reason)) pages::Render(*this, reason, details);
+    if (AnswerFitsPageShown(reason)) {
+      // A block page's answer fills its page only while its block shows, so that block is the
+      // answer's; every other answer belongs to no block, whatever page shows.
+      answerBlock = IsBlockPageAnswer(reason) ? BlockShown() : u"";
+      pages::Render(*this, reason, details);
+      answerBlock.clear();
+    }
     if (reason == 100) {
       HideFrames();
       pageName = u"Identification";
@@ -404,6 +410,13 @@ void UserCntrl::ForgetOtherBlocks() {
   std::erase_if(readBack, [&shown](const auto& entry) {
     return !entry.second.block.empty() && entry.second.block != shown;
   });
+}
+
+const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {
+  const auto found = readBack.find(&field);
+  if (found == readBack.end()) return nullptr;
+  const std::u16string& block = found->second.block;
+  return block.empty() || block == BlockShown() ? &found->second : nullptr;
 }
 
 bool UserCntrl::AnswerFitsPageShown(long answer) {

@@ -131,11 +131,16 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
 
   // What an answer put into a field, the device bytes behind it and the block the answer came
   // from: while the field still shows that text on that block's page, a write sends those bytes
-  // again. Opening another block forgets them.
+  // again. Opening another block forgets them. An answer of no block (identification, transducers,
+  // display, factory, the offline data set) keeps its bytes whatever page shows.
   struct ReadBack {
     std::u16string shown, bytes, block;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
+  // The block of the answer being shown: the block page's own, empty for an answer of no block.
+  std::u16string answerBlock;
+  // What an answer kept for the field, while it applies to the page shown; null when nothing does.
+  const ReadBack* KeptFor(const ui::Widget& field) const;
   // Each block read still unanswered, by answer code, oldest first: an answer fills the page only
   // while it shows the block the answer was asked for.
   struct BlockRead {

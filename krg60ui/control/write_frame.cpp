@@ -89,10 +89,10 @@ void UserCntrl::CheckWriteTookEffect(long answer) {
   if (code == 0 || answer != code * 100L) return;
   std::vector<WrittenField> unchanged;
   for (const WrittenField& field : writeCheck_->fields) {
-    const auto found = readBack.find(field.field);
-    if (found == readBack.end() || found->second.block != BlockShown()) continue;
+    const ReadBack* kept = KeptFor(*field.field);
+    if (!kept) continue;
     // Read back as it was before, although something else was sent: the device did not take it.
-    if (!field.before.empty() && found->second.bytes == field.before && field.sent != field.before)
+    if (!field.before.empty() && kept->bytes == field.before && field.sent != field.before)
       unchanged.push_back(field);
   }
   writeCheck_.reset();

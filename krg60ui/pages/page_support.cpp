@@ -42,8 +42,7 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
 }
 
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
-  // An answer fills a block's page only while that block shows, so the block shown is its own.
-  control.readBack[&field] = {field.Text(), bytes, control.BlockShown()};
+  control.readBack[&field] = {field.Text(), bytes, control.answerBlock};
 }
 
 void Forget(UserCntrl& control, const ui::Widget& field) {
@@ -51,15 +50,15 @@ void Forget(UserCntrl& control, const ui::Widget& field) {
 }
 
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field) {
-  const auto found = control.readBack.find(&field);
-  if (found == control.readBack.end() || found->second.block != control.BlockShown()) return std::nullopt;
-  return found->second.bytes;
+  const UserCntrl::ReadBack* kept = control.KeptFor(field);
+  if (!kept) return std::nullopt;
+  return kept->bytes;
 }
 
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field) {
-  const auto bytes = KeptBytes(control, field);
-  if (!bytes || control.readBack.at(&field).shown != field.Text()) return std::nullopt;
-  return bytes->empty() ? u"None" : *bytes;
+  const UserCntrl::ReadBack* kept = control.KeptFor(field);
+  if (!kept || kept->shown != field.Text()) return std::nullopt;
+  return kept->bytes.empty() ? u"None" : kept->bytes;
 }
 
 void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u16string& label,
