@@ -100,8 +100,8 @@ void AddGlobalOptions(CLI::App& app, GlobalArguments& a, bool work) {
   app.add_flag("--quiet", a.quiet, "No progress bars and no notes such as 'asks to save' (on standard error)")
       ->group(kGroup);
   app.add_option("--log", a.logFile,
-                 "File the DTMs log into (default: " + DefaultLogFile() + ", kept under " +
-                     std::to_string(CLogger::kDefaultSizeLimit / 1024 / 1024) +
+                 "File the DTMs log into: new, empty or a log of theirs (default: " + CommandLogFile() +
+                     ", kept under " + std::to_string(CLogger::kDefaultSizeLimit / 1024 / 1024) +
                      " MiB with one older file '.1')")
       ->type_name("FILE")
       ->group(kGroup);

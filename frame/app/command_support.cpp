@@ -1,12 +1,15 @@
 #include "frame/app/command_support.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 #include "com/registry.h"
 #include "com/text.h"
 #include "fdt/dtm.h"
 #include "frame/host/device_values_file.h"
 #include "frame/host/frame_error.h"
+#include "frame/host/project_file.h"
 #include "frame/host/registration.h"
 #include "xml/dom.h"
 
@@ -43,14 +46,27 @@ std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::str
   });
 }
 
-void ForgetStoredDevices(CommandContext& context, const std::string& projectPath) {
-  const std::string path = DeviceValuesPath(projectPath);
-  std::error_code error;
-  if (std::filesystem::remove(path, error))
-    context.console.Line("removed " + path + ", the simulated devices of the project it replaced");
-  else if (error)
-    throw FrameError("cannot remove " + path +
-                     ", the simulated devices of the project it replaced: " + error.message());
+ReplacedDevices::ReplacedDevices(CommandContext& context, const std::string& projectPath)
+    : context_(context), path_(DeviceValuesPath(projectPath)) {
+  try {
+    aside_ = MoveAside(path_, "simulated devices file");
+  } catch (const ProjectFileError& e) {
+    throw FrameError(e.what());
+  }
+}
+
+ReplacedDevices::~ReplacedDevices() {
+  if (!aside_.empty() && std::rename(aside_.c_str(), path_.c_str()) != 0)
+    context_.console.Error("dtmframe: cannot put back " + path_ +
+                           " (the simulated devices of the project) from " + aside_ + ": " +
+                           std::generic_category().message(errno));
+}
+
+void ReplacedDevices::Forget() {
+  if (aside_.empty()) return;
+  std::remove(aside_.c_str());
+  aside_.clear();
+  context_.console.Line("removed " + path_ + ", the simulated devices of the project it replaced");
 }
 
 com::ClassEntry RequireRegistered(const std::u16string& progId) {

@@ -23,8 +23,22 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
 // Holds the project file for this command alone (see ProjectLock): a command that finds it held says
 // so and waits up to --timeout for it.
 std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path);
-// A new project's devices start new: removes the simulated devices a replaced project kept.
-void ForgetStoredDevices(CommandContext& context, const std::string& projectPath);
+// A new project's devices start new. The simulated devices a replaced project kept (FILE.bus) are
+// moved aside before the new project is saved, so that no moment pairs the new project with them: they
+// come back when the save fails, and go once it is done.
+class ReplacedDevices {
+ public:
+  ReplacedDevices(CommandContext& context, const std::string& projectPath);
+  ~ReplacedDevices();  // puts them back unless Forget ran
+  ReplacedDevices(const ReplacedDevices&) = delete;
+  ReplacedDevices& operator=(const ReplacedDevices&) = delete;
+  void Forget();  // removes them, saying so
+
+ private:
+  CommandContext& context_;
+  std::string path_;
+  std::string aside_;  // where they wait; empty: there were none, or they are gone
+};
 // The registered class of the ProgID; throws UsageError when none is registered.
 com::ClassEntry RequireRegistered(const std::u16string& progId);
 

@@ -102,9 +102,10 @@ int RunProjectNew(CommandContext& context, const std::string& path, const std::v
   CheckNewProjectFile(path, force);
   auto host = MakeHost(context);
   CreateProjectDtms(*host, dtms);
+  ReplacedDevices replaced(context, path);
   host->SaveProjectFile(path);
   context.console.Line("saved " + std::to_string(progIds.size()) + " DTMs to " + path);
-  ForgetStoredDevices(context, path);
+  replaced.Forget();
   return kExitSuccess;
 }
 

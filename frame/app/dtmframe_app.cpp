@@ -133,11 +133,12 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
     return kExitUsage;
   }
   // The log is checked before any work: a log that cannot take the DTMs' entries is said at once.
-  if (!a.global.logFile.empty()) UseLogFile(a.global.logFile);
+  if (a.global.logFile.empty()) MakeCommandLogFolder();
+  const std::string logFile = a.global.logFile.empty() ? CommandLogFile() : a.global.logFile;
+  UseLogFile(logFile);
   UseLogLevel("LOG_LEVEL_" + a.global.logLevel);
   const std::string logProblem =
-      LogFileProblem(a.global.logFile.empty() ? DefaultLogFile() : a.global.logFile,
-                     {a.global.project, *projectNew || *projectShow ? a.path : std::string()});
+      LogFileProblem(logFile, {a.global.project, *projectNew || *projectShow ? a.path : std::string()});
   if (!logProblem.empty()) {
     err << "dtmframe: " << logProblem << "; --log FILE chooses another\n";
     return kExitUsage;

@@ -1,6 +1,8 @@
 #include "frame/host/dtm_log.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +13,12 @@
 #include <system_error>
 
 #include "com/errors.h"
+#include "com/registry.h"
 #include "com/text.h"
 #include "dtmbase/logger.h"
+#include "frame/host/device_values_file.h"
 #include "frame/host/project_file.h"
+#include "frame/host/project_lock.h"
 #include "frame/host/registration.h"
 
 namespace frame {
@@ -27,6 +32,51 @@ constexpr std::string_view kErrorCode = "ErrorCode=";
 std::string ChosenLogFile() {
   const char* chosen = std::getenv(kChosenLogVariable);
   return chosen ? chosen : "";
+}
+
+// dtmframe's folder of the user's state folder; empty when the user has no home.
+fs::path StateFolder() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts, as the command line does.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  // A relative one is no state folder: it would change with the working folder.
+  if (state && fs::path(state).is_absolute()) return fs::path(state) / "dtmframe";
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above.
+  const char* homeVariable = std::getenv("HOME");
+  std::string home = homeVariable ? homeVariable : "";
+  if (home.empty()) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  return fs::path(home) / ".local" / "state" / "dtmframe";
+}
+
+// Makes `folder` and the folders above it that are missing, each the user's own alone.
+void MakeFolders(const fs::path& folder) {
+  std::error_code error;
+  if (folder.empty() || folder == folder.parent_path() || fs::exists(folder, error)) return;
+  MakeFolders(folder.parent_path());
+  mkdir(folder.c_str(), 0700);  // one that cannot be made is said when the log is opened
+}
+
+// A file the command keeps that log lines would break, and what it is to the user.
+struct KeptFile {
+  std::string path;
+  std::string what;
+};
+
+std::vector<KeptFile> KeptFiles(const std::vector<std::string>& projects) {
+  std::vector<KeptFile> kept{{com::Registry::DefaultPath(), "the class registry"}};
+  for (const std::string& project : projects) {
+    if (project.empty()) continue;
+    kept.push_back({project, "the command's project file"});
+    kept.push_back({DeviceValuesPath(project), "the simulated devices file of the command's project"});
+    kept.push_back({ProjectLockPath(project), "the lock file of the command's project"});
+  }
+  return kept;
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
@@ -63,6 +113,16 @@ std::string DefaultLogFile() {
   return chosen.empty() ? JoinPath(ModuleDirectory(), "log.txt") : chosen;
 }
 
+std::string CommandLogFile() {
+  if (std::string chosen = ChosenLogFile(); !chosen.empty()) return chosen;
+  const fs::path folder = StateFolder();
+  return folder.empty() ? DefaultLogFile() : (folder / "log.txt").string();
+}
+
+void MakeCommandLogFolder() {
+  if (ChosenLogFile().empty()) MakeFolders(StateFolder());
+}
+
 void UseLogFile(const std::string& path) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs yet (above).
   setenv(kChosenLogVariable, fs::absolute(path).lexically_normal().c_str(), 1);
@@ -76,15 +136,19 @@ void UseLogLevel(const std::string& level) {
 std::string LogFileProblem(const std::string& path, const std::vector<std::string>& projects) {
   std::error_code error;
   const fs::path log = fs::weakly_canonical(path, error);
-  for (const std::string& project : projects) {
+  for (const KeptFile& kept : KeptFiles(projects)) {
     std::error_code other;
-    if (!project.empty() && !error && fs::weakly_canonical(project, other) == log && !other)
-      return "the log file '" + path + "' is the command's project file";
+    if (!error && fs::weakly_canonical(kept.path, other) == log && !other)
+      return "the log file '" + path + "' is " + kept.what;
   }
   if (fs::is_directory(path, error)) return "the log file '" + path + "' is a directory";
-  // Only a regular file is read: reading a FIFO would wait for a writer.
-  if (fs::is_regular_file(path, error) && HoldsProject(path))
-    return "the log file '" + path + "' holds a project, which log lines would break";
+  // Only a regular file is read: reading a FIFO would wait for a writer. A device (/dev/null) takes
+  // lines as before.
+  if (fs::is_regular_file(path, error)) {
+    if (HoldsProject(path)) return "the log file '" + path + "' holds a project, which log lines would break";
+    if (!HoldsLogOrNothing(path))
+      return "the log file '" + path + "' holds something other than a log, which log lines would harm";
+  }
   // Non-blocking: a FIFO nobody reads is refused here instead of holding the command.
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0)

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -160,6 +162,11 @@ std::optional<struct stat> ExistingTarget(const std::string& path, const std::fi
   if (!S_ISREG(status.st_mode))
     throw ProjectFileError(refused + "it is " + KindOf(status.st_mode) +
                            ", not a regular file; nothing was changed");
+  // Each name would be locked apart, and the first save would part them into two projects.
+  if (status.st_nlink > 1)
+    throw ProjectFileError(refused + "it has " + std::to_string(status.st_nlink) +
+                           " names (hard links), which commands would lock and save apart; keep one "
+                           "name (a symbolic link may point to it); nothing was changed");
   if ((status.st_mode & 0222) == 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
@@ -168,6 +175,32 @@ std::optional<struct stat> ExistingTarget(const std::string& path, const std::fi
   if (access(target.c_str(), W_OK) != 0)
     throw ProjectFileError(refused + ErrnoText() + "; nothing was changed");
   return status;
+}
+
+// A save's temporary file is ".NAME.saving-" and six characters of mkstemp: only such a file is a
+// leftover of ours to remove.
+constexpr std::string_view kSaving = ".saving-";
+constexpr std::size_t kUniquePart = 6;
+
+std::string TemporaryPattern(const std::filesystem::path& target) {
+  return (FolderOf(target) / ("." + target.filename().string() + std::string(kSaving))).string() +
+         std::string(kUniquePart, 'X');
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& targetName) {
+  const std::string prefix = "." + targetName + std::string(kSaving);
+  if (name.size() != prefix.size() + kUniquePart || !name.starts_with(prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A name made by a rename lasts a power cut only once its folder is synced. The file is in place
+// either way, so a folder that cannot be synced leaves the save done.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -238,7 +271,7 @@ void CheckNewProjectFile(const std::string& path, bool force) {
 void WriteFileAtomically(const std::string& path, const std::string& content, const char* what) {
   const std::filesystem::path target = FollowLinks(path);
   const std::optional<struct stat> existing = ExistingTarget(path, target, what);
-  std::string temp = FolderOf(target) / ("." + target.filename().string() + ".XXXXXX");
+  std::string temp = TemporaryPattern(target);
   const int fd = mkstemp(temp.data());
   if (fd < 0) throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + ErrnoText());
   std::size_t done = 0;
@@ -265,6 +298,40 @@ void WriteFileAtomically(const std::string& path, const std::string& content, co
     throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + failure +
                            " (the previous file is unchanged)");
   }
+  SyncFolder(FolderOf(target));
+}
+
+void RemoveLeftoverSaves(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target = FollowLinks(path);
+  const std::string name = target.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    struct stat status {};
+    // A symbolic link of that name is no file of ours: only a regular file goes.
+    if (IsTemporaryOf(entry, name) && lstat(it->path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+      unlink(it->path().c_str());
+  }
+}
+
+std::string MoveAside(const std::string& path, const char* what) {
+  const std::filesystem::path target = FollowLinks(path);
+  if (access(target.c_str(), F_OK) != 0 && errno == ENOENT) return {};
+  std::string aside = TemporaryPattern(target);
+  const int fd = mkstemp(aside.data());
+  bool moved = false;
+  if (fd >= 0) {
+    close(fd);
+    moved = rename(target.c_str(), aside.c_str()) == 0;
+  }
+  if (!moved) {
+    const std::string why = ErrnoText();
+    if (fd >= 0) unlink(aside.c_str());
+    throw ProjectFileError(std::string("cannot move ") + what + " '" + path + "' aside: " + why);
+  }
+  SyncFolder(FolderOf(target));
+  return aside;
 }
 
 bool HoldsProject(const std::string& path) {

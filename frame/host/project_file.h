@@ -51,7 +51,8 @@ Project ProjectFromXml(const std::string& utf8, const std::string& fileName);
 bool HoldsProject(const std::string& path);
 
 // Writes the file atomically: a temporary file beside it is written and synced, then renamed over the
-// target, so the previous project stays whole when anything fails. A symbolic link is followed: the
+// target and the folder synced, so the previous project stays whole when anything fails, a power cut
+// included. A symbolic link is followed: the
 // file it points to is replaced and the link stays. Throws ProjectFileError.
 void WriteProjectFile(const std::string& path, const Project& project);
 // Throws ProjectFileError for a path that is no regular file (a FIFO is not read until someone writes).
@@ -59,10 +60,18 @@ Project ReadProjectFile(const std::string& path);
 
 // The bytes of `content` into `path` (or the file its links point to) by temporary file and rename.
 // The file keeps its mode, and its owner where the process may give it; a new file gets mode 0644.
-// Refused with nothing changed: a target that is not a regular file (a FIFO, a device) and one that
-// is read-only. Throws ProjectFileError; `what` names the file in its messages.
+// Refused with nothing changed: a target that is not a regular file (a FIFO, a device), one that is
+// read-only and one with more than one name (hard links). Throws ProjectFileError; `what` names the file in
+// its messages.
 void WriteFileAtomically(const std::string& path, const std::string& content,
                          const char* what = "project file");
+// Removes what saves of `path` (or the file its links point to) that were cut short left beside it:
+// their hidden temporary files. Called holding the project's lock, so that no save is under way.
+void RemoveLeftoverSaves(const std::string& path);
+// Renames the file `path` names to a hidden temporary name beside it, as a save's (so that a leftover
+// goes as one does), and answers that name; empty when there is no file. Throws ProjectFileError.
+std::string MoveAside(const std::string& path, const char* what);
+
 // The whole of a regular file; throws ProjectFileError naming it as `what` for anything else.
 std::string ReadWholeFile(const std::string& path, const char* what);
 
@@ -70,8 +79,8 @@ std::string ReadWholeFile(const std::string& path, const char* what);
 std::filesystem::path FollowLinks(const std::string& path);
 
 // Throws ProjectFileError naming the cause when a file could not be written to `path` (see
-// WriteFileAtomically): it is not a regular file, it is read-only, or its folder is missing or not
-// writable. Checked before work whose result would be lost.
+// WriteFileAtomically): it is not a regular file, it is read-only, it has more than one name, or its
+// folder is missing or not writable. Checked before work whose result would be lost.
 void CheckProjectWritable(const std::string& path, const char* what = "project file");
 // The same for a command that writes a new project: an existing file is replaced only with `force`.
 void CheckNewProjectFile(const std::string& path, bool force);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "frame/host/device_values_file.h"
 #include "frame/host/project_file.h"
 #include "timing/clock.h"
 
@@ -30,6 +31,25 @@ bool StillAt(int fd, const std::string& path) {
          held.st_ino == named.st_ino;
 }
 
+// Opens the lock file read-only: a lock needs no write access (flock works on any descriptor), so a
+// lock file another user made shuts out nobody who may read it. A missing one is made with the
+// project's permission bits (a new project's 0644), whatever the umask: who may use the project may
+// use its lock.
+int OpenLockFile(const std::string& lockPath, const std::string& projectPath) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
+  const int fd = open(lockPath.c_str(), kFlags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  struct stat project {};
+  const mode_t mode = stat(FollowLinks(projectPath).c_str(), &project) == 0 ? project.st_mode & 0666 : 0644;
+  const int made = open(lockPath.c_str(), kFlags | O_CREAT | O_EXCL, mode);
+  if (made >= 0) {
+    fchmod(made, mode);
+    return made;
+  }
+  // Another command made it meanwhile.
+  return errno == EEXIST ? open(lockPath.c_str(), kFlags) : made;
+}
+
 }  // namespace
 
 std::string ProjectLockPath(const std::string& projectPath) {
@@ -42,12 +62,17 @@ ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::millisecon
   const auto deadline = timing::Now() + wait;
   bool told = false;
   for (;;) {
-    fd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_ = OpenLockFile(lockPath_, projectPath);
     if (fd_ < 0)
       throw ProjectFileError("cannot lock project file '" + projectPath + "': '" + lockPath_ +
                              "': " + ErrnoText());
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      if (StillAt(fd_, lockPath_)) return;
+      if (StillAt(fd_, lockPath_)) {
+        // No save of the project is under way now: what one cut short left goes.
+        RemoveLeftoverSaves(projectPath);
+        RemoveLeftoverSaves(DeviceValuesPath(projectPath));
+        return;
+      }
     } else if (errno != EWOULDBLOCK && errno != EINTR) {
       const std::string why = ErrnoText();
       close(fd_);

@@ -13,8 +13,9 @@ namespace frame {
 class ProjectLock {
  public:
   // Takes the lock, waiting up to `wait` for another holder; `waiting` runs once when the lock is
-  // held by another. Throws ProjectFileError naming the project when the wait ends or the lock file
-  // cannot be made.
+  // held by another. Once held, removes the temporary files that saves of the project and of its
+  // FILE.bus cut short left. Throws ProjectFileError naming the project when the wait ends or the lock
+  // file cannot be made.
   ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
               const std::function<void()>& waiting = {});
   ~ProjectLock();  // removes the lock file and lets the next holder in

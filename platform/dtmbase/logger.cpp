@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iomanip>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "com/text.h"
 #include "dtmbase/log_listener.h"
@@ -42,7 +44,43 @@ std::string Timestamp() {
   return out.str();
 }
 
+// "2026-01-02 10:00:00.000 [": where every line of the log begins, the level word follows.
+constexpr std::string_view kLineStartShape = "0000-00-00 00:00:00.000 [";
+
+bool BeginsAsLogLine(std::string_view head) {
+  if (head.size() < kLineStartShape.size()) return false;
+  for (std::size_t k = 0; k < kLineStartShape.size(); ++k) {
+    const bool digit = head[k] >= '0' && head[k] <= '9';
+    if (kLineStartShape[k] == '0' ? !digit : head[k] != kLineStartShape[k]) return false;
+  }
+  head.remove_prefix(kLineStartShape.size());
+  for (const auto& row : kLevels) {
+    std::string word = com::ToUtf8(row.name);
+    word.erase(0, std::string_view("LOG_LEVEL_").size());
+    if (head.starts_with(word + "] ")) return true;
+  }
+  return false;
+}
+
+// Whether the rename of a full log may put it at `older`: nothing is there, or an earlier part of a log.
+bool MayReplace(const std::string& older) {
+  struct stat status {};
+  if (lstat(older.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode) && HoldsLogOrNothing(older);
+}
+
 }  // namespace
+
+bool HoldsLogOrNothing(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat status {};
+  char head[64];
+  ssize_t got = -1;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) got = read(fd, head, sizeof head);
+  close(fd);
+  return got == 0 || (got > 0 && BeginsAsLogLine(std::string_view(head, static_cast<std::size_t>(got))));
+}
 
 std::u16string LogLevelName(LogLevel level) {
   for (const auto& row : kLevels)
@@ -101,8 +139,10 @@ void CLogger::KeepSmallLocked() {
       stat(outFile_.c_str(), &named) != 0 || named.st_ino != mine.st_ino || named.st_dev != mine.st_dev;
   if (!renamed) {
     if (static_cast<std::uintmax_t>(mine.st_size) < sizeLimit_) return;
-    // A failed rename keeps writing on: a log too long beats no log.
-    if (std::rename(outFile_.c_str(), (outFile_ + ".1").c_str()) != 0) return;
+    // A file at ".1" that is no log is kept, and so is one a rename cannot replace: this file grows on,
+    // as a log too long beats no log.
+    const std::string older = outFile_ + ".1";
+    if (!MayReplace(older) || std::rename(outFile_.c_str(), older.c_str()) != 0) return;
   }
   CloseLocked();
   OpenLocked(false);

@@ -3,11 +3,11 @@
 // in memory (the latest ones) so that tests can read entries back.
 //
 // The file stays small: once it holds the size limit, it is renamed to the same name with ".1"
-// (replacing the older one) and a new file begins. Several libraries and processes write the same
-// file; a logger whose file another one renamed goes on in the new file. The environment variable
-// KRN_LOG_FILE, when set, names the file every configuration writes instead of its own, and
-// KRN_LOG_LEVEL ("LOG_LEVEL_INFO" ...) the most detailed level written instead of the configured one:
-// the program hosting the libraries chooses for all of them.
+// (replacing the older one, never a file that is no log: then the file grows on) and a new file begins.
+// Several libraries and processes write the same file; a logger whose file another one renamed goes on in the
+// new file. The environment variable KRN_LOG_FILE, when set, names the file every configuration writes
+// instead of its own, and KRN_LOG_LEVEL ("LOG_LEVEL_INFO" ...) the most detailed level written instead of the
+// configured one: the program hosting the libraries chooses for all of them.
 #pragma once
 
 #include <cstddef>
@@ -80,6 +80,11 @@ class CLogger {
 // "<Configuration outFile='" + JoinPath(directory, "log.txt") + "' logLevel='LOG_LEVEL_LIBRARY_TRACE' />",
 // the path written as an XML attribute value.
 std::u16string LoggerConfigurationFor(const std::string& directory);
+// Whether log lines may go into the regular file at `path`: it is empty or begins with a log line
+// ("2026-01-02 10:00:00.000 [INFO] ..."). Anything else (a project, a registry, a text) is no log, and
+// lines appended to it would harm it. False when it cannot be read.
+bool HoldsLogOrNothing(const std::string& path);
+
 // Joins a directory and a file name: an empty directory is "./"; a '/' goes between them unless the
 // directory ends with one.
 std::string JoinPath(const std::string& directory, const std::string& file);

@@ -1,10 +1,15 @@
-// The log file dtmframe gives the DTMs is checked before any work: one that cannot be opened, and one
-// that holds a project, are said at once and nothing runs.
+// The log file dtmframe gives the DTMs is checked before any work: one that cannot be opened, one that
+// holds anything but a log and the files the command keeps are said at once and nothing runs. A full
+// log becomes its one older part, never replacing a file that is no log; the default log is in the
+// user's own state folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "com/registry.h"
 #include "dtmframe_streams.h"
 
 namespace frame {
@@ -49,6 +54,111 @@ TEST(DtmframeLogFile, AnUnusableLogIsSaidBeforeAnyWork) {
   EXPECT_EQ(chosen.exitCode, 2) << chosen.err;
   EXPECT_TRUE(Contains(chosen.err, "cannot open the log file '" + dir.File("missing/env.log") + "'"))
       << chosen.err;
+}
+
+// The KRN40 tag (slot 1, index 118) written online, so that the project's devices file is kept.
+const std::string kTag = "4B524E34302054414720313233202020202020202020202020202020202020FF";
+const std::string kLogLine = "2026-01-01 10:00:00.000 [INFO] DTM1: earlier entry at a.cpp(1) F\n";
+
+TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
+  TempDirectory dir;
+  const std::string project = dir.File("plant.xml");
+  ASSERT_EQ(RunDtmframe("project new " + project + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  ASSERT_EQ(RunDtmframe("request --project " + project + " 2 write 1 " + kTag).exitCode, 0);
+  const std::string other = dir.File("other.xml");  // a project without devices file yet
+  std::filesystem::copy_file(project, other);
+  std::ofstream(dir.File("big.txt")) << std::string(1400 * 1024, 'x');
+  std::ofstream(dir.File("notes.txt")) << "precious\n";
+  const std::string registry = com::Registry::DefaultPath();
+  ASSERT_EQ(RunDtmframe("list").exitCode, 0);  // the registry exists
+  const std::string kept[] = {project, project + ".bus", other, dir.File("big.txt"), dir.File("notes.txt"),
+                              registry};
+  std::vector<std::string> before;
+  for (const std::string& file : kept) before.push_back(ReadText(file));
+
+  const struct {
+    std::string arguments;
+    std::string says;
+  } cases[] = {
+      {"--log " + project + ".bus request --project " + project + " 2 read 1 --fail 1:118",
+       "is the simulated devices file of the command's project"},
+      {"--log " + other + ".bus request --project " + other + " 2 read 1",
+       "is the simulated devices file of the command's project"},
+      {"--log " + project + ".lock request --project " + project + " 2 read 90",
+       "is the lock file of the command's project"},
+      {"--log " + registry + " list", "is the class registry"},
+      {"--log " + project + ".bus list", "holds something other than a log"},
+      {"--log " + dir.File("big.txt") + " list", "holds something other than a log"},
+      {"--log " + dir.File("notes.txt") + " upload --trace KRN40DTM.DTMCore.1",
+       "holds something other than a log"},
+  };
+  for (const auto& c : cases) {
+    const SeparateStreams run = RunDtmframeApart(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.err, c.says) && Contains(run.err, "--log FILE chooses another")) << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+  for (std::size_t k = 0; k < std::size(kept); ++k) EXPECT_EQ(ReadText(kept[k]), before[k]) << kept[k];
+  EXPECT_FALSE(std::filesystem::exists(other + ".bus"));
+  EXPECT_FALSE(std::filesystem::exists(project + ".lock"));
+}
+
+TEST(DtmframeLogFile, AFullLogReplacesOnlyAnEarlierPartOfTheLog) {
+  const struct {
+    std::string older;  // what FILE.1 holds before
+    bool replaced;
+  } cases[] = {{"precious\n", false}, {kLogLine, true}, {"", true}};
+  for (const auto& c : cases) {
+    TempDirectory dir;
+    const std::string log = dir.File("dtm.log");
+    {
+      std::ofstream full(log);
+      while (full.tellp() < 1100 * 1024) full << kLogLine;
+    }
+    std::ofstream(log + ".1") << c.older;
+    const std::string full = ReadText(log);
+    const SeparateStreams run = RunDtmframeApart("--log-level TRACE --log " + log + " list");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string now = ReadText(log), older = ReadText(log + ".1");
+    if (c.replaced) {
+      EXPECT_TRUE(older == full) << c.older;
+      EXPECT_TRUE(Contains(now, "[TRACE]") && now.size() < full.size()) << c.older;
+    } else {
+      EXPECT_EQ(older, c.older);
+      // The log grows on: a log too long beats a file lost.
+      EXPECT_TRUE(now.rfind(full, 0) == 0 && now.size() > full.size());
+    }
+  }
+}
+
+TEST(DtmframeLogFile, TheDefaultLogIsInTheUsersOwnStateFolder) {
+  TempDirectory dir;
+  const struct {
+    std::string environment;
+    std::string log;
+  } cases[] = {
+      {"XDG_STATE_HOME='" + dir.File("state") + "'", dir.File("state/dtmframe/log.txt")},
+      {"-u XDG_STATE_HOME HOME='" + dir.File("home") + "'", dir.File("home/.local/state/dtmframe/log.txt")},
+  };
+  for (const auto& c : cases) {
+    const std::string prefix = "env -u KRN_LOG_FILE " + c.environment;
+    const SeparateStreams run = RunDtmframeApart("--log-level TRACE list", prefix);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(ReadText(c.log), "[TRACE]")) << c.log;
+    struct stat folder {};
+    ASSERT_EQ(stat(std::filesystem::path(c.log).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_TRUE(Contains(RunDtmframeApart("--help", prefix).out, c.log));
+  }
+  // A user who does not own the build runs a command without --log.
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no other user to run as";
+  chmod(dir.Path().c_str(), 0777);
+  const SeparateStreams other = RunDtmframeApart(
+      "list",
+      "setpriv --reuid=65534 --regid=65534 --clear-groups env -u KRN_LOG_FILE -u XDG_STATE_HOME HOME='" +
+          dir.File("other") + "'");
+  EXPECT_EQ(other.exitCode, 0) << other.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("other/.local/state/dtmframe/log.txt")));
 }
 
 }  // namespace

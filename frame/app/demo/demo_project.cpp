@@ -1,6 +1,7 @@
 // The project saved, the frame released in order, and the project reloaded in a new frame with
 // every data set as it was saved.
 #include <algorithm>
+#include <optional>
 
 #include "com/text.h"
 #include "frame/app/command_support.h"
@@ -11,20 +12,20 @@
 namespace frame {
 
 void SaveProject(DemoRun& run) {
+  std::optional<ReplacedDevices> replaced;
+  if (run.keepDevices) replaced.emplace(run.context, run.projectPath);
   run.saved = run.frame->SaveProjectFile(run.projectPath);
   run.console().Line("saved " + std::to_string(run.saved.entries.size()) + " DTMs to " + run.projectPath);
   PrintTopology(run.console(), run.saved, {});
-  if (!run.keepDevices) return;
+  if (!replaced) return;
+  replaced->Forget();
   // Later commands on the project find the devices as the demo leaves them.
   StoredDevices devices;
   for (const auto& [address, library] : run.plantList)
     if (const auto slave = run.frame->Bus().Slave(address))
       if (std::vector<sim::SlaveValue> changed = ChangedValues(library, *slave); !changed.empty())
         devices[{address, library}] = std::move(changed);
-  if (devices.empty()) {
-    ForgetStoredDevices(run.context, run.projectPath);
-    return;
-  }
+  if (devices.empty()) return;
   const std::string path = DeviceValuesPath(run.projectPath);
   WriteStoredDevices(path, devices);
   run.console().Line("kept the values of the simulated devices in " + path);
