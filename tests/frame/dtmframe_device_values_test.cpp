@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The KRN40 tag (slot 1, index 118, 32 bytes) written through the identification page.
-const std::string kTag = "4B524E34302054414720313233202020202020202020202020202020202020FF";
-
 std::string NewProject(const TempDirectory& dir) {
   const std::string file = dir.File("plant.xml");
   EXPECT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);

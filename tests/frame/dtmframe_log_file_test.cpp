@@ -56,8 +56,6 @@ TEST(DtmframeLogFile, AnUnusableLogIsSaidBeforeAnyWork) {
       << chosen.err;
 }
 
-// The KRN40 tag (slot 1, index 118) written online, so that the project's devices file is kept.
-const std::string kTag = "4B524E34302054414720313233202020202020202020202020202020202020FF";
 const std::string kLogLine = "2026-01-01 10:00:00.000 [INFO] DTM1: earlier entry at a.cpp(1) F\n";
 
 TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {

@@ -19,24 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The KRN40 tag (slot 1, index 118) written online, so that the project's devices file is kept.
-const std::string kTag = "4B524E34302054414720313233202020202020202020202020202020202020FF";
-
 std::string NewProject(const TempDirectory& dir, const std::string& name = "plant.xml") {
   const std::string file = dir.File(name);
   EXPECT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
   return file;
-}
-
-std::string Replace(std::string text, const std::string& file) {
-  for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) text.replace(at, 4, file);
-  return text;
-}
-
-unsigned ModeOf(const std::string& path) {
-  struct stat status {};
-  stat(path.c_str(), &status);
-  return status.st_mode & 07777;
 }
 
 TEST(DtmframeProjectNames, AProjectWithMoreThanOneNameIsRefusedUnchanged) {
@@ -45,9 +31,10 @@ TEST(DtmframeProjectNames, AProjectWithMoreThanOneNameIsRefusedUnchanged) {
   const std::string link = dir.File("link.xml");
   fs::create_hard_link(file, link);
   const std::string before = ReadText(file);
-  for (const char* command : {"upload --trace --project FILE 2", "request --trace --project FILE 2 write 92 AB",
-                              "download --trace --project FILE 2", "project new --force FILE KRN40DTM.DTMCore.1",
-                              "demo --force --project FILE"}) {
+  for (const char* command :
+       {"upload --trace --project FILE 2", "request --trace --project FILE 2 write 92 AB",
+        "download --trace --project FILE 2", "project new --force FILE KRN40DTM.DTMCore.1",
+        "demo --force --project FILE"}) {
     for (const std::string& name : {file, link}) {
       const std::string arguments = Replace(command, name);
       const ProgramRun run = RunDtmframe(arguments);
@@ -147,8 +134,8 @@ bool DevicesLeftBeforeTheProjectCame(int watch, const std::string& project) {
 }
 
 TEST(DtmframeProjectNames, ANewProjectIsNeverPairedWithTheDevicesOfTheOneItReplaces) {
-  for (const char* command : {"project new --force FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
-                              "demo --force --project FILE"}) {
+  for (const char* command :
+       {"project new --force FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1", "demo --force --project FILE"}) {
     TempDirectory dir;
     const std::string file = NewProject(dir);
     ASSERT_EQ(RunDtmframe("request --project " + file + " 2 write 1 " + kTag).exitCode, 0);

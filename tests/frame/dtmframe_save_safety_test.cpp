@@ -15,20 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned ModeOf(const std::string& path) {
-  struct stat status {};
-  stat(path.c_str(), &status);
-  return status.st_mode & 07777;
-}
-
 // Runs dtmframe, bounded: a command that reads a FIFO would otherwise wait for a writer for ever.
 ProgramRun RunBounded(const std::string& arguments) {
   return RunDtmframe(arguments, "timeout 60");
-}
-
-std::string Replace(std::string text, const std::string& file) {
-  for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) text.replace(at, 4, file);
-  return text;
 }
 
 TEST(DtmframeSaveSafety, TheDemoReplacesAnExistingProjectOnlyWithForce) {

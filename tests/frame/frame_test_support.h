@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,22 @@
 #include <string>
 
 namespace frame {
+
+// The KRN40 tag (slot 1, index 118, 32 bytes), written online where a test needs a device value kept.
+inline const std::string kTag = "4B524E34302054414720313233202020202020202020202020202020202020FF";
+
+// The permission bits of a file (0 when it is missing).
+inline unsigned ModeOf(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+// A command line with every FILE replaced by the file.
+inline std::string Replace(std::string text, const std::string& file) {
+  for (std::size_t at; (at = text.find("FILE")) != std::string::npos;) text.replace(at, 4, file);
+  return text;
+}
 
 inline bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
