@@ -60,7 +60,9 @@ bool CCommunicationSession::Disconnect(const std::u16string& connection) {
 }
 
 CCommunicationSessions::CCommunicationSessions(CDTMBase& dtm, ISimpleQuillonDriver& driver)
-    : dtm_(dtm), driver_(driver), current_(std::make_shared<CCommunicationSession>(dtm, driver, stateLock_)) {}
+    : dtm_(dtm),
+      driver_(driver),
+      current_(std::make_shared<CCommunicationSession>(dtm, driver, stateLock_)) {}
 
 std::shared_ptr<CCommunicationSession> CCommunicationSessions::Current() const {
   std::lock_guard lock(mutex_);

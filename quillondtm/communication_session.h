@@ -60,7 +60,8 @@ class CCommunicationSession final : public IDTMStatus, public ISimpleQuillonDriv
              const std::u16string& data) override {
     return driver_.Write(connection, index, slot, data);
   }
-  bool ReadAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot, Done done) override {
+  bool ReadAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
+                 Done done) override {
     return driver_.ReadAsync(connection, index, slot, std::move(done));
   }
   bool WriteAsync(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,

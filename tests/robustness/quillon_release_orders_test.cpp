@@ -56,7 +56,8 @@ void PrintTo(const HeldWork& work, std::ostream* out) {
 
 class QuillonReleaseOrderTest : public testing::Test {
  protected:
-  // Wall time of a frame call. Past the watchdog the held calls are let go, so that the call ends.
+  // Wall time of a frame call. Past the watchdog the held calls are let go and the clock runs, so
+  // that a call waiting for the bus ends.
   std::chrono::milliseconds TimeFrameCall(const std::function<void()>& call) {
     std::mutex mutex;
     std::condition_variable returned;
@@ -64,10 +65,10 @@ class QuillonReleaseOrderTest : public testing::Test {
     std::thread watchdog([&] {
       std::unique_lock lock(mutex);
       if (returned.wait_for(lock, kWatchdog, [&] { return done; })) return;
-      lock.unlock();
-      for (sim::DriverMethod method : {sim::DriverMethod::Read, sim::DriverMethod::Connect,
-                                       sim::DriverMethod::Disconnect})
+      for (sim::DriverMethod method :
+           {sim::DriverMethod::Read, sim::DriverMethod::Connect, sim::DriverMethod::Disconnect})
         road_.Host().ReleaseMethod(method);
+      while (!returned.wait_for(lock, 2ms, [&] { return done; })) clock_.Advance(5ms);
     });
     const auto start = std::chrono::steady_clock::now();
     call();
@@ -87,7 +88,8 @@ class QuillonReleaseOrderTest : public testing::Test {
     road_.Host().HangMethod(work.held);
     if (work.held == sim::DriverMethod::Read) {
       std::u16string reply;
-      ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(u"28", FactoryPageRequest(), &reply), S_OK);
+      ASSERT_EQ(static_cast<IUIServices&>(device.Dtm()).RequestRead(u"28", FactoryPageRequest(), &reply),
+                S_OK);
     } else {
       QuillonRoad::Scan(quillon, 0ms);  // sent; its answer is not awaited
     }
@@ -100,7 +102,9 @@ class QuillonReleaseOrderTest : public testing::Test {
     krn::test::RunWhileAdvancing(clock_, 5ms, done);
   }
 
-  std::size_t PreparedNotices() { return road_.QuillonFrame().Log().Count("OnPreparedToReleaseCommunication"); }
+  std::size_t PreparedNotices() {
+    return road_.QuillonFrame().Log().Count("OnPreparedToReleaseCommunication");
+  }
 
   static std::u16string FactoryPageRequest() {
     std::u16string attributes;
@@ -198,10 +202,13 @@ TEST_P(CommunicationSetAgainDuringItsRelease, ASecondPrepareIsAnsweredAtOnceAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldWork, CommunicationSetAgainDuringItsRelease, testing::ValuesIn(kHeldWork),
-                         [](const testing::TestParamInfo<HeldWork>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HeldWork>& info) {
+                           return std::string(info.param.name);
+                         });
 
-class QuillonLetGoWhileTheDriverHangs : public QuillonReleaseOrderTest,
-                                        public testing::WithParamInterface<std::tuple<HeldWork, ReleaseOrder>> {};
+class QuillonLetGoWhileTheDriverHangs
+    : public QuillonReleaseOrderTest,
+      public testing::WithParamInterface<std::tuple<HeldWork, ReleaseOrder>> {};
 
 TEST_P(QuillonLetGoWhileTheDriverHangs, TheFramesLastReleaseReturnsAtOnceAndTheDtmEndsOnItsOwnThread) {
   const auto& [work, order] = GetParam();
@@ -218,12 +225,12 @@ TEST_P(QuillonLetGoWhileTheDriverHangs, TheFramesLastReleaseReturnsAtOnceAndTheD
   EXPECT_EQ(road_.Host().ConnectedObjects(), 0) << "a link outlived its QuillonDTM";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HeldWork, QuillonLetGoWhileTheDriverHangs,
-    testing::Combine(testing::ValuesIn(kHeldWork), testing::ValuesIn(kReleaseOrders)),
-    [](const testing::TestParamInfo<std::tuple<HeldWork, ReleaseOrder>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(HeldWork, QuillonLetGoWhileTheDriverHangs,
+                         testing::Combine(testing::ValuesIn(kHeldWork), testing::ValuesIn(kReleaseOrders)),
+                         [](const testing::TestParamInfo<std::tuple<HeldWork, ReleaseOrder>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(QuillonReleaseOrderTest, ADeviceDtmLetGoWithItsCommunicationSetLeavesNoLinkOnceRemovedFromTheChannel) {
   QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
@@ -246,7 +253,8 @@ TEST_F(QuillonReleaseOrderTest, ADeviceDtmLetGoWithItsCommunicationSetLeavesNoLi
   EXPECT_TRUE(road_.Host().WaitForHungCalls(1, 10s)) << "the link of the device DTM let go stays open";
 
   road_.Host().ReleaseMethod(sim::DriverMethod::Disconnect);
-  EXPECT_TRUE(krn::test::WaitUntil([&] { return quillon.Core().JobHandler().GetConnectionList().Count() == 0; }));
+  EXPECT_TRUE(
+      krn::test::WaitUntil([&] { return quillon.Core().JobHandler().GetConnectionList().Count() == 0; }));
   quillon.Core().JobHandler().WaitIdle();
   EXPECT_EQ(quillon.Core().OpenLinkCount(), 0u);
   EXPECT_EQ(road_.Host().ConnectedObjects(), 0);
