@@ -211,7 +211,8 @@ class QuillonLetGoWhileTheDriverHangs
       public testing::WithParamInterface<std::tuple<HeldWork, ReleaseOrder>> {};
 
 TEST_P(QuillonLetGoWhileTheDriverHangs, TheFramesLastReleaseReturnsAtOnceAndTheDtmEndsOnItsOwnThread) {
-  const auto& [work, order] = GetParam();
+  const HeldWork& work = std::get<0>(GetParam());
+  const ReleaseOrder& order = std::get<1>(GetParam());
   QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
   ASSERT_NO_FATAL_FAILURE(StartHeldWork(work, quillon, road_.NewDevice(quillon, 7)));
   com::ComPtr<QuillonDtm> held = road_.TakeQuillon(quillon);
