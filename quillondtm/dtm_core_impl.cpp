@@ -9,10 +9,11 @@
 #include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/user_dialog.h"
+#include "quillondtm/ending_threads.h"
 
 namespace quillon {
 
-CDTMCoreImpl::CDTMCoreImpl() : m_jobHandler(*this, *this, *this) {}
+CDTMCoreImpl::CDTMCoreImpl() : m_jobHandler(*this, *this) {}
 
 CDTMCoreImpl::~CDTMCoreImpl() {
   StopThreads();
@@ -21,27 +22,53 @@ CDTMCoreImpl::~CDTMCoreImpl() {
 }
 
 void CDTMCoreImpl::StopThreads() noexcept {
-  std::thread shutdown;
+  std::vector<Shutdown> shutdowns;
   {
     std::lock_guard lock(m_shutdownLock);
-    shutdown = std::move(m_shutdownThread);
+    shutdowns.swap(m_shutdowns);
   }
-  if (shutdown.joinable()) {
-    // Reached from within the shutdown's own signal: that thread only has its return left.
-    if (shutdown.get_id() == std::this_thread::get_id())
-      shutdown.detach();
+  for (Shutdown& shutdown : shutdowns) {
+    if (!shutdown.thread.joinable()) continue;
+    // Reached from within a release's own notice: that thread only has its return left.
+    if (shutdown.thread.get_id() == std::this_thread::get_id())
+      shutdown.thread.detach();
     else
-      shutdown.join();
+      shutdown.thread.join();
   }
   // The channel is cut off first, so that no device DTM below queues a job the handler then refuses.
   if (m_channel) m_channel->Detach();
-  m_jobHandler.Stop();
+  m_jobHandler.StopAll();
+}
+
+bool CDTMCoreImpl::EndOnOwnThread(std::function<void()> destroy) noexcept {
+  // Cut off at once: a frame or child that still holds the channel reaches nothing from now on.
+  if (m_channel) m_channel->Detach();
+  return CEndingThreads::Instance().Start([this, destroy = std::move(destroy)] {
+    StopThreads();
+    CloseAllLinks();  // a link held up by a hung driver call waits here, within the call's limit
+    destroy();
+  });
+}
+
+void CDTMCoreImpl::WaitForEndedInstances() {
+  CEndingThreads::Instance().WaitAll();
 }
 
 void CDTMCoreImpl::JoinShutdown() {
-  std::lock_guard lock(m_shutdownLock);
-  if (m_shutdownThread.joinable() && m_shutdownThread.get_id() != std::this_thread::get_id())
-    m_shutdownThread.join();
+  std::vector<Shutdown> finished;
+  {
+    std::lock_guard lock(m_shutdownLock);
+    for (auto it = m_shutdowns.begin(); it != m_shutdowns.end();) {
+      if (it->thread.get_id() == std::this_thread::get_id()) {
+        ++it;
+        continue;
+      }
+      finished.push_back(std::move(*it));
+      it = m_shutdowns.erase(it);
+    }
+  }
+  for (Shutdown& shutdown : finished)
+    if (shutdown.thread.joinable()) shutdown.thread.join();
 }
 
 void CDTMCoreImpl::Callback_SetLanguage(const std::u16string& language) {
@@ -99,7 +126,7 @@ void CDTMCoreImpl::Callback_InitNew(CDeviceType& /*deviceType*/) {
   GetStateTracker().Register(*this, DtmState::CommunicationSet);
 
   if (!m_channel) {
-    m_channel = CChannel::Create(std::u16string(kChannelId), m_jobHandler, *this, *this);
+    m_channel = CChannel::Create(std::u16string(kChannelId), m_jobHandler.Current()->Jobs(), *this, *this);
     m_channel->AddSupportedProtocol(std::u16string(kBusCategory), std::u16string(kBusCategoryName));
   }
 }

@@ -3,13 +3,17 @@
 // keeps the interface settings, offers the channel "Profibus Channel" to the device DTMs below it,
 // runs their requests as jobs on its job handler and reaches the bus through the driver server.
 //
-// Threads: hooks on the frame's thread; jobs (and so the driver links) on the job handler's thread;
-// the shutdown on a thread of its own, joined before the core goes. The settings are read on the job
-// thread while the frame's thread may change them: every access holds the settings lock.
+// Threads: hooks on the frame's thread; jobs (and so the driver links) on the job handler's thread of
+// their communication; each release of the communication on a thread of its own, joined before the
+// core goes; the object's end, once the frame has let it go, on a thread of the library
+// (CEndingThreads), so that no frame call waits for device or driver work. The settings are read on
+// the job thread while the frame's thread may change them: every access holds the settings lock.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@
 #include "dtmbase/dtm_base.h"
 #include "dtmbase/persistence/string_object.h"
 #include "dtmbase/state_machine.h"
+#include "quillondtm/communication_session.h"
 #include "quillondtm/driver/quillon_communication.h"
 #include "quillondtm/driver/simple_quillon_driver.h"
 #include "quillondtm/jobs/job_handler.h"
@@ -35,9 +40,14 @@ class CDTMCoreImpl : public CDTMBase,
   CDTMCoreImpl();
   // Stops the threads still running (StopThreads), closes every link.
   ~CDTMCoreImpl() override;
-  // Joins the shutdown thread, cuts the channel off and stops the job handler (its queued jobs run
-  // first). The object's last release calls it before any destructor begins; again, it does nothing.
+  // Joins the release threads, cuts the channel off and stops the job handlers (their queued jobs run
+  // first). Again, it does nothing.
   void StopThreads() noexcept override;
+  // The object's last release: StopThreads, the links closed and the object destroyed on a thread of
+  // the library, so the frame's thread goes on at once.
+  bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
+  // Waits until every QuillonDTM the frame let go in this process has ended.
+  static void WaitForEndedInstances();
 
   // --- Hooks (frame's thread; Callback_GetTag any thread)
   void Callback_SetLanguage(const std::u16string& language) override;
@@ -65,6 +75,8 @@ class CDTMCoreImpl : public CDTMBase,
   // --- Channel
   std::vector<com::ComPtr<fdt::IFdtChannel>> GetChannels() override;
   void OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& devices) override;
+  // A child removed from the channel: the connections it let go of are closed on the job thread.
+  void OnChildChanged(CChannel& channel, const std::u16string& child, bool added) override;
 
   // --- State reaction
   void OnStateChanged(DtmState left, DtmState entered, const std::u16string& detail) override;
@@ -88,18 +100,30 @@ class CDTMCoreImpl : public CDTMBase,
   // The six texts of the server's connect and live list, read as one.
   ConnectionTexts ConnectionTextsFor(const std::u16string& address) const;
 
-  CJobHandler& JobHandler() { return m_jobHandler; }
+  // The job handler of the communication set last.
+  CJobHandler& JobHandler() { return m_jobHandler.Current()->Jobs(); }
   std::size_t OpenLinkCount() const;
-  // Waits for a shutdown thread started by the last release of the communication.
+  // Waits for the release threads of the communication.
   void JoinShutdown();
   // Test switch: while set, the shutdown thread cannot be created, as when the system has no thread
   // left to give.
   static void FailShutdownThreadForTests(bool fail);
 
  private:
-  // The release's work, on the shutdown thread or, without one, on the caller's: stops the job
-  // handler, closes every link and sets the state back; never raises.
-  void ShutdownThread() noexcept;
+  // A release of one communication and how far it has come.
+  struct Shutdown {
+    std::thread thread;
+    std::shared_ptr<CCommunicationSession> session;
+    std::shared_ptr<std::atomic<bool>> signalling;  // its work is done; it tells the frame, or not
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
+  // The release's work, on its own thread or, without one, on the caller's: stops the job handler of
+  // `session`, closes the links its connects opened and, while it is still the DTM's communication,
+  // sets the state back; never raises.
+  void ShutdownThread(CCommunicationSession& session) noexcept;
+  // The end of a release on its thread: the frame hears that the release may go on, unless a newer
+  // communication was set meanwhile (the notice would be taken for that one).
+  void EndShutdown(const std::shared_ptr<CCommunicationSession>& session) noexcept;
   bool IsCommunicationState();
   // Disconnects and releases every link (the job handler has stopped).
   void CloseAllLinks();
@@ -107,15 +131,16 @@ class CDTMCoreImpl : public CDTMBase,
   com::ComPtr<CQuillonCommunication> FindLink(const std::u16string& connection) const;
   void WriteSettingLocked(std::size_t row, const std::u16string& value);
 
-  CJobHandler m_jobHandler;
+  // The job handlers, one per communication: the one set last and those whose release still runs.
+  CCommunicationSessions m_jobHandler;
   mutable std::mutex m_linksLock;
   std::map<std::u16string, com::ComPtr<CQuillonCommunication>> m_links;  // by connection
   CStringObject m_oDeviceTag;
   std::array<CStringObject, kSettingCount> m_dtmVariables;
   mutable std::recursive_mutex m_settingsLock;  // every access to the settings' repository entries
   com::ComPtr<CChannel> m_channel;
-  std::mutex m_shutdownLock;  // guards m_shutdownThread
-  std::thread m_shutdownThread;
+  std::mutex m_shutdownLock;  // guards m_shutdowns
+  std::vector<Shutdown> m_shutdowns;
 };
 
 }  // namespace quillon

@@ -29,6 +29,11 @@ std::shared_ptr<CConnection> CConnectionList::Find(const std::u16string& communi
   return nullptr;
 }
 
+std::vector<std::shared_ptr<CConnection>> CConnectionList::Connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
+}
+
 bool CConnectionList::Remove(const std::u16string& communicationReference) {
   std::lock_guard lock(mutex_);
   return std::erase_if(connections_, [&](const auto& c) {

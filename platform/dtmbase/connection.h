@@ -42,6 +42,8 @@ class CConnectionList {
  public:
   void Add(std::shared_ptr<CConnection> connection);
   std::shared_ptr<CConnection> Find(const std::u16string& communicationReference) const;
+  // Every connection the list holds now.
+  std::vector<std::shared_ptr<CConnection>> Connections() const;
   bool Remove(const std::u16string& communicationReference);
   std::size_t Count() const;
   // Takes every connection out of the list.

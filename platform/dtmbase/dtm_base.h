@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,14 @@ class CDTMBase : public IDTMBaseCallback,
   // go instead: it only has its return left). The object's last release calls it before any
   // destructor begins; calling it again does nothing. Never raises.
   virtual void StopThreads() noexcept {}
+  // The object's last release, on the frame's thread: a core whose threads may still wait on device
+  // or driver work takes the object's end over (true). It ends those threads on a thread of its own
+  // and calls `destroy` there afterwards, so the frame's thread never waits for them. By default
+  // (false) the threads are stopped at once (StopThreads).
+  virtual bool EndOnOwnThread(std::function<void()> destroy) noexcept {
+    (void)destroy;
+    return false;
+  }
 
   // The channels of a communication DTM, which the frame reaches through IDtmChannel; a DTM without
   // channels offers no IDtmChannel.

@@ -171,18 +171,24 @@ class CDTMCore final
     const CApartment& apartment = core_.GetApartment();
     if (apartment.IsValid() && !apartment.IsCurrent()) {
       apartment.Post([this] {
-        core_.StopThreads();
-        delete this;
+        if (End()) delete this;
       });
       return false;
     }
-    core_.StopThreads();
-    return true;
+    return End();
   }
 
  private:
   CDTMCore() = default;
   ~CDTMCore() override = default;
+
+  // Ends the core's threads here, or hands the end of the object to the core's own thread; true
+  // when the object may be deleted now.
+  bool End() noexcept {
+    if (core_.EndOnOwnThread([this] { delete this; })) return false;
+    core_.StopThreads();
+    return true;
+  }
 
   // The core's entries guard themselves; this is the last net so that nothing reaches the frame.
   template <class Call>

@@ -116,6 +116,7 @@ TEST_F(QuillonCommunicationTest, ReleasingTheDtmWithOpenConnectionsLeavesNoServe
   owned.clear();
   ReleaseDtm(*quillon);
   quillon.reset();
+  quillon::CDTMCoreImpl::WaitForEndedInstances();  // it ends on a thread of its own
   EXPECT_EQ(host.LiveObjects(), 0);
 }
 

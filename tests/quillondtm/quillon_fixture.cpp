@@ -316,6 +316,7 @@ void QuillonTest::TearDown() {
   frame->Clear();
   owned.clear();
   PumpApartment();  // a DTM another thread let go of last ends here
+  quillon::CDTMCoreImpl::WaitForEndedInstances();
   host.SetBus(nullptr);
 }
 

@@ -37,6 +37,11 @@ void CChannel::Detach() {
   status_ = nullptr;
 }
 
+void CChannel::Attach(CJobHandlerBase& jobs) {
+  std::unique_lock lock(mutex_);
+  if (jobs_) jobs_ = &jobs;
+}
+
 template <class Body>
 HRESULT CChannel::Attached(Body&& body) {
   std::shared_lock lock(mutex_);

@@ -29,6 +29,9 @@ class CChannel final : public com::Object<fdt::IFdtChannel, fdt::IFdtCommunicati
   const std::u16string& GetChannelId() const { return channelId_; }
   // Cuts the channel from its DTM; waits for requests in progress.
   void Detach();
+  // Sends the requests to `jobs` from now on (a new communication's handler); waits for requests in
+  // progress. A detached channel stays detached.
+  void Attach(CJobHandlerBase& jobs);
 
   // IFdtChannel
   HRESULT GetChannelPath(std::u16string* channelPath) override;

@@ -101,6 +101,7 @@ QuillonRoad::QuillonRoad() : frame_(new krn::test::RecordingFrame()) {
 
 QuillonRoad::~QuillonRoad() {
   host_.Reset();  // lets every held server call go
+  quillon::CDTMCoreImpl::WaitForEndedInstances();
   devices_.clear();
   for (auto& quillon : quillons_) {
     VARIANT_BOOL ok = VARIANT_FALSE;
@@ -114,6 +115,7 @@ QuillonRoad::~QuillonRoad() {
   }
   quillons_.clear();
   PumpApartment();
+  quillon::CDTMCoreImpl::WaitForEndedInstances();
   host_.SetBus(nullptr);
 }
 
@@ -130,9 +132,14 @@ QuillonDtm& QuillonRoad::NewQuillon(const std::u16string& systemTag,
               ok,
           "a new QuillonDTM could not be set up");
   SetConnectTime(*quillon, callTimeLimit);
-  static const auto parent = com::ComPtr<NoCommunication>(new NoCommunication());
-  Require(quillon->SetCommunication(parent.get(), &ok) == S_OK && ok, "QuillonDTM refused its communication");
+  Require(quillon->SetCommunication(Parent().get(), &ok) == S_OK && ok,
+          "QuillonDTM refused its communication");
   return *quillon;
+}
+
+com::ComPtr<fdt::IFdtCommunication> QuillonRoad::Parent() {
+  static const auto parent = com::ComPtr<NoCommunication>(new NoCommunication());
+  return com::ComPtr<fdt::IFdtCommunication>(parent.get());
 }
 
 com::ComPtr<QuillonDtm> QuillonRoad::TakeQuillon(QuillonDtm& quillon) {

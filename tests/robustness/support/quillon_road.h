@@ -48,6 +48,11 @@ class QuillonRoad {
   static std::optional<std::u16string> Scan(QuillonDtm& quillon,
                                             std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+  // The communication every QuillonDTM of the road is given (it never uses it).
+  static com::ComPtr<fdt::IFdtCommunication> Parent();
+  // The frame the QuillonDTM instances tell of themselves.
+  krn::test::RecordingFrame& QuillonFrame() { return *frame_; }
+
   sim::CSimulatedBus& Bus() { return bus_; }
   sim::CDriverServerHost& Host() { return host_; }
 
