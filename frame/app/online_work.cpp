@@ -56,7 +56,9 @@ OnlineWork::OnlineWork(CommandContext& context, const std::string& target)
 }
 
 OnlineWork::~OnlineWork() {
-  // Work that ended early still leaves the devices as it left them.
+  // Work that ended early still leaves the devices as it left them, kept once the released DTMs
+  // make no access any more.
+  host_->ReleaseAll();
   if (!finished_ && lock_) {
     try {
       KeepDevices();
@@ -64,7 +66,6 @@ OnlineWork::~OnlineWork() {
       context_.console.Error(std::string("dtmframe: ") + e.what());
     }
   }
-  host_->ReleaseAll();
 }
 
 void OnlineWork::PlaceNew(const std::string& progId) {

@@ -16,7 +16,8 @@ std::chrono::milliseconds Shortest(const std::string& arguments) {
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();
     const SeparateStreams done = RunDtmframeApart(arguments + " --quiet");
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(done.exitCode, 0) << arguments << "\n" << done.err;
     shortest = std::min(shortest, took);
   }
