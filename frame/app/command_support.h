@@ -25,7 +25,8 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
 std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path);
 // A new project's devices start new: removes the simulated devices a replaced project kept.
 void ForgetStoredDevices(CommandContext& context, const std::string& projectPath);
-// The registered class of the ProgID; throws UsageError when none is registered.
+// The registered DTM class of the ProgID; throws UsageError when none is registered or the class is
+// no DTM (a control, a helper class).
 com::ClassEntry RequireRegistered(const std::u16string& progId);
 
 // "KRN40 (manufacturerId 78, deviceTypeId 3194, vendor Korlen, version 1.00, date 2017-04-07)"

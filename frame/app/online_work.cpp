@@ -192,9 +192,17 @@ void OnlineWork::Finish(bool succeeded) {
     SaveProject(succeeded);
     lock_.reset();  // the next command may load it while these DTMs shut down
     if (!failure.empty()) throw FrameError(failure);
-  } else if (host_->CurrentDataSet(*instance_) != newDataSet_) {
-    context_.console.Line("nothing is saved without --project FILE: the changed data set of " +
-                          instance_->Label() + " goes when the command ends");
+  } else {
+    // Said once, whatever the work changed: the data set, the simulated device or both.
+    const bool dataSet = host_->CurrentDataSet(*instance_) != newDataSet_;
+    const bool device = !host_->DeviceValues().empty();
+    const std::string label = instance_->Label();
+    const std::string written = std::string("the values written to ") + (dataSet ? "its" : "the") +
+                                " simulated device" + (dataSet ? "" : " of " + label);
+    if (dataSet || device)
+      context_.console.Line("nothing is saved without --project FILE: " +
+                            (dataSet ? "the changed data set of " + label + (device ? " and " : "") : "") +
+                            (device ? written + " go" : " goes") + " when the command ends");
   }
   host_->ReleaseAll();
 }

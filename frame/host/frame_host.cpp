@@ -8,6 +8,7 @@
 #include "dtmbase/apartment.h"
 #include "fdt/channel.h"
 #include "fdt/channel_services.h"
+#include "frame/host/dtm_catalog.h"
 #include "frame/host/dtm_log.h"
 #include "frame/host/frame_error.h"
 #include "simulator/driverserver/driver_server_host.h"
@@ -73,8 +74,7 @@ com::ComPtr<fdt::IDtm> CreateDtm(const std::u16string& progId) {
   auto dtm = com::CreateInstance<fdt::IDtm>(progId, &hr);
   if (!dtm && hr == E_NOINTERFACE) {
     // A registered class that is no DTM: say what it is rather than the interface it lacks.
-    const bool control = static_cast<bool>(com::CreateInstance<fdt::IDtmActiveXControl>(progId));
-    throw FrameError(Narrow(progId) + " is " + (control ? "a user-interface control" : "a helper class") +
+    throw FrameError(Narrow(progId) + " is " + KindOfNonDtm(progId) +
                      ", not a DTM; run 'dtmframe list' to see the registered DTMs");
   }
   if (!dtm) {

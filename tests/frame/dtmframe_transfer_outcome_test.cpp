@@ -50,10 +50,12 @@ TEST(DtmframeTransferOutcome, ATransferEndedWhileItsCommunicationIsReleasedHasTh
     Ran ran;
     timing::ManualClock clock;
     krn::test::RunWhileAdvancing(clock, std::chrono::milliseconds(5), [&] {
-      ran = RunInProcess({work, "2", "--project", bounded, "--segment", "pa", "--timeout", "1000", "--log", log});
+      ran = RunInProcess(
+          {work, "2", "--project", bounded, "--segment", "pa", "--timeout", "1000", "--log", log});
     });
     EXPECT_EQ(ran.exitCode, 0) << ran.out << ran.err;
-    EXPECT_TRUE(Has(ran.err, "no end of the " + work + " within 1000 ms; releasing its communication")) << ran.err;
+    EXPECT_TRUE(Has(ran.err, "no end of the " + work + " within 1000 ms; releasing its communication"))
+        << ran.err;
     EXPECT_TRUE(Has(ran.out, work + " of DTM2 (KRN40DTM.DTMCore.1) succeeded")) << ran.out;
     EXPECT_TRUE(ReadText(bounded + ".bus") == ReadText(unbounded + ".bus"))
         << "the simulated devices were kept before the transfer's last access";
