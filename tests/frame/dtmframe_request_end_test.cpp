@@ -24,13 +24,6 @@ std::chrono::milliseconds Shortest(const std::string& arguments) {
   return shortest;
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-    ++count;
-  return count;
-}
-
 TEST(DtmframeRequestEnd, APageReadTakesNoLongerThanAWholeUploadOfTheDevice) {
   // Both start, connect and release alike; the upload reads 120 parameters, the page 8. A fixed wait
   // after the answer (300 ms) would show far beyond the margin.

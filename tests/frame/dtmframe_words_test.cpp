@@ -10,13 +10,6 @@
 namespace frame {
 namespace {
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-    ++count;
-  return count;
-}
-
 TEST(DtmframeWords, AClassThatIsNoDtmIsNamedForWhatItIsAndRefusedAsAnArgument) {
   TempDirectory dir;
   const std::string project = dir.File("p.xml");
@@ -62,7 +55,8 @@ TEST(DtmframeWords, WorkWithoutAProjectSaysOnceThatWhatItChangedIsNotKept) {
     const SeparateStreams run = RunDtmframeApart(std::string(c.arguments) + " --quiet");
     EXPECT_EQ(run.exitCode, 0) << c.arguments << "\n" << run.err;
     EXPECT_EQ(Count(run.out, "nothing is saved without --project FILE: "), c.said ? 1u : 0u)
-        << c.arguments << "\n" << run.out;
+        << c.arguments << "\n"
+        << run.out;
     if (c.said) {
       EXPECT_TRUE(Contains(run.out, c.said)) << c.arguments << "\n" << run.out;
     }
