@@ -4,6 +4,7 @@
 #include "com/text.h"
 #include "frame/app/command_support.h"
 #include "frame/app/control_session.h"
+#include "frame/app/project_layout.h"
 #include "frame/host/frame_error.h"
 
 namespace frame {
@@ -110,6 +111,7 @@ void OnlineWork::OpenFromProject(const std::string& target) {
   for (const ProjectEntry& entry : stored_.entries)
     if (entry.systemTag == systemTag) RequireDeviceDtm(entry.progId);
   host_->OpenProject(stored_);
+  CheckBusAddresses(*host_, stored_, context_.projectPath);
   instance_ = host_->Find(systemTag);
   PrintPlace(*host_, *instance_);
   host_->SetCommunication(*instance_);
