@@ -1,5 +1,5 @@
-// pages: every request code of a device DTM, as its module lists them, with the lengths its simulated
-// device gives each parameter.
+// pages: every request code of a device DTM, as its module lists them, with the length of each value:
+// the one the DTM checks a written value against, and the simulated device's for what a read answers.
 #include <algorithm>
 #include <map>
 #include <optional>
