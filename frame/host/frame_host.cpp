@@ -409,7 +409,7 @@ bool CFrameHost::Transfer(DtmInstance& instance, bool upload) {
   if (!PumpUntil(ended)) {
     // Released, the DTM runs what it queued before it stops: a transfer that ends meanwhile has the
     // outcome it reports, and makes no access after the release.
-    console_.Note(noEnd + "; releasing its communication lets it end what it runs");
+    console_.Error("warning: " + noEnd + "; releasing its communication lets it end what it runs");
     ReleaseCommunication(instance);
     if (!ended()) throw FrameError(noEnd);
   }
