@@ -26,11 +26,11 @@ std::chrono::milliseconds Shortest(const std::string& arguments) {
 
 TEST(DtmframeRequestEnd, APageReadTakesNoLongerThanAWholeUploadOfTheDevice) {
   // Both start, connect and release alike; the upload reads 120 parameters, the page 8. A fixed wait
-  // after the answer (300 ms) would show far beyond the margin.
+  // of 300 ms after the answer made the read take about three times as long as the upload; the
+  // margin is relative, as a slow build or a loaded machine stretches both.
   const auto upload = Shortest("upload KRN40DTM.DTMCore.1");
   const auto read = Shortest("request KRN40DTM.DTMCore.1 read 1");
-  EXPECT_LT(read, upload + std::chrono::milliseconds(150))
-      << "read " << read.count() << " ms, upload " << upload.count() << " ms";
+  EXPECT_LT(read, 2 * upload) << "read " << read.count() << " ms, upload " << upload.count() << " ms";
 }
 
 TEST(DtmframeRequestEnd, EveryReplyOfTheRequestIsShownOnce) {
