@@ -1,5 +1,10 @@
 #include "devicedtm/family/page_list.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "com/text.h"
 #include "devicedtm/family/request_codes.h"
 #include "xml/dom.h"
@@ -60,7 +65,31 @@ void AddRead(xml::Node list, const ReadPage& page, const std::u16string& attribu
   }
 }
 
-void AddWrite(xml::Node list, const WritePage& page) {
+// The length the write checks a value against: one `bytes` where every block the value may reach has
+// the same, else one Block per slot of the selector (without `bytes` where the DTM knows none).
+void SetBytes(xml::Node node, const WritePage& page, const Address& to, const pages::ParameterBytes& bytes) {
+  if (!bytes) return;
+  std::vector<std::pair<std::int32_t, std::optional<std::size_t>>> blocks;
+  if (to.slot != pages::S)
+    blocks.emplace_back(to.slot, bytes(to));
+  else
+    for (std::int32_t slot = page.selector.first; slot <= page.selector.last; ++slot)
+      blocks.emplace_back(slot, bytes(pages::Resolve(to, slot)));
+  const bool alike = std::all_of(blocks.begin(), blocks.end(),
+                                 [&](const auto& block) { return block.second == blocks.front().second; });
+  if (alike) {
+    if (blocks.front().second)
+      node.SetAttribute(u"bytes", Number(static_cast<std::int64_t>(*blocks.front().second)));
+    return;
+  }
+  for (const auto& [slot, size] : blocks) {
+    xml::Node block = node.AppendElement(u"Block");
+    block.SetAttribute(u"slot", Number(slot));
+    if (size) block.SetAttribute(u"bytes", Number(static_cast<std::int64_t>(*size)));
+  }
+}
+
+void AddWrite(xml::Node list, const WritePage& page, const pages::ParameterBytes& bytes) {
   xml::Node write = Code(list, u"Write", page.code, kWriteReplyCode);
   SetName(write, page.handler);
   SetSelector(write, page.selector);
@@ -69,6 +98,7 @@ void AddWrite(xml::Node list, const WritePage& page) {
     xml::Node node = write.AppendElement(u"Value");
     node.SetAttribute(u"attribute", Number(value.attribute));
     SetAddress(node, value.to);
+    SetBytes(node, page, value.to, bytes);
     if (value.skipNone) node.SetAttribute(u"skipNone", u"1");
     if (value.when.attribute != 0) {
       node.SetAttribute(u"when", Number(value.when.attribute));
@@ -107,7 +137,7 @@ std::u16string PageListDocument(const PageListSource& source) {
   for (const auto& [code, built] : source.pages.requestReads)
     AddRead(list, built.build(UIRequest{com::FormatDecimal(code), code, {}}), built.attributes);
   for (const auto& [code, page] : source.pages.writes)
-    if (!source.pages.ownWrites.contains(code)) AddWrite(list, page);
+    if (!source.pages.ownWrites.contains(code)) AddWrite(list, page, source.pages.parameterBytes);
   for (const auto& [code, own] : source.pages.ownWrites) {
     xml::Node write = Code(list, u"Write", code, kWriteReplyCode);
     SetName(write, own.handler);

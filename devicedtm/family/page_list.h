@@ -13,8 +13,10 @@
 //     </Read>
 //     <Read code='41' name='ReadParamValue' reply='4100' attributes='...'>...</Read>  (built per request)
 //     <Write code='3' name='WriteAI' reply='0' skipNone='1'>
-//       <Value attribute='2' slot='1' index='21' skipNone='1' when='3' equals='x' equal='1'/>
-//     </Write>
+//       <Value attribute='2' slot='1' index='21' bytes='1' skipNone='1' when='3' equals='x' equal='1'/>
+//       <Value attribute='1' index='26'><Block slot='1' bytes='5'/><Block slot='4'/>...</Value>
+//     </Write>       (bytes: the length a value is checked against, per block where they differ; none
+//                    where the DTM knows none)
 //     <Write code='6' name='WriteTable' reply='0' attributes='...'/>                   (a sequence of its
 //     own)
 //   </PageList>

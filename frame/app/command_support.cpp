@@ -73,6 +73,7 @@ com::ClassEntry RequireRegistered(const std::u16string& progId) {
   const auto entry = com::Registry().FindByProgId(progId);
   if (!entry)
     throw UsageError(Narrow(progId) + " is not a registered DTM; 'dtmframe list' shows the registered DTMs");
+  if (const std::string notADtm = NotADtm(*entry); !notADtm.empty()) throw UsageError(notADtm);
   return *entry;
 }
 

@@ -39,7 +39,8 @@ class ReplacedDevices {
   std::string path_;
   std::string aside_;  // where they wait; empty: there were none, or they are gone
 };
-// The registered class of the ProgID; throws UsageError when none is registered.
+// The registered DTM class of the ProgID; throws UsageError when none is registered or the class is
+// no DTM (a control, a helper class).
 com::ClassEntry RequireRegistered(const std::u16string& progId);
 
 // "KRN40 (manufacturerId 78, deviceTypeId 3194, vendor Korlen, version 1.00, date 2017-04-07)"

@@ -119,6 +119,7 @@ int RunProjectShow(CommandContext& context, const std::string& path) {
   PrepareRegistry(context);
   auto host = MakeHost(context);
   host->OpenProject(project);
+  CheckBusAddresses(*host, project, path);
   std::map<std::u16string, std::string> states;
   for (DtmInstance* instance : host->Instances()) states[instance->entry.systemTag] = StateOf(*instance);
   context.console.Line("project " + path + ": " + std::to_string(project.entries.size()) + " DTMs");

@@ -11,6 +11,7 @@
 #include "frame/app/commands.h"
 #include "frame/app/demo/demo.h"
 #include "frame/host/dtm_log.h"
+#include "frame/host/registration.h"
 
 namespace frame {
 namespace {
@@ -130,6 +131,11 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
 
   if (a.global.HasWorkOptions() && !*demo && !*upload && !*download && !*request) {
     err << "dtmframe: --project, --fail and --vanish-after go with request, upload, download and demo\n";
+    return kExitUsage;
+  }
+  // Every command needs the modules; a wrong folder is said as that, not by the log that lives there.
+  if (const std::string problem = ModuleDirectoryProblem(); !problem.empty()) {
+    err << "dtmframe: " << problem << " (the folder of the DTM modules)\n";
     return kExitUsage;
   }
   // The log is checked before any work: a log that cannot take the DTMs' entries is said at once.

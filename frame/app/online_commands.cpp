@@ -1,6 +1,10 @@
 // request, upload and download: the work on one device DTM placed online.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "com/text.h"
 #include "frame/app/command_support.h"
@@ -20,8 +24,6 @@ std::string FormatMilliseconds(double ms) {
   return text;
 }
 
-// After the reply that ends a request, replies that still come within this time are shown too.
-constexpr std::chrono::milliseconds kQuietAfterAnswer{300};
 constexpr long kStatusNote = 1;  // a reply that tells progress, not an answer
 
 struct HResultMeaning {
@@ -53,6 +55,37 @@ bool EndsRequest(bool write, long code, const UiReply& reply) {
   return write || code != kReadOnlineState || reply.text.empty();
 }
 
+bool IsOnlineState(const UiReply& reply) {
+  return reply.code == 0 && reply.text.starts_with(u"<DTMInfo");
+}
+
+// Once the reply that ends a request has come, the DTM may still send what its command queued: a read
+// of the online state queued behind it closes with an empty reply once all before it ran. The
+// replies that come until then are shown, the state read's own are not.
+void ShowUntilQueuedWorkRan(ControlSession& session, CFrameHost& host) {
+  CConsoleControl& control = session.Control();
+  const std::size_t shown = control.StopEcho();
+  if (FAILED(session.Send(false, com::FormatDecimal(kReadOnlineState), {}))) return;
+  const auto pump = [&host] { host.PumpUntil([] { return true; }); };
+  const auto indexOf = [&control](std::size_t from, const std::function<bool(const UiReply&)>& wanted) {
+    const std::vector<UiReply> replies = control.Replies();
+    std::size_t k = from;
+    while (k < replies.size() && !wanted(replies[k])) ++k;
+    return k;
+  };
+  const auto closing = [](const UiReply& reply) { return reply.code == 0 && reply.text.empty(); };
+  // Without an answer in time, every reply that came is shown.
+  std::size_t state = SIZE_MAX, end = SIZE_MAX;
+  if (control.WaitForReply(IsOnlineState, shown, host.Options().timeout, pump)) {
+    state = indexOf(shown, IsOnlineState);
+    control.WaitForReply(closing, state + 1, host.Options().timeout, pump);
+    end = indexOf(state + 1, closing);
+  }
+  const std::vector<UiReply> replies = control.Replies();
+  for (std::size_t k = shown; k < std::min(end, replies.size()); ++k)
+    if (k != state) control.Print(replies[k]);
+}
+
 // 0 when the DTM took the request; 1 when it refused it or a read found no page that answers it.
 int SendRequest(CommandContext& context, OnlineWork& work, bool online, bool write, const std::string& code,
                 const std::vector<std::u16string>& values) {
@@ -74,7 +107,7 @@ int SendRequest(CommandContext& context, OnlineWork& work, bool online, bool wri
                           std::to_string(host.Options().timeout.count()) + " ms");
     return write ? kExitSuccess : kExitFailure;  // a write the DTM took may answer nothing
   }
-  host.PumpUntil([] { return false; }, kQuietAfterAnswer);
+  ShowUntilQueuedWorkRan(session, host);
   if (!write && number != kReadOnlineState && number != kReadOfflineView && last->text.empty()) {
     context.console.Error(
         online ? "dtmframe: no page of " + work.Instance().Label() + " answers read code " + code

@@ -4,6 +4,7 @@
 #include "com/text.h"
 #include "frame/app/command_support.h"
 #include "frame/app/control_session.h"
+#include "frame/app/project_layout.h"
 #include "frame/host/frame_error.h"
 
 namespace frame {
@@ -56,7 +57,9 @@ OnlineWork::OnlineWork(CommandContext& context, const std::string& target)
 }
 
 OnlineWork::~OnlineWork() {
-  // Work that ended early still leaves the devices as it left them.
+  // Work that ended early still leaves the devices as it left them, kept once the released DTMs
+  // make no access any more.
+  host_->ReleaseAll();
   if (!finished_ && lock_) {
     try {
       KeepDevices();
@@ -64,7 +67,6 @@ OnlineWork::~OnlineWork() {
       context_.console.Error(std::string("dtmframe: ") + e.what());
     }
   }
-  host_->ReleaseAll();
 }
 
 void OnlineWork::PlaceNew(const std::string& progId) {
@@ -109,6 +111,7 @@ void OnlineWork::OpenFromProject(const std::string& target) {
   for (const ProjectEntry& entry : stored_.entries)
     if (entry.systemTag == systemTag) RequireDeviceDtm(entry.progId);
   host_->OpenProject(stored_);
+  CheckBusAddresses(*host_, stored_, context_.projectPath);
   instance_ = host_->Find(systemTag);
   PrintPlace(*host_, *instance_);
   host_->SetCommunication(*instance_);
@@ -191,9 +194,17 @@ void OnlineWork::Finish(bool succeeded) {
     SaveProject(succeeded);
     lock_.reset();  // the next command may load it while these DTMs shut down
     if (!failure.empty()) throw FrameError(failure);
-  } else if (host_->CurrentDataSet(*instance_) != newDataSet_) {
-    context_.console.Line("nothing is saved without --project FILE: the changed data set of " +
-                          instance_->Label() + " goes when the command ends");
+  } else {
+    // Said once, whatever the work changed: the data set, the simulated device or both.
+    const bool dataSet = host_->CurrentDataSet(*instance_) != newDataSet_;
+    const bool device = !host_->DeviceValues().empty();
+    const std::string label = instance_->Label();
+    const std::string written = std::string("the values written to ") + (dataSet ? "its" : "the") +
+                                " simulated device" + (dataSet ? "" : " of " + label);
+    if (dataSet || device)
+      context_.console.Line("nothing is saved without --project FILE: " +
+                            (dataSet ? "the changed data set of " + label + (device ? " and " : "") : "") +
+                            (device ? written + " go" : " goes") + " when the command ends");
   }
   host_->ReleaseAll();
 }

@@ -1,8 +1,10 @@
-// pages: every request code of a device DTM, as its module lists them, with the lengths its simulated
-// device gives each parameter.
+// pages: every request code of a device DTM, as its module lists them, with the length of each value:
+// the one the DTM checks a written value against, and the simulated device's for what a read answers.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "com/text.h"
 #include "frame/app/command_support.h"
@@ -85,19 +87,55 @@ class PagePrinter {
          " in decimal as written here (any other text: slot " + Attribute(page, u"first") + ")");
   }
 
-  // "slot 1 index 21, 32 bytes"; a selected slot is named by its attribute, its length that of the
-  // first block.
+  // "slot 1 index 21, 32 bytes". A selected slot is named by its attribute, with the length of each
+  // block where they differ: "5 bytes in slots 1 to 3, 2 bytes in slots 6 to 8". A write's lengths are
+  // those the DTM checks a value against; a read's, and a write's where the DTM knows none, the
+  // simulated device's.
   std::string Place(const xml::Node& page, const xml::Node& value) {
     const bool selected = !value.GetAttribute(u"slot");
-    const int slot = selected ? Integer(page, u"first") : Integer(value, u"slot");
     const int index = Integer(value, u"index");
-    std::string text =
-        (selected ? "slot of Attribute" + Attribute(page, u"selector") : "slot " + std::to_string(slot)) +
-        " index " + std::to_string(index);
+    std::vector<std::pair<int, std::string>> lengths;
+    if (selected)
+      for (int slot = Integer(page, u"first"); slot <= Integer(page, u"last"); ++slot)
+        lengths.emplace_back(slot, Length(page, value, slot, index));
+    else
+      lengths.emplace_back(Integer(value, u"slot"), Length(page, value, Integer(value, u"slot"), index));
+    return (selected ? "slot of Attribute" + Attribute(page, u"selector")
+                     : "slot " + Attribute(value, u"slot")) +
+           " index " + std::to_string(index) + ", " + ByBlock(lengths);
+  }
+
+  std::string Length(const xml::Node& page, const xml::Node& value, int slot, int index) {
     const std::optional<com::Bytes> held =
         device_ ? device_->Value(static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index))
                 : std::nullopt;
-    return text + ", " + (held ? Bytes(held->size()) : std::string("not on the simulated device"));
+    const std::string device = held ? Bytes(held->size()) : std::string("not on the simulated device");
+    if (page.Name() != u"Write") return device;
+    if (value.GetAttribute(u"bytes")) return Bytes(static_cast<std::size_t>(Integer(value, u"bytes")));
+    for (const xml::Node& block : value.ChildElements())
+      if (Integer(block, u"slot") == slot && block.GetAttribute(u"bytes"))
+        return Bytes(static_cast<std::size_t>(Integer(block, u"bytes")));
+    return "no length known to the DTM (" + (held ? device + " on the simulated device" : device) + ")";
+  }
+
+  // The one length of every block, or each with the blocks that have it, in slot order.
+  static std::string ByBlock(const std::vector<std::pair<int, std::string>>& lengths) {
+    const bool alike = std::all_of(lengths.begin(), lengths.end(), [&](const auto& length) {
+      return length.second == lengths.front().second;
+    });
+    if (alike) return lengths.front().second;
+    std::string text;
+    for (std::size_t k = 0; k < lengths.size();) {
+      std::size_t end = k + 1;
+      while (end < lengths.size() && lengths[end].second == lengths[k].second) ++end;
+      const int first = lengths[k].first, last = lengths[end - 1].first;
+      text += (text.empty() ? "" : ", ") + lengths[k].second +
+              (first == last       ? " in slot " + std::to_string(first)
+               : last == first + 1 ? " in slots " + std::to_string(first) + " and " + std::to_string(last)
+                                   : " in slots " + std::to_string(first) + " to " + std::to_string(last));
+      k = end;
+    }
+    return text;
   }
 
   Console& console_;
@@ -118,11 +156,11 @@ int RunPages(CommandContext& context, const std::string& progId) {
   const xml::Node list = document.DocumentElement();
   Console& console = context.console;
   console.Line(progId + ": the codes of 'dtmframe request " + progId + " read|write CODE [values...]'.");
-  console.Line(
-      "The values fill Attribute1, Attribute2, ... in order (a read carries " +
-      Attribute(list, u"readValues") + ", a write " + Attribute(list, u"writeValues") +
-      "; those not typed are None). A device value is hex text of exactly its parameter's bytes; the "
-      "lengths are the simulated device's.");
+  console.Line("The values fill Attribute1, Attribute2, ... in order (a read carries " +
+               Attribute(list, u"readValues") + ", a write " + Attribute(list, u"writeValues") +
+               "; those not typed are None). A device value is hex text of exactly its parameter's bytes: a "
+               "write page's lengths are those the DTM checks each value against, a read page's those of the "
+               "simulated device.");
 
   std::map<int, xml::Node> reads, writes;
   for (const xml::Node& node : list.ChildElements()) {

@@ -6,6 +6,7 @@
 #include "com/text.h"
 #include "frame/app/command_support.h"
 #include "frame/host/dtm_catalog.h"
+#include "frame/host/frame_error.h"
 
 namespace frame {
 namespace {
@@ -106,6 +107,29 @@ void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
     }
     host.GetConsole().Line("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'" +
                            place);
+  }
+}
+
+void CheckBusAddresses(CFrameHost& host, const Project& project, const std::string& path) {
+  const auto refuse = [&path](const std::string& why) {
+    throw FrameError("project file '" + path + "' is refused: " + why + "; nothing was changed");
+  };
+  for (const ProjectEntry& entry : project.entries) {
+    const DtmInstance* instance = host.Find(entry.systemTag);
+    if (!instance) continue;
+    const std::string name = Narrow(entry.systemTag), held = std::to_string(instance->entry.busAddress);
+    // The commands work at the data set's address and a save writes it: an attribute edited alone
+    // would be shown and not used.
+    if (instance->entry.busAddress != entry.busAddress)
+      refuse(name + " has busAddress='" + std::to_string(entry.busAddress) +
+             "' in the file but bus address " + held + " in its data set");
+    DtmInstance* master = host.Find(entry.parentSystemTag);
+    if (!master || !IsCommunicationDtm(master->entry.progId)) continue;
+    const int own = MasterAddressOf(*master);
+    if (entry.busAddress < 1 || entry.busAddress > kHighestAddress || entry.busAddress == own)
+      refuse(name + " has bus address " + held + "; a device under the channel of " +
+             Narrow(master->entry.systemTag) + " takes one from 1 to " + std::to_string(kHighestAddress) +
+             " other than the master's own (" + std::to_string(own) + ")");
   }
 }
 

@@ -30,4 +30,10 @@ std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given
 // Creates the DTMs in the layout above and prints each with its place.
 void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms);
 
+// Checks a loaded project's bus addresses, with its DTMs open in `host`: the file's busAddress of each
+// DTM is the one its data set holds, and a device under a communication DTM's channel has one from
+// 1 to 125 that is not the master's own, as `project new` gives. Throws FrameError naming the file,
+// the DTM and the addresses.
+void CheckBusAddresses(CFrameHost& host, const Project& project, const std::string& path);
+
 }  // namespace frame

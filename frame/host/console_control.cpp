@@ -26,7 +26,7 @@ HRESULT CConsoleControl::PrepareToRelease(VARIANT_BOOL* result) {
 HRESULT CConsoleControl::UpdateUI(long code, const std::u16string& text) {
   std::lock_guard lock(mutex_);
   replies_.push_back({code, text});
-  if (echo_) console_.Line("reply " + std::to_string(code) + ": " + Narrow(text));
+  if (echo_) Print(replies_.back());
   changed_.notify_all();
   return S_OK;
 }
@@ -34,6 +34,16 @@ HRESULT CConsoleControl::UpdateUI(long code, const std::u16string& text) {
 void CConsoleControl::SetEcho(bool echo) {
   std::lock_guard lock(mutex_);
   echo_ = echo;
+}
+
+std::size_t CConsoleControl::StopEcho() {
+  std::lock_guard lock(mutex_);
+  echo_ = false;
+  return replies_.size();
+}
+
+void CConsoleControl::Print(const UiReply& reply) const {
+  console_.Line("reply " + std::to_string(reply.code) + ": " + Narrow(reply.text));
 }
 
 std::optional<UiReply> CConsoleControl::WaitForReply(const std::function<bool(const UiReply&)>& wanted,

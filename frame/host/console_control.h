@@ -37,6 +37,10 @@ class CConsoleControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> {
   // Whether each reply is printed as it comes (on by default); a caller that shows the values
   // itself turns it off.
   void SetEcho(bool echo);
+  // Turns the echo off; answers how many replies had come, each of them printed.
+  std::size_t StopEcho();
+  // Prints a reply as the echo does.
+  void Print(const UiReply& reply) const;
 
   std::vector<UiReply> Replies() const;
   std::size_t ReplyCount() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "com/text.h"
+#include "fdt/frame.h"
 #include "frame/host/frame_error.h"
 #include "xml/dom.h"
 
@@ -29,6 +30,18 @@ std::vector<com::ClassEntry> RegisteredDtms() {
   std::sort(entries.begin(), entries.end(),
             [](const com::ClassEntry& a, const com::ClassEntry& b) { return a.progId < b.progId; });
   return entries;
+}
+
+std::string KindOfNonDtm(const std::u16string& progId) {
+  return com::CreateInstance<fdt::IDtmActiveXControl>(progId) ? "a user-interface control" : "a helper class";
+}
+
+std::string NotADtm(const com::ClassEntry& entry) {
+  if (std::find(entry.categories.begin(), entry.categories.end(), com::CATID_FDT_DTM) !=
+      entry.categories.end())
+    return {};
+  return Narrow(entry.progId) + " is " + KindOfNonDtm(entry.progId) +
+         ", not a DTM; run 'dtmframe list' to see the registered DTMs";
 }
 
 bool IsDeviceDtm(const com::ClassEntry& entry) {

@@ -24,6 +24,12 @@ struct DtmInfo {
 // The registered DTM classes (FDT DTM category), by ProgID.
 std::vector<com::ClassEntry> RegisteredDtms();
 bool IsDeviceDtm(const com::ClassEntry& entry);
+// What a registered class that is no DTM is, for messages: "a user-interface control" (it offers
+// IDtmActiveXControl) or "a helper class".
+std::string KindOfNonDtm(const std::u16string& progId);
+// "... is a user-interface control, not a DTM; run 'dtmframe list' to see the registered DTMs"; empty
+// for a class of the FDT DTM category.
+std::string NotADtm(const com::ClassEntry& entry);
 
 // Reads a DTM information document. Throws FrameError when it is not XML or has no DtmInfo.
 DtmInfo ParseDtmInformation(const std::u16string& information);

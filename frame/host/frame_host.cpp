@@ -8,6 +8,7 @@
 #include "dtmbase/apartment.h"
 #include "fdt/channel.h"
 #include "fdt/channel_services.h"
+#include "frame/host/dtm_catalog.h"
 #include "frame/host/dtm_log.h"
 #include "frame/host/frame_error.h"
 #include "simulator/driverserver/driver_server_host.h"
@@ -73,8 +74,7 @@ com::ComPtr<fdt::IDtm> CreateDtm(const std::u16string& progId) {
   auto dtm = com::CreateInstance<fdt::IDtm>(progId, &hr);
   if (!dtm && hr == E_NOINTERFACE) {
     // A registered class that is no DTM: say what it is rather than the interface it lacks.
-    const bool control = static_cast<bool>(com::CreateInstance<fdt::IDtmActiveXControl>(progId));
-    throw FrameError(Narrow(progId) + " is " + (control ? "a user-interface control" : "a helper class") +
+    throw FrameError(Narrow(progId) + " is " + KindOfNonDtm(progId) +
                      ", not a DTM; run 'dtmframe list' to see the registered DTMs");
   }
   if (!dtm) {
@@ -403,9 +403,16 @@ bool CFrameHost::Transfer(DtmInstance& instance, bool upload) {
             return upload ? online->UploadRequest(invokeId, u"", ok)
                           : online->DownloadRequest(invokeId, u"", ok);
           });
-  if (!PumpUntil([&] { return site_->TransferResult(invokeId).has_value(); }))
-    throw FrameError(instance.Label() + ": no end of the " + (upload ? "upload" : "download") + " within " +
-                     std::to_string(options_.timeout.count()) + " ms");
+  const auto ended = [&] { return site_->TransferResult(invokeId).has_value(); };
+  const std::string noEnd = instance.Label() + ": no end of the " + (upload ? "upload" : "download") +
+                            " within " + std::to_string(options_.timeout.count()) + " ms";
+  if (!PumpUntil(ended)) {
+    // Released, the DTM runs what it queued before it stops: a transfer that ends meanwhile has the
+    // outcome it reports, and makes no access after the release.
+    console_.Error("warning: " + noEnd + "; releasing its communication lets it end what it runs");
+    ReleaseCommunication(instance);
+    if (!ended()) throw FrameError(noEnd);
+  }
   return *site_->TransferResult(invokeId);
 }
 
@@ -425,22 +432,27 @@ bool CFrameHost::PumpUntil(const std::function<bool()>& done, std::chrono::milli
   for (;;) {
     PumpApartment();
     if (done()) return true;
-    if (timing::Now() >= deadline) return false;
+    // What came in from another thread since the look above still counts.
+    if (timing::Now() >= deadline) return done();
     site_->WaitForChange(kPumpSlice);
   }
 }
 
+void CFrameHost::ReleaseCommunication(DtmInstance& instance) {
+  if (!instance.dtm || !instance.communicationSet) return;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (SUCCEEDED(instance.dtm->PrepareToReleaseCommunication(&ok)) && ok != VARIANT_FALSE &&
+      !PumpUntil([&] { return site_->IsPreparedToReleaseCommunication(instance.entry.systemTag); }))
+    console_.Error("warning: " + instance.Label() + " did not prepare the release of its communication");
+  instance.dtm->ReleaseCommunication(&ok);
+  instance.communicationSet = false;
+}
+
 void CFrameHost::Release(DtmInstance& instance) {
   const std::u16string& tag = instance.entry.systemTag;
+  ReleaseCommunication(instance);
   if (instance.dtm) {
     VARIANT_BOOL ok = VARIANT_FALSE;
-    if (instance.communicationSet) {
-      if (SUCCEEDED(instance.dtm->PrepareToReleaseCommunication(&ok)) && ok != VARIANT_FALSE &&
-          !PumpUntil([&] { return site_->IsPreparedToReleaseCommunication(tag); }))
-        console_.Error("warning: " + instance.Label() + " did not prepare the release of its communication");
-      instance.dtm->ReleaseCommunication(&ok);
-      instance.communicationSet = false;
-    }
     // A DTM that never got the frame (its start failed early) cannot tell it; the pump below still
     // runs its decoupled release.
     ok = VARIANT_FALSE;

@@ -90,9 +90,15 @@ class CFrameHost {
   StoredDevices DeviceValues() const;
 
   // The whole-set transfers through IDtmOnlineParameter; answers the finished event's success flag.
+  // A transfer not ended within the timeout has its DTM's communication released (which lets the DTM
+  // end what it runs, waited for up to the timeout again) and has the outcome it reported by then;
+  // throws FrameError when it reported none.
   bool Upload(DtmInstance& instance);
   bool Download(DtmInstance& instance);
 
+  // Prepares and releases the communication of an instance that has it set, waited for with the
+  // apartment pumped; the DTM runs what it queued before it is prepared.
+  void ReleaseCommunication(DtmInstance& instance);
   // Releases every instance, children first: release of the communication where it was set, then
   // PrepareToRelease, each waited for with the apartment pumped, then the last reference.
   void ReleaseAll();

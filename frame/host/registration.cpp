@@ -25,6 +25,17 @@ std::string ModuleDirectory() {
   return fromEnvironment && *fromEnvironment ? fromEnvironment : KRN_FRAME_MODULE_DIR;
 }
 
+std::string ModuleDirectoryProblem() {
+  const std::string directory = ModuleDirectory();
+  std::error_code error;
+  if (fs::is_directory(directory, error)) return {};
+  const char* fromEnvironment = std::getenv("KRN_MODULE_DIR");
+  return (fromEnvironment && *fromEnvironment ? "KRN_MODULE_DIR names no folder: '"
+                                              : "the module folder is missing: '") +
+         directory + "'" +
+         (error && error != std::errc::no_such_file_or_directory ? " (" + error.message() + ")" : "");
+}
+
 std::vector<std::string> ModuleFiles(const std::string& directory) {
   std::vector<std::string> files;
   std::error_code error;

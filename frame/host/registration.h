@@ -10,6 +10,8 @@ namespace frame {
 
 // The module folder: KRN_MODULE_DIR when set, else the build's folder.
 std::string ModuleDirectory();
+// Empty when the module folder is one; else what is wrong ("KRN_MODULE_DIR names no folder: '...'").
+std::string ModuleDirectoryProblem();
 // The module files (*.so) of the folder, sorted by name; none when the folder does not exist.
 std::vector<std::string> ModuleFiles(const std::string& directory);
 

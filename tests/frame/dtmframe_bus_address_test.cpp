@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "frame/app/commands.h"
 #include "frame/app/project_layout.h"
+#include "frame/host/frame_host.h"
+#include "frame/host/registration.h"
 #include "frame_test_support.h"
 
 namespace frame {
@@ -70,6 +75,58 @@ TEST(DtmframeBusAddress, TheMastersOwnAddressIsRefusedForADevice) {
   EXPECT_EQ(online.exitCode, 2) << online.out;
   EXPECT_TRUE(Has(online.out, "--address 2 is the master's own bus address")) << online.out;
   EXPECT_FALSE(Has(online.out, "trace:")) << online.out;
+}
+
+// A project a refusal must leave as it was: the file unchanged, no simulated devices kept.
+void ExpectRefusedUnchanged(const std::string& file, const std::string& said) {
+  const std::string before = ReadText(file);
+  for (const std::string& command :
+       {"project show '" + file + "'", "request --project '" + file + "' 2 read 1",
+        "upload --project '" + file + "' 2"}) {
+    const ProgramRun run = RunDtmframe(command);
+    EXPECT_EQ(run.exitCode, 1) << command << "\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "project file '" + file + "' is refused: " + said)) << command << "\n"
+                                                                                 << run.out;
+    EXPECT_FALSE(Has(run.out, "trace:")) << run.out;
+  }
+  EXPECT_EQ(ReadText(file), before);
+  EXPECT_FALSE(std::filesystem::exists(file + ".bus"));
+}
+
+TEST(DtmframeBusAddress, AnAddressEditedIntoTheFileAloneIsRefusedNamingBoth) {
+  for (const char* edited : {"0", "2", "9", "126"}) {
+    SCOPED_TRACE(edited);
+    TempDirectory dir;
+    const std::string file = dir.File("plant.xml");
+    ASSERT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1@7").exitCode, 0);
+    const std::string text = ReadText(file);
+    std::ofstream(file) << std::regex_replace(text, std::regex("busAddress=\"7\""),
+                                              "busAddress=\"" + std::string(edited) + "\"");
+    ExpectRefusedUnchanged(file, "DTM2 has busAddress='" + std::string(edited) +
+                                     "' in the file but bus address 7 in its data set");
+  }
+}
+
+TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
+  EnsureRegistered(ModuleDirectory());
+  for (const int address : {0, 2, 126}) {
+    SCOPED_TRACE(address);
+    TempDirectory dir;
+    const std::string file = dir.File("plant.xml");
+    {
+      // Data set and file agree on an address no device under the channel may have.
+      std::ostringstream printed;
+      Console console(printed, printed, false);
+      CFrameHost host(console, FrameOptions{});
+      DtmInstance& master = host.CreateNew(u"QuillonDTM.DTMCore.1");
+      host.SetBusAddress(host.CreateNew(u"KRN40DTM.DTMCore.1", &master), address);
+      host.SaveProjectFile(file);
+    }
+    ExpectRefusedUnchanged(file,
+                           "DTM2 has bus address " + std::to_string(address) +
+                               "; a device under the channel of DTM1 takes one from 1 to 125 other than the "
+                               "master's own (2)");
+  }
 }
 
 }  // namespace

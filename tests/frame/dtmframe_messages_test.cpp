@@ -33,8 +33,6 @@ TEST(DtmframeMessages, AFailureIsSaidInWordsWhereAReasonExists) {
                                                "KSM50PDTM.DTMCore.1");
   const std::string registry = dir.File("missing/r.xml");
   const MessageCase cases[] = {
-      {"a control", "info PrjKRG60PDTM.UserCntrl", "",
-       "PrjKRG60PDTM.UserCntrl is a user-interface control, not a DTM", "0x8000"},
       {"a changed ProgID", "project show " + changed, "",
        "DTM1 (KSM50PDTM.DTMCore.1): the DTM refused its stored data set: Device type not supported",
        "0x8000"},

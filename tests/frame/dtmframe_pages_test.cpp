@@ -46,7 +46,11 @@ TEST(DtmframePages, EveryListedCodeIsAnsweredAndTheNextIsNot) {
        {"read 3  ReadAIBasicSettings: reply 300\n", "  Attribute1 the block: its slot from 1 to 3 in decimal",
         "  AITarget  slot of Attribute1 index 21, 1 byte\n", "write 1  WriteTag: reply 0 (empty)\n",
         "  Attribute1 -> slot 1 index 118, 32 bytes; None is not written\n",
-        "  Attribute1 -> TargetDI1, 1 byte\n", "upload  reply 9100"})
+        "  Attribute1 -> TargetDI1, 1 byte\n", "upload  reply 9100",
+        // The AI mode page reaches AI, AO and DO blocks, whose target modes differ in length.
+        "  Attribute1 -> slot of Attribute3 index 26, 5 bytes in slots 1 to 3, no length known to the DTM "
+        "(not "
+        "on the simulated device) in slots 4 and 5, 2 bytes in slots 6 to 8\n"})
     EXPECT_TRUE(Contains(run.out, line)) << line << "\n" << run.out;
 
   TempDirectory dir;

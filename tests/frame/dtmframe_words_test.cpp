@@ -1,0 +1,79 @@
+// dtmframe names things for what they are: a class that is no DTM, what is lost without a project,
+// and a module folder that is none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dtmframe_streams.h"
+
+namespace frame {
+namespace {
+
+TEST(DtmframeWords, AClassThatIsNoDtmIsNamedForWhatItIsAndRefusedAsAnArgument) {
+  TempDirectory dir;
+  const std::string project = dir.File("p.xml");
+  struct Case {
+    std::string arguments;
+    std::string said;
+  };
+  const std::string control = "PrjKRG60PDTM.UserCntrl is a user-interface control, not a DTM";
+  const Case cases[] = {
+      {"upload PrjKRG60PDTM.UserCntrl", control},
+      {"pages PrjKRG60PDTM.UserCntrl", control},
+      {"info PrjKRG60PDTM.UserCntrl", control},
+      {"project new '" + project + "' QuillonDTM.DTMCore.1 PrjKRG60PDTM.UserCntrl", control},
+      {"request JQXDTMGUI.ATLJQX.1 read 1", "JQXDTMGUI.ATLJQX.1 is a user-interface control, not a DTM"},
+      {"download QuillonDTM.QuillonCommunication.1",
+       "QuillonDTM.QuillonCommunication.1 is a helper class, not a DTM"},
+  };
+  for (const Case& c : cases) {
+    const SeparateStreams run = RunDtmframeApart(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(Count(run.err, c.said), 1u) << c.arguments << "\n" << run.err;
+    EXPECT_FALSE(Contains(run.err, "communication DTM")) << c.arguments << "\n" << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(project));
+}
+
+TEST(DtmframeWords, WorkWithoutAProjectSaysOnceThatWhatItChangedIsNotKept) {
+  struct Case {
+    const char* arguments;
+    const char* said;  // nullptr: the work changed nothing
+  };
+  const Case cases[] = {
+      {"request KRN40DTM.DTMCore.1 write 6 0000000000 00 1",
+       "the values written to the simulated device of DTM2 (KRN40DTM.DTMCore.1) go when the command ends"},
+      {"request KRN40DTM.DTMCore.1 write 92 09",
+       "the changed data set of DTM2 (KRN40DTM.DTMCore.1) goes when the command ends"},
+      {"download KRN40DTM.DTMCore.1",
+       "the changed data set of DTM2 (KRN40DTM.DTMCore.1) and the values written to its simulated device go "
+       "when the command ends"},
+      {"request KRN40DTM.DTMCore.1 read 1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const SeparateStreams run = RunDtmframeApart(std::string(c.arguments) + " --quiet");
+    EXPECT_EQ(run.exitCode, 0) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(Count(run.out, "nothing is saved without --project FILE: "), c.said ? 1u : 0u)
+        << c.arguments << "\n"
+        << run.out;
+    if (c.said) {
+      EXPECT_TRUE(Contains(run.out, c.said)) << c.arguments << "\n" << run.out;
+    }
+  }
+}
+
+TEST(DtmframeWords, AModuleFolderThatIsNoFolderIsSaidAsThat) {
+  TempDirectory dir;
+  const std::string file = dir.File("not-a-folder");
+  std::ofstream(file) << "x";
+  for (const std::string& folder : {dir.File("missing"), file}) {
+    const SeparateStreams run = RunDtmframeApart("list", "KRN_MODULE_DIR='" + folder + "'");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_TRUE(Contains(run.err, "KRN_MODULE_DIR names no folder: '" + folder + "'")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "log")) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace frame
