@@ -1,6 +1,9 @@
 // ISimpleQuillonDriver in QuillonDTM's core: one link per open connection, bound to the slave of its
 // own connect; a live list on a link of its own. Every link is closed when its connection closes
-// (or turns out aborted) and at the release of the communication.
+// (or turns out aborted) and at the release of the communication. Every link, a connect's or a live
+// list's made for one attempt as well, counts its abandoned call threads against the one bound of
+// this QuillonDTM, so a driver that hangs costs it a bounded number of threads however often a frame
+// retries.
 #include "quillondtm/dtm_core_impl.h"
 
 namespace quillon {
@@ -48,7 +51,7 @@ bool CDTMCoreImpl::Connect(const std::u16string& connection, const std::u16strin
     if (auto previous = TakeLink(connection)) previous->Disconnect();
 
     const ConnectionTexts texts = ConnectionTextsFor(address);
-    auto link = CQuillonCommunication::Create();
+    auto link = CQuillonCommunication::Create(m_abandonedCalls);
     if (!link->Connect(texts)) {
       link->ReleaseServer();
       return false;
@@ -99,7 +102,7 @@ bool CDTMCoreImpl::LiveList(const std::u16string& address, std::u16string& list)
   list.clear();
   try {
     const ConnectionTexts texts = ConnectionTextsFor(address);
-    auto link = CQuillonCommunication::Create();
+    auto link = CQuillonCommunication::Create(m_abandonedCalls);
     const bool listed = link->LiveList(texts, list);
     link->ReleaseServer();
     return listed;

@@ -135,6 +135,9 @@ class CDTMCoreImpl : public CDTMBase,
   CCommunicationSessions m_jobHandler;
   mutable std::mutex m_linksLock;
   std::map<std::u16string, com::ComPtr<CQuillonCommunication>> m_links;  // by connection
+  // Shared by every link this QuillonDTM makes; held too by the threads abandoned inside a call.
+  const std::shared_ptr<CCallThread::Bound> m_abandonedCalls =
+      std::make_shared<CCallThread::Bound>(CCallThread::kMaxAbandonedShared);
   CStringObject m_oDeviceTag;
   std::array<CStringObject, kSettingCount> m_dtmVariables;
   mutable std::recursive_mutex m_settingsLock;  // every access to the settings' repository entries

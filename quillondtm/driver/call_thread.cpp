@@ -35,9 +35,10 @@ struct CCallThread::State {
   bool watching = false;            // the watch sleeps until `watchedUntil`
   bool rewatch = false;             // a call started with an earlier deadline than the one watched
   timing::TimePoint watchedUntil;
-  int abandoned = 0;      // this link's threads abandoned inside a call that has not returned yet
-  bool stopping = false;  // the thread ends once the queue is empty
-  bool ended = false;     // the watch ends
+  int abandoned = 0;              // this link's threads abandoned inside a call that has not returned yet
+  std::shared_ptr<Bound> shared;  // over the links of its owner; may be null
+  bool stopping = false;          // the thread ends once the queue is empty
+  bool ended = false;             // the watch ends
 };
 
 namespace {
@@ -48,7 +49,8 @@ thread_local std::shared_ptr<void> t_worker;
 
 }  // namespace
 
-CCallThread::CCallThread() : state_(std::make_shared<State>()) {
+CCallThread::CCallThread(std::shared_ptr<Bound> shared) : state_(std::make_shared<State>()) {
+  state_->shared = std::move(shared);
   watch_ = std::thread(&CCallThread::Watch, state_);
 }
 
@@ -69,6 +71,7 @@ CCallThread::~CCallThread() {
 
 bool CCallThread::StartWorker(const std::shared_ptr<State>& state) {
   if (state->abandoned >= kMaxAbandoned) return false;
+  if (state->shared && state->shared->abandoned_.load() >= state->shared->limit_) return false;
   auto worker = std::make_shared<Worker>();
   try {
     state->thread = std::thread(&CCallThread::Serve, state, worker);
@@ -95,6 +98,12 @@ void CCallThread::Post(Operation operation) {
     state_->work.notify_one();
 }
 
+void CCallThread::CountAbandoned(State& state, int delta) {
+  state.abandoned += delta;
+  if (state.shared) state.shared->abandoned_.fetch_add(delta);
+  abandonedCalls.fetch_add(delta);
+}
+
 void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> self) {
   t_state = state;
   t_worker = std::move(self);
@@ -112,8 +121,7 @@ void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> se
     } catch (const CallAbandoned&) {
       operation.run = nullptr;  // what the operation holds goes with this thread
       lock.lock();
-      --state->abandoned;
-      abandonedCalls.fetch_sub(1);
+      CountAbandoned(*state, -1);
       return;
     } catch (...) {
     }
@@ -164,8 +172,7 @@ void CCallThread::Watch(std::shared_ptr<State> state) {
     // The call hangs: its thread goes on alone; the operations after it get a new one.
     state->calling->abandoned = true;
     state->calling.reset();
-    ++state->abandoned;
-    abandonedCalls.fetch_add(1);
+    CountAbandoned(*state, +1);
     std::vector<std::function<void()>> expired{std::move(state->timedOut)};
     state->timedOut = nullptr;
     state->running = false;

@@ -9,10 +9,14 @@
 // operations after it go on on a new thread. Abandoned threads still inside their call are counted
 // and bounded per link: a link has at most one thread in a call, and it starts a new one only while
 // fewer than kMaxAbandoned of its own hang, so a link never has more than kMaxAbandoned; at the bound
-// an operation that finds no thread times out at once, without a call. A link whose driver hangs thus
-// never stops another link, of this QuillonDTM or of another one.
+// an operation that finds no thread times out at once, without a call. Links made anew for every
+// attempt (a connect, a live list) would each start fresh under that bound, so the links of one
+// owner (a QuillonDTM) also share a Bound: while its limit of their threads hang, none of them starts
+// a thread, and an attempt fails at once however often it is retried. A link whose driver hangs thus
+// never stops a link of another QuillonDTM.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -24,6 +28,20 @@ namespace quillon {
 class CCallThread {
  public:
   static constexpr int kMaxAbandoned = 8;
+  // The limit of a Bound over the links of one QuillonDTM: two links at their own bound.
+  static constexpr int kMaxAbandonedShared = 2 * kMaxAbandoned;
+
+  // Threads abandoned inside a call over every link that shares it. Calls under way when it is
+  // reached may still pass it, one per link, but no thread starts past it.
+  class Bound {
+   public:
+    explicit Bound(int limit) : limit_(limit) {}
+
+   private:
+    friend class CCallThread;
+    const int limit_;
+    std::atomic<int> abandoned_{0};
+  };
 
   struct Operation {
     std::function<void()> run;       // on the thread; makes its server calls through Call
@@ -32,7 +50,9 @@ class CCallThread {
   // Raised by Call on an abandoned thread: the operation must end without touching what posted it.
   struct CallAbandoned {};
 
-  CCallThread();   // starts the watch; the thread starts with the first operation
+  // Starts the watch; the thread starts with the first operation. `shared`: the bound this link
+  // shares with others (none: only its own).
+  explicit CCallThread(std::shared_ptr<Bound> shared = nullptr);
   ~CCallThread();  // runs the operations posted so far, then ends both threads
   CCallThread(const CCallThread&) = delete;
   CCallThread& operator=(const CCallThread&) = delete;
@@ -49,6 +69,8 @@ class CCallThread {
   struct State;
   struct Worker;
   static bool StartWorker(const std::shared_ptr<State>& state);
+  // With the state's lock held: a thread of the link abandoned (+1) or out of its call (-1).
+  static void CountAbandoned(State& state, int delta);
   static void Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> self);
   static void Watch(std::shared_ptr<State> state);
 

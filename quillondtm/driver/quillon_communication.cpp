@@ -10,8 +10,9 @@
 
 namespace quillon {
 
-com::ComPtr<CQuillonCommunication> CQuillonCommunication::Create() {
-  return com::ComPtr<CQuillonCommunication>(new CQuillonCommunication());
+com::ComPtr<CQuillonCommunication> CQuillonCommunication::Create(
+    std::shared_ptr<CCallThread::Bound> abandoned) {
+  return com::ComPtr<CQuillonCommunication>(new CQuillonCommunication(std::move(abandoned)));
 }
 
 std::chrono::milliseconds CQuillonCommunication::TimeLimit(const ConnectionTexts& texts) {

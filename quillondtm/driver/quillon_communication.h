@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -37,7 +38,9 @@ inline constexpr CLSID kQuillonCommunicationClassId = com::MakeGuid("CFE64252-04
 
 class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
  public:
-  static com::ComPtr<CQuillonCommunication> Create();
+  // `abandoned`: the bound of abandoned call threads this link shares with the other links of its
+  // QuillonDTM (none: only the link's own).
+  static com::ComPtr<CQuillonCommunication> Create(std::shared_ptr<CCallThread::Bound> abandoned = nullptr);
 
   bool Connect(const ConnectionTexts& texts);
   bool LiveList(const ConnectionTexts& texts, std::u16string& list);
@@ -61,7 +64,8 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 
  private:
-  CQuillonCommunication() = default;
+  explicit CQuillonCommunication(std::shared_ptr<CCallThread::Bound> abandoned)
+      : thread_(std::move(abandoned)) {}
   ~CQuillonCommunication() override = default;
 
   struct CallResult {

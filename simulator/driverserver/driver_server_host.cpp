@@ -5,8 +5,10 @@
 namespace sim {
 
 CDriverServerHost& CDriverServerHost::Instance() {
-  static CDriverServerHost host;
-  return host;
+  // Never destroyed: a call QuillonDTM abandoned may return after main has, and its server object
+  // then reports to the host while the process's statics are going.
+  static CDriverServerHost* const host = new CDriverServerHost();
+  return *host;
 }
 
 void CDriverServerHost::SetBus(CSimulatedBus* bus) {

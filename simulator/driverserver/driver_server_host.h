@@ -2,6 +2,7 @@
 // disconnect, read, write and live-list calls on the simulated bus. One host per process, shared by
 // the test program and the server module (this library is shared for that reason): the test hands it
 // the bus and reads back what the servers were asked; the module creates the server objects through it.
+// The host lives until the process ends, so a server object may go at any time, at exit included.
 #pragma once
 
 #include <chrono>

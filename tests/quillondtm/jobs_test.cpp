@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "fdt/dpv1/dpv1_xml_builder.h"
+#include "fdt/scan/scan_identification.h"
 #include "quillon_fixture.h"
 #include "quillondtm/driver/call_thread.h"
 #include "quillondtm/jobs/pending_transactions.h"
+#include "support/clock_helpers.h"
 #include "timing/clock.h"
 
 namespace quillon_test {
@@ -434,6 +436,70 @@ TEST_F(QuillonJobsTest, AbandonedCallsAreBoundedAndAtTheBoundACallFailsAtOnceWit
   for (int i = 0; i < 500 && CCallThread::Abandoned() != before; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(CCallThread::Abandoned(), before) << "an abandoned thread did not end with its call";
   EXPECT_EQ(requester->Read(reference, 3, 9), com::BytesToHex(kValue5));
+}
+
+// Waits for the answer `id` while the driver holds every call that reaches it: each newly held call
+// is let pass its time limit `limit`. `held` counts the calls the driver holds, before and after.
+std::optional<std::u16string> AnswerThroughHungCalls(Requester& requester, const std::u16string& id,
+                                                     sim::CDriverServerHost& host, std::size_t& held,
+                                                     timing::ManualClock& clock,
+                                                     std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (host.WaitForHungCalls(held + 1, 1ms)) {
+      ++held;
+      clock.Advance(limit);
+    } else if (auto answer = requester.Answer(id, 1ms)) {
+      return answer;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(QuillonJobsTest, RetriedConnectsAndScansOnAHangingDriverAbandonAtMostTheBoundOfThreads) {
+  constexpr int kBound = CCallThread::kMaxAbandonedShared;
+  std::u16string unused;
+  auto hanging = ConnectedWithCallLimit(unused);
+  ImportSetting(*quillons.back(), u"Interface", u"Hanging");
+  const auto scan = ChannelOf(*quillons.back()).As<fdt::IFdtChannelScan>();
+  const int before = CCallThread::Abandoned();
+  timing::ManualClock clock;
+  host.HangInterface(u"Hanging");
+
+  // Every connect and every scan makes links of its own; past the bound they fail without a call.
+  std::size_t held = 0;
+  for (int k = 0; k <= kBound; ++k) {
+    const std::u16string connect = u"connect" + com::FormatDecimal(k);
+    ASSERT_TRUE(hanging->SendConnect(connect, 5));
+    ASSERT_TRUE(AnswerThroughHungCalls(*hanging, connect, host, held, clock, 300ms)) << "connect " << k;
+    const std::u16string scanId = u"scan" + com::FormatDecimal(k);
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(scan->ScanRequest(hanging.get(), scanId, kAllAddresses, &accepted), S_OK);
+    ASSERT_EQ(accepted, VARIANT_TRUE);
+    ASSERT_TRUE(AnswerThroughHungCalls(*hanging, scanId, host, held, clock, 300ms)) << "scan " << k;
+  }
+  EXPECT_EQ(CCallThread::Abandoned() - before, kBound) << "the threads grew past the bound";
+  EXPECT_EQ(held, static_cast<std::size_t>(kBound));
+  EXPECT_FALSE(host.WaitForHungCalls(held + 1, 50ms)) << "a call reached the driver at the bound";
+
+  // Another QuillonDTM connects, reads and scans meanwhile.
+  auto healthy = RequesterOn(*NewQuillon(true, u"Quillon2"));
+  const std::u16string reference = healthy->Connect(7);
+  EXPECT_EQ(healthy->Read(reference, 3, 9), com::BytesToHex(kValue7));
+  VARIANT_BOOL accepted = VARIANT_FALSE;
+  const auto healthyScan = ChannelOf(*quillons.back()).As<fdt::IFdtChannelScan>();
+  ASSERT_EQ(healthyScan->ScanRequest(healthy.get(), u"scan", kAllAddresses, &accepted), S_OK);
+  ASSERT_EQ(accepted, VARIANT_TRUE);
+  std::optional<std::u16string> found;  // its progress steps wait on the clock
+  krn::test::RunWhileAdvancing(clock, 5ms, [&] { found = healthy->Answer(u"scan"); });
+  ASSERT_TRUE(found) << "the healthy QuillonDTM could not scan";
+  EXPECT_EQ(fdt::scan::ParseScanIdentifications(*found).identifications.size(), 2u);
+
+  // Once the driver answers, the threads end and the hanging QuillonDTM connects again.
+  host.ReleaseInterface(u"Hanging");
+  for (int i = 0; i < 500 && CCallThread::Abandoned() != before; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(CCallThread::Abandoned(), before) << "an abandoned thread did not end with its call";
+  hanging->Connect(5);
 }
 
 TEST_F(QuillonJobsTest, AServerThatCannotBeCreatedRefusesTheConnect) {

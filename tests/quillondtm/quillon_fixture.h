@@ -143,6 +143,9 @@ inline const std::u16string kQuillonDeviceType =
     u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
     u"<fdt:VersionInformation name='Quillon' version='1.00' vendor='Korlen' date='2025-07-21'/>"
     u"</fdt:DtmDeviceType>";
+// A scan request for every address.
+inline const std::u16string kAllAddresses =
+    u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><ScanRequest scanMode='allAddresses'/></FDT>";
 inline const std::u16string kTestDeviceType =
     u"<fdt:DtmDeviceType xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
     u"<fdt:VersionInformation name='TestDevice' version='1.00' vendor='Korlen' date='2025-07-21'/>"

@@ -14,9 +14,6 @@ using quillon::LiveListEntry;
 using quillon::ParseLiveList;
 using sim::DriverMethod;
 
-const std::u16string kAllAddresses =
-    u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><ScanRequest scanMode='allAddresses'/></FDT>";
-
 // n well-formed 9-character entries (addresses 1.., ident 0x1200 + i) and a trailer.
 std::u16string Entries(int n, const std::u16string& trailer) {
   std::u16string text;
