@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,14 @@ class CDTMBase : public IDTMBaseCallback,
   // go instead: it only has its return left). The object's last release calls it before any
   // destructor begins; calling it again does nothing. Never raises.
   virtual void StopThreads() noexcept {}
+  // The object's last release, made on the frame's thread, must not wait for device or driver work.
+  // A core whose threads may still wait for it takes the object's end to a thread of its own there:
+  // it stops its threads, then calls `destroy`, and answers true. False: nothing waits, the caller
+  // stops the threads and destroys the object at once. Never raises.
+  virtual bool EndOnOwnThread(std::function<void()> destroy) noexcept {
+    (void)destroy;
+    return false;
+  }
 
   // The channels of a communication DTM, which the frame reaches through IDtmChannel; a DTM without
   // channels offers no IDtmChannel.

@@ -166,23 +166,30 @@ class CDTMCore final
   // Before the core's destructors begin, none of its threads may still run. Let go on a thread other
   // than the frame's (one of the DTM's own, answering a notification it sent), the object ends on the
   // frame's thread at its next pump: a thread cannot wait for itself, and the one that let go still
-  // has the rest of its work to return through.
+  // has the rest of its work to return through. On the frame's thread a core whose threads still wait
+  // for the device ends the object on a thread of its own, so that the frame's call returns at once.
   bool FinalRelease() noexcept override {
     const CApartment& apartment = core_.GetApartment();
     if (apartment.IsValid() && !apartment.IsCurrent()) {
       apartment.Post([this] {
-        core_.StopThreads();
-        delete this;
+        if (EndsNow()) delete this;
       });
       return false;
     }
-    core_.StopThreads();
-    return true;
+    return EndsNow();
   }
 
  private:
   CDTMCore() = default;
   ~CDTMCore() override = default;
+
+  // On the frame's thread: true when the core's threads have stopped and the object may go now; false
+  // when the core took its end to a thread of its own.
+  bool EndsNow() noexcept {
+    if (core_.EndOnOwnThread([this] { delete this; })) return false;
+    core_.StopThreads();
+    return true;
+  }
 
   // The core's entries guard themselves; this is the last net so that nothing reaches the frame.
   template <class Call>
