@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -9,8 +10,6 @@
 
 namespace family {
 namespace {
-
-std::atomic<bool> failClosingThreads{false};
 
 struct ClosingThread {
   std::thread thread;
@@ -36,7 +35,6 @@ void JoinAtExit() {
 }  // namespace
 
 bool StartClosingThread(std::function<void()> work) noexcept {
-  if (failClosingThreads) return false;
   Registry& registry = Threads();
   std::list<std::unique_ptr<ClosingThread>> ended;
   try {
@@ -47,9 +45,10 @@ bool StartClosingThread(std::function<void()> work) noexcept {
       if ((*it)->ended) ended.splice(ended.end(), registry.threads, it);
       it = next;
     }
-    // Registered after every static the ending DTMs use was made, so it runs before their
-    // destructors at process exit.
-    if (registry.threads.empty() || !registry.exitHookSet) registry.exitHookSet = std::atexit(JoinAtExit) == 0;
+    // Registered anew whenever the first closing thread starts after none ran: after every static
+    // the ending DTMs use was made, so that at process exit it runs before their destructors.
+    if (registry.threads.empty() || !registry.exitHookSet)
+      registry.exitHookSet = std::atexit(JoinAtExit) == 0;
     auto closing = std::make_unique<ClosingThread>();
     ClosingThread& self = *closing;
     self.thread = std::thread([&self, work = std::move(work)] {
@@ -76,10 +75,6 @@ void WaitForClosingThreads() noexcept {
     }
     for (auto& closing : running) closing->thread.join();
   }
-}
-
-void FailClosingThreadsForTests(bool fail) {
-  failClosingThreads = fail;
 }
 
 }  // namespace family

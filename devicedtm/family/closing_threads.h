@@ -9,14 +9,11 @@
 
 namespace family {
 
-// Runs `work` on a closing thread; false, with `work` not run, when no thread can be started.
+// Runs `work` on a closing thread; false, with `work` dropped unrun, when no thread can be started.
 bool StartClosingThread(std::function<void()> work) noexcept;
 
 // Returns when every closing thread started so far has ended. Called at process exit; a host that
 // tears down what the DTMs reach (a bus, a channel) calls it first.
 void WaitForClosingThreads() noexcept;
-
-// Test switch: while set, no closing thread can be started.
-void FailClosingThreadsForTests(bool fail);
 
 }  // namespace family

@@ -106,9 +106,8 @@ bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater
   for (ShutdownThread& shutdown : ended) EndThread(shutdown.thread);
   bool started = false;
   try {
-    std::thread thread = StartShutdownThread([this, run, previous, worker] {
-      RunRelease(*run, previous, *worker, true);
-    });
+    std::thread thread =
+        StartShutdownThread([this, run, previous, worker] { RunRelease(*run, previous, *worker, true); });
     std::lock_guard lock(m_lifecycleLock);
     m_shutdownThreads.push_back({run, std::move(thread)});
     started = true;
@@ -148,7 +147,8 @@ void CDeviceDtmCore::RunRelease(ReleaseRun& run, std::shared_ptr<ReleaseRun> pre
     ticker.End();
   });
   if (!current) {
-    Log(LOG_LEVEL_INFO, u"The release of a communication ended after a new one was set; the frame is not told");
+    Log(LOG_LEVEL_INFO,
+        u"The release of a communication ended after a new one was set; the frame is not told");
   } else if (notify) {
     run.BeginTelling();
     // The answers of the pages that ran reach the controls before the frame hears of the release

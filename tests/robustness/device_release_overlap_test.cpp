@@ -86,9 +86,10 @@ class DeviceReleaseOverlap : public testing::TestWithParam<Overlap>, protected D
     const long code = Device().firstVariablePage;
     std::u16string reply;
     const std::size_t before = control_->Updates().size();
-    ASSERT_EQ(dtm_.ui->RequestRead(com::FormatDecimal(code),
-                                   krn::test::RequestDocument({}, core_->Identity().readRequestValues), &reply),
-              S_OK);
+    ASSERT_EQ(
+        dtm_.ui->RequestRead(com::FormatDecimal(code),
+                             krn::test::RequestDocument({}, core_->Identity().readRequestValues), &reply),
+        S_OK);
     ASSERT_TRUE(control_->WaitForUpdates(before + 1, 10s));
     EXPECT_TRUE(krn::test::WaitUntil(
         [&] {

@@ -37,6 +37,13 @@ DeviceOnChannel::DeviceOnChannel(const family::test::DeviceCase& device) {
 
 DeviceOnChannel::~DeviceOnChannel() {
   bus_.ReleaseHang(kAddress);  // whatever a failed test left waiting goes on, so the drop can end
+  // A frame lets go of a DTM it did not release yet: its base part ends, and with it the reference
+  // the DTM holds to itself.
+  if (dtm_ && !core_->IsTerminated()) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    dtm_.dtm->PrepareToRelease(&ok);
+    PumpApartment();
+  }
   dtm_ = {};
   PumpApartment();
   family::WaitForClosingThreads();

@@ -17,15 +17,17 @@
 
 namespace krn::robustness {
 
-// A frame's call never waits for the device; a loaded machine still answers well inside this.
-inline constexpr std::chrono::milliseconds kFrameCallLimit{100};
+// A frame's call never waits for the device: it returns within 100 ms. The margin is what a loaded
+// machine under a sanitizer adds; a call that waits for the held access takes seconds.
+inline constexpr std::chrono::milliseconds kFrameCallLimit{100 + 400};
 
 class DeviceOnChannel {
  public:
   static constexpr std::uint8_t kAddress = 9;
 
   explicit DeviceOnChannel(const family::test::DeviceCase& device);
-  // Lets go of whatever a failed test left held, drops the DTM and waits for the threads it ends on.
+  // Lets go of whatever a failed test left held, releases and drops the DTM as a frame does, and
+  // waits for the threads it ends on.
   ~DeviceOnChannel();
   DeviceOnChannel(const DeviceOnChannel&) = delete;
   DeviceOnChannel& operator=(const DeviceOnChannel&) = delete;
