@@ -1,11 +1,6 @@
-// Commands and the communication lifecycle of a device DTM core: the worker's processor, the
-// connect command, setting and releasing the communication, the page dispatchers and the transfer
-// requests.
+// Commands of a device DTM core: the worker's processor, the connect command, the page dispatchers
+// and the transfer requests. Setting and releasing the communication: device_core_lifecycle.cpp.
 #include "devicedtm/family/device_core.h"
-
-#include <atomic>
-#include <functional>
-#include <system_error>
 
 #include "com/text.h"
 #include "devicedtm/family/command_guard.h"
@@ -15,23 +10,7 @@
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/logger.h"
-#include "dtmbase/progress_ticker.h"
 #include "dtmbase/ui_manager.h"
-
-namespace {
-constexpr char16_t kShutdownText[] = u"Shutdown ... Please wait...";
-std::atomic<bool> failShutdownThread{false};
-
-std::thread StartShutdownThread(std::function<void()> body) {
-  if (failShutdownThread)
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  return std::thread(std::move(body));
-}
-}  // namespace
-
-void CDeviceDtmCore::FailShutdownThreadForTests(bool fail) {
-  failShutdownThread = fail;
-}
 
 CDeviceDtmCore::CDeviceDtmCore(const DeviceDtmIdentity& identity)
     : m_identity(identity), m_dtmVariables(new CStringObject[identity.dataSet().size()]) {
@@ -50,28 +29,6 @@ void CDeviceDtmCore::CommunicationStateObserver::OnStateChanged(DtmState left, D
   const bool set = left == DtmState::Configured && entered == DtmState::CommunicationSet;
   const bool released = left == DtmState::CommunicationSet && entered == DtmState::Configured;
   if (set || released) m_core.SignalFunctionChanged();
-}
-
-void CDeviceDtmCore::StopThreads() noexcept {
-  // No thread of this instance may outlive its members: the shutdown thread uses the worker and the
-  // provider, the worker uses everything.
-  std::thread shutdown;
-  {
-    std::lock_guard lock(m_shutdownLock);
-    shutdown = std::move(m_shutdownThread);
-  }
-  EndThread(shutdown);
-  m_oCommandQueue.Stop();
-}
-
-void CDeviceDtmCore::EndThread(std::thread& thread) noexcept {
-  if (!thread.joinable()) return;
-  // Reached from within the thread's own last step (the prepared notice): it only has its return
-  // left, and it cannot wait for itself.
-  if (thread.get_id() == std::this_thread::get_id())
-    thread.detach();
-  else
-    thread.join();
 }
 
 bool CDeviceDtmCore::PostCommand(CommandRequest command) {
@@ -132,8 +89,22 @@ void CDeviceDtmCore::SetConnectedWhenOpen() {
 }
 
 void CDeviceDtmCore::Connect() {
-  // A release that overtook this connect: the instance stays offline and opens nothing.
-  if (m_bstrStateText.IsReleasing()) return;
+  std::shared_ptr<ReleaseRun> awaited;
+  {
+    std::lock_guard lock(m_lifecycleLock);
+    // A release that overtook this connect: the instance stays offline and opens nothing.
+    if (!m_oCommandQueue.IsWorkerThread()) return;
+    awaited = m_awaitedRelease;
+  }
+  // The release of the communication before this one still closes that one's connection and may
+  // still let go of the channel: it ends first, so that it finds nothing of this communication.
+  if (awaited) awaited->Wait();
+  {
+    std::lock_guard lock(m_lifecycleLock);
+    if (!m_oCommandQueue.IsWorkerThread() || IsTerminated()) return;
+    if (m_awaitedRelease == awaited) m_awaitedRelease.reset();
+    m_bstrStateText.EndRelease();
+  }
   if (m_oPAUtilities.IsConnected()) return;
   const std::u16string tag = Callback_GetTag();
   const std::uint8_t busAddress = m_oBusInformation.GetBusAddress();
@@ -182,70 +153,6 @@ void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   if (!family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
     Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
   GetUIManager().NotifyAll(family::kWriteReplyCode, std::u16string());  // no write page answers more
-}
-
-bool CDeviceDtmCore::Callback_SetCommunication() {
-  m_oCommandQueue.Start(this, &CDeviceDtmCore::ProcessCommand);
-  m_bstrStateText.EndRelease();
-  m_oCommunicationProvider.Initialize(this);
-  for (CDPV1AccessSynchron* access :
-       {&m_oDPV1Access, &m_oReadAccess.DPV1Access(), &m_oWriteAccess.DPV1Access()})
-    access->Bind(m_oCommunicationProvider);
-  // Every page command and both transfers use the one connection the connect command opens.
-  for (CProfibusPAUtilities* utilities :
-       {&m_oPAUtilities, &m_oReadAccess.PAUtilities(), &m_oWriteAccess.PAUtilities()})
-    utilities->Bind(m_oDPV1Access);
-  PostCommand(CommandRequest::ForConnect());
-  return true;
-}
-
-bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater) {
-  m_bstrStateText.BeginRelease();
-  PublishStateFunctions();
-  std::thread previous;
-  bool started = false;
-  {
-    std::lock_guard lock(m_shutdownLock);
-    // A previous release has signalled its end already; its thread only has its last steps left.
-    previous = std::move(m_shutdownThread);
-    try {
-      m_shutdownThread = StartShutdownThread([this] {
-        ReleaseCommunicationResources();
-        // The answers of the pages that ran reach the controls before the frame hears of the release
-        // (a frame that let the DTM go meanwhile closed them).
-        RunGuarded(*this, KRN_HERE, [&] { GetUIManager().WaitIdle(); });
-        // Whatever failed, the frame hears that the release may go on, unless it has let the DTM go.
-        RunGuarded(*this, KRN_HERE, [&] {
-          SignalPreparedToReleaseCommunication();
-          if (IsTerminated())
-            Log(LOG_LEVEL_INFO, u"The release of the communication ended after the frame released the DTM");
-        });
-      });
-      started = true;
-    } catch (const std::system_error& e) {
-      Log(LOG_LEVEL_ERROR, u"Shutdown thread could not be started", com::FromUtf8(e.what()));
-    }
-  }
-  EndThread(previous);
-  // Without a thread the release runs right here and completes with this call: the base library
-  // then sends the prepared notice, outside every lock of this core, as the call's last act.
-  if (!started) ReleaseCommunicationResources();
-  if (completesLater) *completesLater = started;
-  return true;
-}
-
-void CDeviceDtmCore::ReleaseCommunicationResources() noexcept {
-  RunGuarded(SafeTag(this), KRN_HERE, [&] {
-    CProgressTicker ticker;
-    ticker.Initialize(*this, {}, true);
-    ticker.RunProgress(std::chrono::milliseconds(500), 10, kShutdownText);
-    RunGuarded(SafeTag(this), KRN_HERE, [&] {
-      m_oCommandQueue.Stop();  // every command still queued runs first
-      m_oCommunicationProvider.Release();
-    });
-    ticker.Stop();
-    ticker.End();
-  });
 }
 
 HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& invokeId,

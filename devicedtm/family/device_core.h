@@ -6,13 +6,18 @@
 // pages need more overrides them.
 //
 // Threads: hooks and request entries run on the frame's apartment thread; ProcessCommand runs each
-// queued command on the instance's worker; the shutdown thread stops that worker during a release of
-// the communication. The object's last release stops and joins both (StopThreads) before any
-// destructor of the core begins.
+// queued command on the instance's worker; a shutdown thread drains that worker during a release of
+// the communication. No frame call waits for them: each communication the frame sets has a worker of
+// its own, a release closes it at once and lets a shutdown thread finish it, and a release that ends
+// after a new communication was set touches nothing of the new one. The object's last release stops
+// and joins them (StopThreads) before any destructor of the core begins, on a closing thread of the
+// library while one of them may still wait for the device (EndOnOwnThread).
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -83,6 +88,9 @@ class CDeviceDtmCore : public CDTMBase {
   // Joins the shutdown thread and stops the worker (every queued command runs first); on one of them
   // lets it go instead. Calling it again does nothing.
   void StopThreads() noexcept override;
+  // While a thread of the instance still works or its communication is still set: stops the threads,
+  // closes the device connection and calls `destroy`, all on a closing thread (closing_threads.h).
+  bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
 
   // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)
   void Callback_SetLanguage(const std::u16string& language) override;
@@ -164,9 +172,37 @@ class CDeviceDtmCore : public CDTMBase {
   // One information entry on a command the frame's release of the DTM cut short: `what` follows
   // the command's name; the detail is its invoke id or page code.
   void LogReleased(const CommandRequest& command, const std::u16string& what);
-  // The release's work, on the shutdown thread or, without one, on the caller's: stops the worker
-  // (every queued command runs first) and lets go of the channel, with its progress report.
-  void ReleaseCommunicationResources() noexcept;
+  using Worker = CWorkerQueue<CDeviceDtmCore, CommandRequest>;
+  // One release of the communication: which communication it was begun for, and whether it has ended.
+  class ReleaseRun {
+   public:
+    explicit ReleaseRun(std::uint64_t communication) : m_nCommunication(communication) {}
+    std::uint64_t Communication() const { return m_nCommunication; }
+    bool HasEnded() const;
+    // True until the release begins to tell the frame that it is prepared (or ends without telling):
+    // a second request meanwhile is answered by that one notice.
+    bool WillTell() const;
+    void BeginTelling();
+    void Wait() const;
+    void End();
+
+   private:
+    const std::uint64_t m_nCommunication;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_ended;
+    bool m_bTelling = false;
+    bool m_bEnded = false;
+  };
+  struct ShutdownThread {
+    std::shared_ptr<ReleaseRun> run;
+    std::thread thread;
+  };
+  // The release's work, on the shutdown thread or, without one, on the caller's: waits for the release
+  // before it, drains the closed worker (every queued command runs first) and closes the device
+  // connection; unless a new communication was set meanwhile it then lets go of the channel and, with
+  // `notify`, tells the frame. Ends `run` last.
+  void RunRelease(ReleaseRun& run, std::shared_ptr<ReleaseRun> previous, Worker::Closed& worker,
+                  bool notify) noexcept;
   static void EndThread(std::thread& thread) noexcept;
   void SetConnectedWhenOpen();
   HRESULT RequestTransfer(CommandKind kind, const std::u16string& invokeId, VARIANT_BOOL* result);
@@ -184,7 +220,7 @@ class CDeviceDtmCore : public CDTMBase {
 
   const DeviceDtmIdentity& m_identity;
   CommunicationStateObserver m_communicationObserver{*this};
-  CWorkerQueue<CDeviceDtmCore, CommandRequest> m_oCommandQueue{true, 1};
+  Worker m_oCommandQueue{true, 1};
   CCommunicationProvider m_oCommunicationProvider;
   CDPV1AccessSynchron m_oDPV1Access;
   CProfibusPAUtilities m_oPAUtilities;
@@ -197,6 +233,10 @@ class CDeviceDtmCore : public CDTMBase {
   std::mutex m_dataSetLock;                         // a change of values and of their marks is one step
 
   std::mutex m_functionsLock;  // a state's functions document is chosen and set as one step
-  std::mutex m_shutdownLock;   // guards m_shutdownThread
-  std::thread m_shutdownThread;
+  // Guards what follows, and orders the worker's closing and opening with the state text.
+  std::mutex m_lifecycleLock;
+  std::uint64_t m_nCommunication = 0;            // counts the communications set, one worker each
+  std::shared_ptr<ReleaseRun> m_lastRelease;     // the release begun last
+  std::shared_ptr<ReleaseRun> m_awaitedRelease;  // the one the current communication's connect waits for
+  std::vector<ShutdownThread> m_shutdownThreads;
 };

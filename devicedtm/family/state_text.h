@@ -21,7 +21,8 @@ class CStateText {
     m_text = kStateTextDisconnected;
     m_bReleasing = false;
   }
-  // A new communication: the release is over, the text stays as it is.
+  // The connect of a new communication, once the release before it has ended: the text stays as it
+  // is.
   void EndRelease() {
     std::lock_guard lock(m_lock);
     m_bReleasing = false;

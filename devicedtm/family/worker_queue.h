@@ -19,6 +19,8 @@
 
 template <class Owner, class Item>
 class CWorkerQueue {
+  struct Cycle;
+
  public:
   using Callback = void (Owner::*)(Item*);
 
@@ -63,29 +65,59 @@ class CWorkerQueue {
     return true;
   }
 
-  // Ends the worker after every accepted item has run; returns when its thread has ended. On the
-  // worker itself it returns at once and the thread ends when the running item returns.
-  void Stop() {
-    std::thread worker;
-    std::shared_ptr<Cycle> cycle;
+  // A worker closed to new items: it serves every item accepted before, then ends. Whoever holds it
+  // waits for that end with Join, on a thread of its choosing.
+  class Closed {
+   public:
+    Closed() = default;
+    Closed(Closed&&) noexcept = default;
+    Closed& operator=(Closed&&) = delete;
+    ~Closed() { Join(); }
+    // Returns when the worker has ended. On the worker itself it returns at once: the thread is let
+    // go and ends when the running item returns, serving none of the items behind it.
+    void Join() {
+      if (!m_thread.joinable()) return;
+      if (m_thread.get_id() != std::this_thread::get_id()) return m_thread.join();
+      {
+        std::lock_guard list(m_cycle->lock);
+        m_cycle->abandoned = true;
+      }
+      m_thread.detach();
+    }
+
+   private:
+    friend class CWorkerQueue;
+    std::thread m_thread;
+    std::shared_ptr<Cycle> m_cycle;
+  };
+
+  // Refuses items from now on and hands the worker over; nothing to join when none runs. A Start
+  // after it opens a new cycle at once, beside the closed one.
+  Closed Close() {
+    Closed closed;
     {
       std::lock_guard state(m_stateLock);
-      if (!m_thread.joinable()) return;
+      if (!m_thread.joinable()) return closed;
       m_bAccept = false;
-      worker = std::move(m_thread);
-      cycle = std::move(m_cycle);
+      closed.m_thread = std::move(m_thread);
+      closed.m_cycle = std::move(m_cycle);
     }
-    const bool fromWorker = worker.get_id() == std::this_thread::get_id();
     {
-      std::lock_guard list(cycle->lock);
-      cycle->stop = true;
-      cycle->abandoned = fromWorker;
+      std::lock_guard list(closed.m_cycle->lock);
+      closed.m_cycle->stop = true;
     }
-    cycle->signal.notify_one();
-    if (fromWorker)
-      worker.detach();
-    else
-      worker.join();
+    closed.m_cycle->signal.notify_one();
+    return closed;
+  }
+
+  // Ends the worker after every accepted item has run; returns when its thread has ended. On the
+  // worker itself it returns at once and the thread ends when the running item returns.
+  void Stop() { Close().Join(); }
+
+  // Whether the caller is the worker of the open cycle (not one closed before).
+  bool IsWorkerThread() const {
+    std::lock_guard state(m_stateLock);
+    return m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
   }
 
   bool IsRunning() const {

@@ -4,7 +4,7 @@
 // logged as a fault, one information entry says what the release cut short, and the process goes on.
 // One table over the five devices, the work under way and the frame's calls. The device's access is
 // held on the bus while the frame lets go, and the process clock stands still, so no time limit
-// passes meanwhile.
+// passes meanwhile; no call of the frame waits for it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "com/text.h"
+#include "devicedtm/family/closing_threads.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/logger.h"
 #include "every_device/family_devices.h"
+#include "robustness/release/device_on_channel.h"
 #include "robustness/support/release_orders.h"
 #include "simulator/bus/simulated_bus.h"
 #include "simulator/channel/simulated_channel.h"
@@ -48,46 +50,13 @@ constexpr WorkUnderWay kWorkUnderWay[] = {
 
 using Scenario = std::tuple<DeviceCase, WorkUnderWay, ReleaseOrder>;
 
-class DeviceReleasedMidWork : public testing::TestWithParam<Scenario> {
+class DeviceReleasedMidWork : public testing::TestWithParam<Scenario>, protected DeviceOnChannel {
  protected:
-  static constexpr std::uint8_t kAddress = 9;
-
-  DeviceReleasedMidWork() {
-    CLogger::Instance().ClearEntries();
-    bus_.Plug(kAddress, Device().profile());
-    channel_ = sim::CSimulatedChannel::Create(bus_);
-    dtm_ = Device().create();
-    if (!dtm_) return;
-    core_ = dtm_.core;
-    const DeviceDtmIdentity& identity = core_->Identity();
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    EXPECT_EQ(dtm_.persist->InitNew(), S_OK);
-    EXPECT_EQ(dtm_.dtm->Environment(u"DEVICE_1", frame_.get(), &ok), S_OK);
-    EXPECT_EQ(dtm_.dtm->InitNew(krn::test::DeviceTypeText(std::u16string(identity.model),
-                                                          std::u16string(identity.deviceDate)),
-                                &ok),
-              S_OK);
-    EXPECT_EQ(dtm_.dtm->Config(u"", &ok), S_OK);
-    core_->BusInformation().SetBusAddress(kAddress);
-    EXPECT_TRUE(control_->RegisterWith(*dtm_.services));
-  }
-
-  ~DeviceReleasedMidWork() override {
-    bus_.ReleaseHang(kAddress);  // whatever a failed test left waiting goes on, so the drop can end
-    dtm_ = {};
-    PumpApartment();
-  }
+  DeviceReleasedMidWork() : DeviceOnChannel(Device()) {}
 
   static const DeviceCase& Device() { return std::get<0>(GetParam()); }
   static const WorkUnderWay& Doing() { return std::get<1>(GetParam()); }
   static const ReleaseOrder& Order() { return std::get<2>(GetParam()); }
-
-  void Connect() {
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    ASSERT_EQ(dtm_.dtm->SetCommunication(channel_.get(), &ok), S_OK);
-    ASSERT_NE(ok, VARIANT_FALSE);
-    ASSERT_TRUE(krn::test::WaitUntil([&] { return core_->GetStateText() == u"Connected"; }, 10s));
-  }
 
   // The work asked for, its first access held on the bus.
   void StartWork() {
@@ -134,15 +103,6 @@ class DeviceReleasedMidWork : public testing::TestWithParam<Scenario> {
       if (entry.level <= atMost) entries.push_back(std::move(entry));
     return entries;
   }
-
-  timing::ManualClock clock_;
-  sim::CSimulatedBus bus_;
-  com::ComPtr<sim::CSimulatedChannel> channel_;
-  com::ComPtr<krn::test::RecordingFrame> frame_{new krn::test::RecordingFrame()};
-  com::ComPtr<krn::test::RecordingControl> control_{
-      new krn::test::RecordingControl("control", true, frame_->SharedLog())};
-  family::test::AnyDtm dtm_;
-  CDeviceDtmCore* core_ = nullptr;
 };
 
 std::string DescribeScenario(const testing::TestParamInfo<Scenario>& info) {
@@ -156,7 +116,8 @@ TEST_P(DeviceReleasedMidWork, WhatStillRunsEndsQuietlyAndTheProcessGoesOn) {
   StartWork();
   const std::size_t seenAtRelease = LetGo();
   bus_.ReleaseHang(kAddress);
-  dtm_ = {};  // the frame's reference, the last: the worker and the shutdown end before the object goes
+  dtm_ = {};  // the frame's reference, the last: what still runs ends the object on its own thread
+  family::WaitForClosingThreads();
 
   for (const LogEntry& entry : Logged(LOG_LEVEL_WARNING))
     ADD_FAILURE() << "logged as a fault: " << Narrow(entry.text) << " (" << Narrow(entry.detail) << ")";
@@ -174,6 +135,25 @@ TEST_P(DeviceReleasedMidWork, WhatStillRunsEndsQuietlyAndTheProcessGoesOn) {
   EXPECT_EQ(cutShort,
             std::vector<std::u16string>{std::u16string(Doing().command) +
                                         u" ended after the frame released the DTM; nothing was reported"});
+}
+
+// The frame's calls and its last release return at once while the device's access is still held:
+// the wait ends on the DTM's own thread, which keeps the DTM until then, and whatever the order, the
+// device connection is closed behind the frame, also when it let the DTM go with the communication
+// still set.
+TEST_P(DeviceReleasedMidWork, TheLastReleaseReturnsAtOnceAndTheConnectionClosesBehindIt) {
+  ASSERT_TRUE(dtm_);
+  Connect();
+  StartWork();
+  ASSERT_EQ(channel_->ConnectionCount(), 1u);
+  EXPECT_LT(TimeFrameCall([&] { MakeReleaseCalls(*dtm_.dtm, Order()); }), kFrameCallLimit);
+  EXPECT_TRUE(core_->IsTerminated());
+  EXPECT_LT(TimeFrameCall([&] { dtm_ = {}; }), kFrameCallLimit);
+  bus_.ReleaseHang(kAddress);
+  family::WaitForClosingThreads();
+  EXPECT_EQ(channel_->ConnectionCount(), 0u) << "the device connection was left open";
+  for (const LogEntry& entry : Logged(LOG_LEVEL_WARNING))
+    ADD_FAILURE() << "logged as a fault: " << Narrow(entry.text) << " (" << Narrow(entry.detail) << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, DeviceReleasedMidWork,
