@@ -45,14 +45,20 @@ TEST(DtmframeTransferOutcome, ATransferEndedWhileItsCommunicationIsReleasedHasTh
     const Ran reference = RunInProcess({work, "2", "--project", unbounded, "--quiet", "--log", log});
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
 
-    // 120 accesses take about 1.15 s on the PA segment: the 1000 ms pass in the middle of them.
+    // 120 accesses take about 1.15 s of bus time on the PA segment, so the 1000 ms pass in the middle
+    // of them. The clock runs at a fifth of real time: the work between the bus waits, slow in a
+    // sanitizer build on a loaded machine, then costs little of the second 1000 ms, which the rest of
+    // the transfer must fit in.
     const std::string bounded = project("bounded.xml");
     Ran ran;
     timing::ManualClock clock;
-    krn::test::RunWhileAdvancing(clock, std::chrono::milliseconds(5), [&] {
-      ran = RunInProcess(
-          {work, "2", "--project", bounded, "--segment", "pa", "--timeout", "1000", "--log", log});
-    });
+    krn::test::RunWhileAdvancing(
+        clock, std::chrono::milliseconds(1),
+        [&] {
+          ran = RunInProcess(
+              {work, "2", "--project", bounded, "--segment", "pa", "--timeout", "1000", "--log", log});
+        },
+        std::chrono::milliseconds(5));
     EXPECT_EQ(ran.exitCode, 0) << ran.out << ran.err;
     EXPECT_TRUE(Has(ran.err, "no end of the " + work + " within 1000 ms; releasing its communication"))
         << ran.err;

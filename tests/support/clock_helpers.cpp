@@ -18,14 +18,15 @@ bool AdvanceUntil(timing::ManualClock& clock, const std::function<bool()>& done,
   return true;
 }
 
-void RunWhileAdvancing(timing::ManualClock& clock, timing::Duration step, const std::function<void()>& body) {
+void RunWhileAdvancing(timing::ManualClock& clock, timing::Duration step, const std::function<void()>& body,
+                       std::chrono::milliseconds pause) {
   std::atomic<bool> finished{false};
   std::thread runner([&] {
     body();
     finished = true;
   });
   EXPECT_TRUE(AdvanceUntil(
-      clock, [&] { return finished.load(); }, step))
+      clock, [&] { return finished.load(); }, step, pause, std::chrono::seconds(120)))
       << "the body did not end";
   runner.join();
 }

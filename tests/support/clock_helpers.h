@@ -17,7 +17,9 @@ bool AdvanceUntil(timing::ManualClock& clock, const std::function<bool()>& done,
                   std::chrono::milliseconds pause = std::chrono::milliseconds(2),
                   std::chrono::milliseconds realBound = std::chrono::seconds(30));
 
-// Runs `body` on a thread of its own while the clock advances by `step` (every 2 ms) until it returns.
-void RunWhileAdvancing(timing::ManualClock& clock, timing::Duration step, const std::function<void()>& body);
+// Runs `body` on a thread of its own while the clock advances by `step` (every `pause`) until it
+// returns.
+void RunWhileAdvancing(timing::ManualClock& clock, timing::Duration step, const std::function<void()>& body,
+                       std::chrono::milliseconds pause = std::chrono::milliseconds(2));
 
 }  // namespace krn::test
