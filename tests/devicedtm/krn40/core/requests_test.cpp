@@ -2,6 +2,7 @@
 // that lets queued commands run first. Reads 90 and 91, the offline save (92) and transfer requests
 // without the communication are in the family's every-device suite.
 #include "core_fixture.h"
+#include "devicedtm/family/closing_threads.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/ui_manager.h"
@@ -125,8 +126,9 @@ TEST_F(RequestTest, DestroyingAnInstanceWhoseWorkerStillRunsStopsTheWorkerFirst)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     bus_.ReleaseHang(kAddress);
   });
-  dtm_.reset();  // joins the worker, which finishes the queued reads against the bus first
+  dtm_.reset();  // the instance ends on a thread of its own, which finishes the queued reads first
   release.join();
+  family::WaitForClosingThreads();
   bus_.ClearInjection(kAddress);
   EXPECT_FALSE(bus_.AccessLog(kAddress).empty());
 }
