@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "devicedtm/family/closing_threads.h"
 #include "devicedtm/krn40/data_set.h"
 #include "devicedtm/krn40/support/krn40_instance.h"
 #include "dtmbase/apartment.h"
@@ -71,7 +70,6 @@ Krn40Instance::~Krn40Instance() {
   PumpApartment();
   dtm_.reset();
   PumpApartment();
-  family::WaitForClosingThreads();  // an instance let go mid-work ends on a thread of its own
 }
 
 std::vector<std::u16string> Krn40Instance::Values() {
