@@ -1,5 +1,6 @@
 #include "frame/app/online_work.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "com/registry.h"
@@ -110,6 +111,13 @@ void OnlineWork::OpenFromProject(const std::string& target) {
   try {
     checkWritable(context_.projectPath, "project file", projectRefusal_);
     checkWritable(DeviceValuesPath(context_.projectPath), "simulated devices file", devicesRefusal_);
+    // A new FILE.bus would take the project's permission bits and this user as its owner: beside a
+    // project this user may not write, it makes none.
+    std::error_code error;
+    if (devicesRefusal_.empty() && !projectRefusal_.empty() &&
+        !std::filesystem::exists(
+            std::filesystem::symlink_status(DeviceValuesPath(context_.projectPath), error)))
+      devicesRefusal_ = projectRefusal_;
     // The project is this command's alone from load to save.
     lock_ = LockProject(context_, context_.projectPath, !projectRefusal_.empty());
     stored_ = ReadProjectFile(context_.projectPath);

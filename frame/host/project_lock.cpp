@@ -53,8 +53,10 @@ int OpenLockFile(const std::string& lockPath, const std::string& projectPath) {
 // one in the folder (nor may write the project there, so a command of this user only reads it).
 bool NoLockFileCanBeMade(const std::string& lockPath) {
   const int error = errno;
-  return (error == EACCES || error == EPERM || error == EROFS) && access(lockPath.c_str(), F_OK) != 0 &&
-         errno == ENOENT;
+  const bool none = (error == EACCES || error == EPERM || error == EROFS) &&
+                    access(lockPath.c_str(), F_OK) != 0 && errno == ENOENT;
+  errno = error;  // for the message when it is not so
+  return none;
 }
 
 }  // namespace

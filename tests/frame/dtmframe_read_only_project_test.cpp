@@ -74,6 +74,16 @@ TEST(DtmframeReadOnlyProject, ARequestThatChangesNothingWorksOnAReadOnlyProjectW
   chmod(file.c_str(), 0444);
   chmod((file + ".bus").c_str(), 0444);
   RunArchiveCases(file, "it is read-only (mode 0444)", "");
+  // Beside a read-only project no devices file is made.
+  fs::remove(file + ".bus");
+  const ProgramRun run = RunDtmframe("request --project " + file + " 2 write 1 " + kTag);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(
+      Contains(run.out, "cannot write project file '" + file +
+                            "': it is read-only (mode 0444); nothing was changed (not kept: the values "
+                            "the work left on the simulated devices)"))
+      << run.out;
+  EXPECT_FALSE(fs::exists(file + ".bus"));
 }
 
 TEST(DtmframeReadOnlyProject, ARequestThatChangesNothingWorksInAFolderThisUserMayNotWrite) {
