@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -35,12 +34,12 @@ std::string AsidePath(const std::string& busPath, ino_t project) {
 
 // The inode number an aside name records; false for a name that is none.
 bool RecordedProject(const std::string& name, const std::string& prefix, ino_t& project) {
-  const std::string digits = name.substr(std::min(prefix.size(), name.size()));
-  if (!name.starts_with(prefix) || digits.empty() || digits.size() > 20 ||
-      !std::all_of(digits.begin(), digits.end(),
-                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-    return false;
-  project = static_cast<ino_t>(std::stoull(digits));
+  if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+  const char* end = name.data() + name.size();
+  std::uint64_t number = 0;
+  const auto [stop, error] = std::from_chars(name.data() + prefix.size(), end, number);
+  if (error != std::errc() || stop != end) return false;
+  project = static_cast<ino_t>(number);
   return true;
 }
 
