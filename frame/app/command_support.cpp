@@ -1,8 +1,8 @@
 #include "frame/app/command_support.h"
 
-#include <cerrno>
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <system_error>
 
 #include "com/registry.h"
 #include "com/text.h"
@@ -11,6 +11,7 @@
 #include "frame/host/frame_error.h"
 #include "frame/host/project_file.h"
 #include "frame/host/registration.h"
+#include "frame/host/replaced_devices.h"
 #include "xml/dom.h"
 
 namespace frame {
@@ -38,35 +39,45 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
   return host;
 }
 
-std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path) {
+std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path, bool readOnly) {
   const std::chrono::milliseconds wait = context.options.timeout;
-  return std::make_unique<ProjectLock>(path, wait, [&context, &path, wait] {
-    context.console.Note("project file '" + path + "' is in use by another command; waiting for it (up to " +
-                         std::to_string(wait.count()) + " ms)");
-  });
+  auto lock = std::make_unique<ProjectLock>(
+      path, wait,
+      [&context, &path, wait] {
+        context.console.Note("project file '" + path +
+                             "' is in use by another command; waiting for it (up to " +
+                             std::to_string(wait.count()) + " ms)");
+      },
+      readOnly);
+  if (lock->Holds())
+    for (const std::string& line : RecoverDevicesAside(path)) context.console.Line(line);
+  return lock;
 }
 
 ReplacedDevices::ReplacedDevices(CommandContext& context, const std::string& projectPath)
-    : context_(context), path_(DeviceValuesPath(projectPath)) {
+    : context_(context), project_(projectPath), path_(DeviceValuesPath(projectPath)) {
   try {
-    aside_ = MoveAside(path_, "simulated devices file");
+    aside_ = MoveDevicesAside(projectPath);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());
   }
 }
 
 ReplacedDevices::~ReplacedDevices() {
-  if (!aside_.empty() && std::rename(aside_.c_str(), path_.c_str()) != 0)
+  if (aside_.empty()) return;
+  if (const std::string failure = PutDevicesBack(project_, aside_); !failure.empty())
     context_.console.Error("dtmframe: cannot put back " + path_ +
-                           " (the simulated devices of the project) from " + aside_ + ": " +
-                           std::generic_category().message(errno));
+                           " (the simulated devices of the project) from " + aside_ + ": " + failure);
 }
 
 void ReplacedDevices::Forget() {
   if (aside_.empty()) return;
-  std::remove(aside_.c_str());
+  struct stat status {};
+  const bool link = lstat(aside_.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  std::remove(aside_.c_str());  // a symbolic link goes itself, what it points to stays
   aside_.clear();
-  context_.console.Line("removed " + path_ + ", the simulated devices of the project it replaced");
+  context_.console.Line("removed " + path_ + ", the simulated devices of the project it replaced" +
+                        (link ? " (a symbolic link; the file it points to is kept)" : ""));
 }
 
 com::ClassEntry RequireRegistered(const std::u16string& progId) {

@@ -21,11 +21,15 @@ void ReportRegistration(Console& console, const RegistrationResult& result);
 void PrepareRegistry(CommandContext& context);
 std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
 // Holds the project file for this command alone (see ProjectLock): a command that finds it held says
-// so and waits up to --timeout for it.
-std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path);
+// so and waits up to --timeout for it. Once held, devices a command cut short left aside are put back
+// (see RecoverDevicesAside), saying so. `readOnly`: the command writes nothing, and reads a project in
+// a folder where it can make no lock file without one.
+std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path,
+                                         bool readOnly = false);
 // A new project's devices start new. The simulated devices a replaced project kept (FILE.bus) are
 // moved aside before the new project is saved, so that no moment pairs the new project with them: they
-// come back when the save fails, and go once it is done.
+// come back when the save fails (or, when the command is cut short, with the next command), and go once
+// it is done.
 class ReplacedDevices {
  public:
   ReplacedDevices(CommandContext& context, const std::string& projectPath);
@@ -36,6 +40,7 @@ class ReplacedDevices {
 
  private:
   CommandContext& context_;
+  std::string project_;
   std::string path_;
   std::string aside_;  // where they wait; empty: there were none, or they are gone
 };

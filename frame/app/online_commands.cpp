@@ -142,7 +142,7 @@ int RunRequest(CommandContext& context, const std::string& target, bool write, c
                const std::vector<std::string>& attributes) {
   PrepareRegistry(context);
   DtmLogEcho logged(context.console);
-  OnlineWork work(context, target);
+  OnlineWork work(context, target, ProjectUse::MayOnlyRead);
   const bool online = work.WaitForConnect();
   std::vector<std::u16string> values;
   for (const std::string& attribute : attributes) values.push_back(com::FromUtf8(attribute));

@@ -1,5 +1,8 @@
 #include "frame/app/online_work.h"
 
+#include <filesystem>
+#include <functional>
+
 #include "com/registry.h"
 #include "com/text.h"
 #include "frame/app/command_support.h"
@@ -48,8 +51,8 @@ std::u16string FindProjectDtm(const Project& project, const std::string& target)
   throw UsageError("the tag '" + target + "' names several DTMs of the project; give its number: " + known);
 }
 
-OnlineWork::OnlineWork(CommandContext& context, const std::string& target)
-    : context_(context), host_(MakeHost(context)) {
+OnlineWork::OnlineWork(CommandContext& context, const std::string& target, ProjectUse use)
+    : context_(context), use_(use), host_(MakeHost(context)) {
   if (context.projectPath.empty())
     PlaceNew(target);
   else
@@ -95,12 +98,28 @@ void OnlineWork::OpenFromProject(const std::string& target) {
     throw UsageError(
         "--address does not go with --project: the DTM works at the bus address the project "
         "gives it");
+  // A save that cannot happen is found before the bus work; a command that may only read keeps why, for
+  // the moment it would have to write.
+  const auto checkWritable = [this](const std::string& path, const char* what, std::string& refusal) {
+    try {
+      CheckProjectWritable(path, what);
+    } catch (const NotWritableError& e) {
+      if (use_ == ProjectUse::Changes) throw;
+      refusal = e.what();
+    }
+  };
   try {
-    // A save that cannot happen is found before the bus work, and the project is this command's alone
-    // from load to save.
-    CheckProjectWritable(context_.projectPath);
-    CheckProjectWritable(DeviceValuesPath(context_.projectPath), "simulated devices file");
-    lock_ = LockProject(context_, context_.projectPath);
+    checkWritable(context_.projectPath, "project file", projectRefusal_);
+    checkWritable(DeviceValuesPath(context_.projectPath), "simulated devices file", devicesRefusal_);
+    // A new FILE.bus would take the project's permission bits and this user as its owner: beside a
+    // project this user may not write, it makes none.
+    std::error_code error;
+    if (devicesRefusal_.empty() && !projectRefusal_.empty() &&
+        !std::filesystem::exists(
+            std::filesystem::symlink_status(DeviceValuesPath(context_.projectPath), error)))
+      devicesRefusal_ = projectRefusal_;
+    // The project is this command's alone from load to save.
+    lock_ = LockProject(context_, context_.projectPath, !projectRefusal_.empty());
     stored_ = ReadProjectFile(context_.projectPath);
     devices_ = ReadStoredDevices(DeviceValuesPath(context_.projectPath));
     host_->SetStoredDevices(devices_);
@@ -151,9 +170,11 @@ bool OnlineWork::WaitForConnect() {
 void OnlineWork::KeepDevices() {
   StoredDevices now = host_->DeviceValues();
   if (now == devices_) return;
+  if (!devicesRefusal_.empty())
+    throw FrameError(devicesRefusal_ + " (not kept: the values the work left on the simulated devices)");
   const std::string path = DeviceValuesPath(context_.projectPath);
   try {
-    WriteStoredDevices(path, now);
+    WriteProjectDevices(context_.projectPath, now);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());
   }
@@ -175,6 +196,8 @@ void OnlineWork::SaveProject(bool succeeded) {
     context_.console.Line("project " + context_.projectPath +
                           " not saved: the work failed (the data set of " + changed + " changed meanwhile)");
   } else {
+    if (!projectRefusal_.empty())
+      throw FrameError(projectRefusal_ + " (not saved: the changed data set of " + changed + ")");
     host_->SaveProjectFile(context_.projectPath);
     context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed + ")");
   }
@@ -185,13 +208,16 @@ void OnlineWork::Finish(bool succeeded) {
   if (!context_.projectPath.empty()) {
     // The devices keep what the work did to them even when it failed, as real devices do; kept first,
     // so that a project that cannot be saved does not make them forget it.
-    std::string failure;
-    try {
-      KeepDevices();
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    SaveProject(succeeded);
+    std::string failure;  // each step's, so that one file that cannot be written hides no other
+    const auto attempt = [&failure](const std::function<void()>& step) {
+      try {
+        step();
+      } catch (const std::exception& e) {
+        failure += (failure.empty() ? "" : "; ") + std::string(e.what());
+      }
+    };
+    attempt([this] { KeepDevices(); });
+    attempt([this, succeeded] { SaveProject(succeeded); });
     lock_.reset();  // the next command may load it while these DTMs shut down
     if (!failure.empty()) throw FrameError(failure);
   } else {

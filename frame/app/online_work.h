@@ -17,11 +17,16 @@ inline constexpr long kReadOnlineState = 90;   // the state at once, then an emp
 inline constexpr long kReadOfflineView = 91;   // the offline data set at once
 inline constexpr long kWriteOfflineSave = 92;  // stored at once, no reply
 
+// What a command does to its project. A transfer is there to change a data set or a device: a project
+// it cannot save is refused before the bus work. A request may change nothing: it reads a project it
+// may not write, and fails only when it would have had to write it.
+enum class ProjectUse { Changes, MayOnlyRead };
+
 class OnlineWork {
  public:
   // Throws UsageError for a target that is no registered device DTM or not in the project, FrameError
   // when the work cannot start.
-  OnlineWork(CommandContext& context, const std::string& target);
+  OnlineWork(CommandContext& context, const std::string& target, ProjectUse use = ProjectUse::Changes);
   ~OnlineWork();
   OnlineWork(const OnlineWork&) = delete;
   OnlineWork& operator=(const OnlineWork&) = delete;
@@ -34,7 +39,8 @@ class OnlineWork {
   bool WaitForConnect();
   // Keeps the simulated devices' values beside the project when a device changed, saves the project
   // when the work succeeded and a data set differs from the stored one (a failed work writes no
-  // project), lets the project go and releases every DTM.
+  // project), lets the project go and releases every DTM. A file this command may not write and would
+  // have had to write fails it, naming the file and what is not kept.
   void Finish(bool succeeded);
 
  private:
@@ -46,6 +52,9 @@ class OnlineWork {
   void PlaceNew(const std::string& progId);
 
   CommandContext& context_;
+  ProjectUse use_;
+  std::string projectRefusal_;  // why the project file may not be written; empty: it may
+  std::string devicesRefusal_;  // the same for its FILE.bus
   std::unique_ptr<CFrameHost> host_;
   DtmInstance* instance_ = nullptr;
   std::unique_ptr<ProjectLock> lock_;  // held from load to save

@@ -1,6 +1,7 @@
 #include "frame/host/device_values_file.h"
 
 #include <algorithm>
+#include <set>
 
 #include "com/text.h"
 #include "frame/host/project_file.h"
@@ -57,7 +58,7 @@ class Reader {
   }
 
   void ReadDevice(const xml::Node& element, StoredDevices& devices) const {
-    const std::string where = "Device number " + std::to_string(devices.size() + 1);
+    const std::string where = "Device number " + std::to_string(listed_.size() + 1);
     const auto address = static_cast<std::uint8_t>(Number(element, u"busAddress", 126, where));
     const std::u16string library = element.GetAttribute(u"library").value_or(u"");
     const std::vector<std::u16string> known = SimulatedLibraries();
@@ -72,13 +73,17 @@ class Reader {
     sim::CSimulatedSlave slave = *SimulatedDeviceFor(library);
     for (const sim::SlaveValue& value : values)
       if (!slave.Restore(value)) Fail(device + " has no value at " + Describe(value));
-    if (!devices.emplace(DeviceKey{address, library}, std::move(values)).second)
-      Fail(device + " is listed twice");
+    if (!listed_.insert(DeviceKey{address, library}).second) Fail(device + " is listed twice");
+    // Kept as the devices give their values back (each once, in their order, none a new device has),
+    // so that a file written by hand is not taken for a changed device and rewritten.
+    if (std::vector<sim::SlaveValue> changed = ChangedValues(library, slave); !changed.empty())
+      devices.emplace(DeviceKey{address, library}, std::move(changed));
   }
 
  private:
   std::string fileName_;
   mutable std::size_t values_ = 0;
+  mutable std::set<DeviceKey> listed_;
 };
 
 }  // namespace
@@ -131,8 +136,13 @@ StoredDevices ReadStoredDevices(const std::string& path) {
   return StoredDevicesFromXml(ReadWholeFile(path, kWhat), path);
 }
 
-void WriteStoredDevices(const std::string& path, const StoredDevices& devices) {
-  WriteFileAtomically(path, StoredDevicesToXml(devices), kWhat);
+void WriteProjectDevices(const std::string& projectPath, const StoredDevices& devices) {
+  WriteFileAtomically(DeviceValuesPath(projectPath), StoredDevicesToXml(devices), kWhat,
+                      BesideProjectMode(projectPath));
+}
+
+bool HoldsStoredDevices(const std::string& path) {
+  return HoldsDocument(path, kRoot);
 }
 
 std::vector<sim::SlaveValue> ChangedValues(const std::u16string& library, const sim::CSimulatedSlave& slave) {

@@ -30,10 +30,16 @@ std::string DeviceValuesPath(const std::string& projectPath);
 std::string StoredDevicesToXml(const StoredDevices& devices);  // UTF-8
 // Checks everything: the root and version, each device's bus address and kind (one the simulator
 // has), and each value against a new device of that kind. Throws ProjectFileError naming the file.
+// Answers the values as ChangedValues gives them: a value listed twice counts once (the last), and
+// none equals a new device's.
 StoredDevices StoredDevicesFromXml(const std::string& utf8, const std::string& fileName);
 // No file: nothing is stored. Throws ProjectFileError.
 StoredDevices ReadStoredDevices(const std::string& path);
-void WriteStoredDevices(const std::string& path, const StoredDevices& devices);
+// Into the FILE.bus of the project (see WriteFileAtomically); a new one gets the project's permission
+// bits, as its lock file does.
+void WriteProjectDevices(const std::string& projectPath, const StoredDevices& devices);
+// Whether the file is a simulated devices file (its XML root element is one's), sound or not.
+bool HoldsStoredDevices(const std::string& path);
 
 // The values of `slave` that differ from a new device of the library's kind.
 std::vector<sim::SlaveValue> ChangedValues(const std::u16string& library, const sim::CSimulatedSlave& slave);

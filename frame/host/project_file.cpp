@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "frame/host/base64.h"
+#include "frame/host/replaced_devices.h"
 #include "frame/host/stored_xml.h"
 #include "xml/dom.h"
 
@@ -33,6 +34,7 @@ constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
 constexpr std::int64_t kMaxDataSetBytes = std::int64_t{64} * 1024 * 1024;
 constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kReadWriteBits = 0666;
 
 // Base64 in lines of 76 characters, so a project file stays readable and diffs well; the reader skips
 // the line breaks.
@@ -135,6 +137,12 @@ std::string ErrnoText() {
   return std::generic_category().message(errno);
 }
 
+// Whether a failed access or write says that this user may not write there (rather than that the
+// place is missing or broken).
+bool IsDenied(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
@@ -170,10 +178,13 @@ std::optional<struct stat> ExistingTarget(const std::string& path, const std::fi
   if ((status.st_mode & 0222) == 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    throw ProjectFileError(refused + "it is read-only (mode " + mode + "); nothing was changed");
+    throw NotWritableError(refused + "it is read-only (mode " + mode + "); nothing was changed");
   }
-  if (access(target.c_str(), W_OK) != 0)
-    throw ProjectFileError(refused + ErrnoText() + "; nothing was changed");
+  if (access(target.c_str(), W_OK) != 0) {
+    const std::string message = refused + ErrnoText() + "; nothing was changed";
+    if (IsDenied(errno)) throw NotWritableError(message);
+    throw ProjectFileError(message);
+  }
   return status;
 }
 
@@ -256,9 +267,12 @@ void CheckProjectWritable(const std::string& path, const char* what) {
   const std::filesystem::path target = FollowLinks(path);
   ExistingTarget(path, target, what);
   const std::string folder = FolderOf(target).string();
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-    throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': folder '" + folder +
-                           "': " + ErrnoText());
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    const std::string message =
+        std::string("cannot write ") + what + " '" + path + "': folder '" + folder + "': " + ErrnoText();
+    if (IsDenied(errno)) throw NotWritableError(message);
+    throw ProjectFileError(message);
+  }
 }
 
 void CheckNewProjectFile(const std::string& path, bool force) {
@@ -266,9 +280,11 @@ void CheckNewProjectFile(const std::string& path, bool force) {
   if (!force && std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error))
     throw ProjectFileError("project file '" + path + "' exists; --force replaces it");
   CheckProjectWritable(path);
+  CheckDevicesOfNewProject(path);
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content, const char* what) {
+void WriteFileAtomically(const std::string& path, const std::string& content, const char* what,
+                         unsigned newFileMode) {
   const std::filesystem::path target = FollowLinks(path);
   const std::optional<struct stat> existing = ExistingTarget(path, target, what);
   std::string temp = TemporaryPattern(target);
@@ -289,7 +305,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content, co
   if (failure.empty() && existing && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
     // Not ours to give: the file is the writer's from now on.
   }
-  const mode_t mode = existing ? existing->st_mode & 07777 : kNewFileMode;
+  const mode_t mode = existing ? existing->st_mode & 07777 : static_cast<mode_t>(newFileMode);
   if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, mode) != 0)) failure = ErrnoText();
   if (close(fd) != 0 && failure.empty()) failure = ErrnoText();
   if (failure.empty() && rename(temp.c_str(), target.c_str()) != 0) failure = ErrnoText();
@@ -315,26 +331,24 @@ void RemoveLeftoverSaves(const std::string& path) {
   }
 }
 
-std::string MoveAside(const std::string& path, const char* what) {
-  const std::filesystem::path target = FollowLinks(path);
-  if (access(target.c_str(), F_OK) != 0 && errno == ENOENT) return {};
-  std::string aside = TemporaryPattern(target);
-  const int fd = mkstemp(aside.data());
-  bool moved = false;
-  if (fd >= 0) {
-    close(fd);
-    moved = rename(target.c_str(), aside.c_str()) == 0;
-  }
-  if (!moved) {
-    const std::string why = ErrnoText();
-    if (fd >= 0) unlink(aside.c_str());
-    throw ProjectFileError(std::string("cannot move ") + what + " '" + path + "' aside: " + why);
-  }
-  SyncFolder(FolderOf(target));
-  return aside;
+void SyncFolderOf(const std::string& file) {
+  SyncFolder(FolderOf(file));
+}
+
+unsigned BesideProjectMode(const std::string& projectPath) {
+  struct stat project {};
+  return stat(FollowLinks(projectPath).c_str(), &project) == 0 ? project.st_mode & kReadWriteBits
+                                                               : kNewFileMode;
 }
 
 bool HoldsProject(const std::string& path) {
+  return HoldsDocument(path, kRoot);
+}
+
+bool HoldsDocument(const std::string& path, const char16_t* root) {
+  // A FIFO would be read until someone writes.
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   char head[256] = {};
   in.read(head, sizeof head);
@@ -342,10 +356,11 @@ bool HoldsProject(const std::string& path) {
   // Only a file that opens like XML is read whole: a log file (or anything else) is never loaded.
   const std::size_t first = start.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos || start[first] != '<') return false;
+  in.clear();  // a file shorter than the head ended the read
   in.seekg(0);
   const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   xml::Document document;
-  return document.LoadXmlUtf8(content) && document.DocumentElement().Name() == kRoot;
+  return document.LoadXmlUtf8(content) && document.DocumentElement().Name() == root;
 }
 
 void WriteProjectFile(const std::string& path, const Project& project) {

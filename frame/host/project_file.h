@@ -41,6 +41,12 @@ class ProjectFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// A file this command may not write, though it may read it: read-only by its mode, another user's,
+// or in a folder this user may not write (or on a read-only file system).
+class NotWritableError : public ProjectFileError {
+ public:
+  using ProjectFileError::ProjectFileError;
+};
 
 std::string ProjectToXml(const Project& project);  // UTF-8
 // Checks everything: well-formed XML, the root and version, every attribute, unique system tags,
@@ -49,6 +55,8 @@ Project ProjectFromXml(const std::string& utf8, const std::string& fileName);
 
 // Whether the file holds a project document (its root element is the project's), sound or not.
 bool HoldsProject(const std::string& path);
+// Whether the file is a regular file whose XML root element is `root`, sound or not.
+bool HoldsDocument(const std::string& path, const char16_t* root);
 
 // Writes the file atomically: a temporary file beside it is written and synced, then renamed over the
 // target and the folder synced, so the previous project stays whole when anything fails, a power cut
@@ -59,18 +67,22 @@ void WriteProjectFile(const std::string& path, const Project& project);
 Project ReadProjectFile(const std::string& path);
 
 // The bytes of `content` into `path` (or the file its links point to) by temporary file and rename.
-// The file keeps its mode, and its owner where the process may give it; a new file gets mode 0644.
+// The file keeps its mode, and its owner where the process may give it; a new file gets `newFileMode`.
 // Refused with nothing changed: a target that is not a regular file (a FIFO, a device), one that is
 // read-only and one with more than one name (hard links). Throws ProjectFileError; `what` names the file in
 // its messages.
 void WriteFileAtomically(const std::string& path, const std::string& content,
-                         const char* what = "project file");
+                         const char* what = "project file", unsigned newFileMode = 0644);
 // Removes what saves of `path` (or the file its links point to) that were cut short left beside it:
 // their hidden temporary files. Called holding the project's lock, so that no save is under way.
 void RemoveLeftoverSaves(const std::string& path);
-// Renames the file `path` names to a hidden temporary name beside it, as a save's (so that a leftover
-// goes as one does), and answers that name; empty when there is no file. Throws ProjectFileError.
-std::string MoveAside(const std::string& path, const char* what);
+// The permission bits of a file made beside the project (its lock file, its FILE.bus): the project's
+// read and write bits, whatever the umask, so that who may use the project may use them; 0644 while
+// there is no project.
+unsigned BesideProjectMode(const std::string& projectPath);
+
+// Makes the renames in the folder of `file` last a power cut (as far as the folder can be synced).
+void SyncFolderOf(const std::string& file);
 
 // The whole of a regular file; throws ProjectFileError naming it as `what` for anything else.
 std::string ReadWholeFile(const std::string& path, const char* what);
@@ -79,10 +91,13 @@ std::string ReadWholeFile(const std::string& path, const char* what);
 std::filesystem::path FollowLinks(const std::string& path);
 
 // Throws ProjectFileError naming the cause when a file could not be written to `path` (see
-// WriteFileAtomically): it is not a regular file, it is read-only, it has more than one name, or its
-// folder is missing or not writable. Checked before work whose result would be lost.
+// WriteFileAtomically): it is not a regular file, it has more than one name, or its folder is missing;
+// NotWritableError when it is read-only or this user may not write it or its folder. Checked before
+// work whose result would be lost.
 void CheckProjectWritable(const std::string& path, const char* what = "project file");
-// The same for a command that writes a new project: an existing file is replaced only with `force`.
+// The same for a command that writes a new project: an existing file is replaced only with `force`,
+// and the FILE.bus beside it only when it is the devices file of the project replaced (see
+// CheckDevicesOfNewProject).
 void CheckNewProjectFile(const std::string& path, bool force);
 
 }  // namespace frame

@@ -39,8 +39,7 @@ int OpenLockFile(const std::string& lockPath, const std::string& projectPath) {
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
   const int fd = open(lockPath.c_str(), kFlags);
   if (fd >= 0 || errno != ENOENT) return fd;
-  struct stat project {};
-  const mode_t mode = stat(FollowLinks(projectPath).c_str(), &project) == 0 ? project.st_mode & 0666 : 0644;
+  const auto mode = static_cast<mode_t>(BesideProjectMode(projectPath));
   const int made = open(lockPath.c_str(), kFlags | O_CREAT | O_EXCL, mode);
   if (made >= 0) {
     fchmod(made, mode);
@@ -50,6 +49,16 @@ int OpenLockFile(const std::string& lockPath, const std::string& projectPath) {
   return errno == EEXIST ? open(lockPath.c_str(), kFlags) : made;
 }
 
+// After OpenLockFile failed: whether that is because there is no lock file and this user may not make
+// one in the folder (nor may write the project there, so a command of this user only reads it).
+bool NoLockFileCanBeMade(const std::string& lockPath) {
+  const int error = errno;
+  const bool none = (error == EACCES || error == EPERM || error == EROFS) &&
+                    access(lockPath.c_str(), F_OK) != 0 && errno == ENOENT;
+  errno = error;  // for the message when it is not so
+  return none;
+}
+
 }  // namespace
 
 std::string ProjectLockPath(const std::string& projectPath) {
@@ -57,12 +66,13 @@ std::string ProjectLockPath(const std::string& projectPath) {
 }
 
 ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
-                         const std::function<void()>& waiting)
+                         const std::function<void()>& waiting, bool readOnly)
     : lockPath_(ProjectLockPath(projectPath)) {
   const auto deadline = timing::Now() + wait;
   bool told = false;
   for (;;) {
     fd_ = OpenLockFile(lockPath_, projectPath);
+    if (fd_ < 0 && readOnly && NoLockFileCanBeMade(lockPath_)) return;
     if (fd_ < 0)
       throw ProjectFileError("cannot lock project file '" + projectPath + "': '" + lockPath_ +
                              "': " + ErrnoText());
@@ -91,6 +101,7 @@ ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::millisecon
 }
 
 ProjectLock::~ProjectLock() {
+  if (fd_ < 0) return;  // held nothing
   // Removed while held: a waiter that opened it finds it gone (StillAt) and opens the next one.
   unlink(lockPath_.c_str());
   close(fd_);

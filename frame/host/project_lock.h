@@ -15,14 +15,16 @@ class ProjectLock {
   // Takes the lock, waiting up to `wait` for another holder; `waiting` runs once when the lock is
   // held by another. Once held, removes the temporary files that saves of the project and of its
   // FILE.bus cut short left. Throws ProjectFileError naming the project when the wait ends or the lock
-  // file cannot be made.
+  // file cannot be made. A command that writes nothing (`readOnly`) reads a project in a folder where
+  // this user can make no lock file without one: it then holds nothing (Holds), and removes nothing.
   ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
-              const std::function<void()>& waiting = {});
+              const std::function<void()>& waiting = {}, bool readOnly = false);
   ~ProjectLock();  // removes the lock file and lets the next holder in
   ProjectLock(const ProjectLock&) = delete;
   ProjectLock& operator=(const ProjectLock&) = delete;
 
   const std::string& LockPath() const { return lockPath_; }
+  bool Holds() const { return fd_ >= 0; }
 
  private:
   std::string lockPath_;

@@ -1,6 +1,8 @@
 // The simulated devices of a project keep their values between commands, in the file beside the
 // project; without a project each command starts with new devices.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,62 @@ TEST(DtmframeDeviceValues, ACorruptOrForeignDevicesFileIsRefusedWithItsCause) {
     if (!c.content.empty()) {
       EXPECT_EQ(ReadText(devices), c.content);
     }
+  }
+}
+
+TEST(DtmframeDeviceValues, ANewDevicesFileTakesTheProjectsPermissionBits) {
+  for (const unsigned mode : {0666u, 0640u, 0600u}) {
+    TempDirectory dir;
+    const std::string file = NewProject(dir);
+    chmod(file.c_str(), mode);
+    const ProgramRun run = RunDtmframe("request --project " + file + " 2 write 1 " + kTag, "umask 022;");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(ModeOf(file + ".bus"), mode);
+  }
+  // So another user who may write the project may change its devices.
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) return;
+  TempDirectory dir;
+  const std::string file = NewProject(dir);
+  chmod(dir.Path().c_str(), 0777);
+  chmod(file.c_str(), 0666);
+  ASSERT_EQ(RunDtmframe("request --project " + file + " 2 write 1 " + kTag, "umask 022;").exitCode, 0);
+  const std::string otherTag = std::string(kTag).replace(0, 2, "4C");
+  const ProgramRun other =
+      RunDtmframe("request --log " + dir.File("other.log") + " --project " + file + " 2 write 1 " + otherTag,
+                  "setpriv --reuid=65534 --regid=65534 --clear-groups");
+  EXPECT_EQ(other.exitCode, 0) << other.out;
+  EXPECT_TRUE(Contains(ReadText(file + ".bus"), otherTag));
+}
+
+TEST(DtmframeDeviceValues, ADevicesFileWrittenByHandIsNotRewrittenByARead) {
+  // A new KRN40's tag (slot 1, index 118), and a value its slot 6 index 21 has not.
+  const std::string newTag = "0176A2A3A4A5A6A7A8A9AAABACADAEAFB0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF";
+  const auto value = [](const std::string& slotIndex, const std::string& bytes) {
+    return "<Value " + slotIndex + " bytes='" + bytes + "'/>";
+  };
+  const std::string tagAt = "slot='1' index='118'", modeAt = "slot='6' index='21'";
+  const struct {
+    const char* name;
+    std::string values;
+    std::string tag;  // the tag the read shows
+  } cases[] = {
+      {"a value listed twice", value(tagAt, newTag) + value(tagAt, kTag), kTag},
+      {"values in another order", value(modeAt, "08") + value(tagAt, kTag), kTag},
+      {"a value a new device has", value(tagAt, newTag) + value(modeAt, "08"), newTag},
+      {"only values a new device has", value(tagAt, newTag), newTag},
+  };
+  TempDirectory dir;
+  const std::string file = NewProject(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string devices = "<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'>" +
+                                c.values + "</Device></DtmFrameDevices>";
+    std::ofstream(file + ".bus") << devices;
+    const ProgramRun run = RunDtmframe("request --project " + file + " 2 read 1");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(Contains(run.out, "<ControlData tag=\"PHYTag\" value=\"" + c.tag + "\"")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "kept the values")) << run.out;
+    EXPECT_EQ(ReadText(file + ".bus"), devices);
   }
 }
 

@@ -113,8 +113,9 @@ TEST(DtmframeSaveSafety, ASaveThatCannotHappenIsFoundBeforeTheBusWork) {
   ASSERT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
   chmod(file.c_str(), 0444);
   const std::string before = ReadText(file);
-  for (const char* command :
-       {"upload --project FILE 2", "download --project FILE 2", "request --project FILE 2 write 92 AA"}) {
+  // A transfer is there to change the project or its devices (a request, which may change nothing,
+  // reads a read-only project: DtmframeReadOnlyProject).
+  for (const char* command : {"upload --project FILE 2", "download --project FILE 2"}) {
     const std::string arguments = Replace(command, file) + " --trace";
     const ProgramRun run = RunDtmframe(arguments);
     EXPECT_EQ(run.exitCode, 1) << arguments << "\n" << run.out;

@@ -27,7 +27,7 @@ void SaveProject(DemoRun& run) {
         devices[{address, library}] = std::move(changed);
   if (devices.empty()) return;
   const std::string path = DeviceValuesPath(run.projectPath);
-  WriteStoredDevices(path, devices);
+  WriteProjectDevices(run.projectPath, devices);
   run.console().Line("kept the values of the simulated devices in " + path);
 }
 

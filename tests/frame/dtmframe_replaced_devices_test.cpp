@@ -1,0 +1,144 @@
+// A new project removes nothing beside it but the devices file of the project it replaces, never what
+// a symbolic link points to, and a replacement cut short leaves the old project its devices.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dtmframe_streams.h"
+#include "frame/host/project_file.h"
+#include "frame/host/replaced_devices.h"
+
+namespace frame {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kNotes[] = "the user's notes\n";
+
+// A project in `dir` whose device holds kTag, so that its FILE.bus exists.
+std::string ProjectWithTaggedDevice(const TempDirectory& dir, const std::string& name) {
+  const std::string file = dir.File(name);
+  EXPECT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  EXPECT_EQ(RunDtmframe("request --project " + file + " 2 write 1 " + kTag).exitCode, 0);
+  EXPECT_TRUE(Contains(ReadText(file + ".bus"), kTag));
+  return file;
+}
+
+TEST(DtmframeReplacedDevices, ANewProjectRemovesOnlyTheDevicesFileOfTheProjectItReplaces) {
+  const struct {
+    const char* name;
+    bool replaced;        // a project stands at FILE before the command
+    const char* bus;      // what stands at FILE.bus: "notes" (a link to them), "other" (a link to
+                          // another project's), "file" (a plain file of the user's)
+    const char* command;  // FILE: the project
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {"no project, a link to notes", false, "notes",
+       "project new FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1", 1,
+       "simulated devices file 'FILE.bus' is there without a project 'FILE' to replace"},
+      {"no project, a link to another's devices", false, "other",
+       "project new --force FILE KRN40DTM.DTMCore.1", 1,
+       "simulated devices file 'FILE.bus' is there without a project 'FILE' to replace"},
+      {"no project, a plain file", false, "file", "demo --project FILE", 1,
+       "simulated devices file 'FILE.bus' is there without a project 'FILE' to replace"},
+      {"replaced, a plain file", true, "file", "project new --force FILE KRN40DTM.DTMCore.1", 1,
+       "simulated devices file 'FILE.bus' holds no simulated devices, so it is left alone"},
+      {"replaced, a link to notes", true, "notes", "demo --force --project FILE", 1,
+       "simulated devices file 'FILE.bus' is a symbolic link to no simulated devices file, so it is left "
+       "alone"},
+      // The link goes, the devices it points to stay another project's.
+      {"replaced, a link to another's devices", true, "other", "project new --force FILE KRN40DTM.DTMCore.1",
+       0,
+       "removed FILE.bus, the simulated devices of the project it replaced (a symbolic link; the file it "
+       "points to is kept)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    const std::string other = ProjectWithTaggedDevice(dir, "other.xml");
+    const std::string otherDevices = ReadText(other + ".bus");
+    fs::create_directory(dir.File("keep"));
+    std::ofstream(dir.File("keep/notes.txt")) << kNotes;
+    const std::string file = dir.File("plant.xml");
+    if (c.replaced) {
+      ASSERT_EQ(RunDtmframe("project new " + file + " KRN40DTM.DTMCore.1").exitCode, 0);
+    }
+    const std::string project = ReadText(file);
+    const std::string bus = file + ".bus";
+    if (std::string(c.bus) == "file")
+      std::ofstream(bus) << kNotes;
+    else
+      fs::create_symlink(std::string(c.bus) == "notes" ? "keep/notes.txt" : "other.xml.bus", bus);
+
+    const std::string arguments = Replace(c.command, file);
+    const ProgramRun run = RunDtmframe(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << arguments << "\n" << run.out;
+    EXPECT_TRUE(Contains(run.out, Replace(c.said, file))) << run.out;
+    EXPECT_EQ(ReadText(dir.File("keep/notes.txt")), kNotes);
+    EXPECT_EQ(ReadText(other + ".bus"), otherDevices);
+    if (c.exitCode == 0) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(bus)));  // the new project's devices start new
+      EXPECT_FALSE(Contains(RunDtmframe("request --project " + file + " 1 read 1").out, kTag));
+    } else {
+      EXPECT_FALSE(Contains(run.out, "== step")) << run.out;
+      EXPECT_EQ(ReadText(file), project);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(bus)));
+      if (std::string(c.bus) == "file") {
+        EXPECT_EQ(ReadText(bus), kNotes);
+      }
+    }
+  }
+}
+
+TEST(DtmframeReplacedDevices, AReplacementCutShortLeavesTheOldProjectItsDevices) {
+  TempDirectory dir;
+  const std::string file = ProjectWithTaggedDevice(dir, "plant.xml");
+  const std::string project = ReadText(file), devices = ReadText(file + ".bus");
+  // Killed by the file-size limit (SIGXFSZ) while it writes the new project: after the devices file
+  // left its place, before the new project took the old one's.
+  const ProgramRun cut = RunDtmframe("--log " + dir.File("cut.log") + " project new --force " + file +
+                                         " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
+                                     "ulimit -c 0; ulimit -f 8; exec");
+  ASSERT_EQ(cut.exitCode, -1) << "not killed:\n" << cut.out;
+  EXPECT_EQ(ReadText(file), project);
+
+  const ProgramRun next = RunDtmframe("request --project " + file + " 2 read 1");
+  EXPECT_EQ(next.exitCode, 0) << next.out;
+  EXPECT_TRUE(Contains(next.out, "put back " + file + ".bus, the simulated devices of " + file)) << next.out;
+  EXPECT_TRUE(Contains(next.out, "<ControlData tag=\"PHYTag\" value=\"" + kTag + "\"")) << next.out;
+  EXPECT_EQ(ReadText(file + ".bus"), devices);
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "plant.xml" || name == "plant.xml.bus" || name == "cut.log") << name;
+  }
+}
+
+// What the next command does with devices left aside depends on which project is in place: the one
+// they belong to gets them back, a new one that took its place does not.
+TEST(ReplacedDevices, DevicesLeftAsideGoBackOnlyToTheProjectTheyBelongTo) {
+  for (const bool newProjectInPlace : {false, true}) {
+    SCOPED_TRACE(newProjectInPlace ? "the new project is in place" : "the old project is in place");
+    TempDirectory dir;
+    const std::string file = dir.File("p.xml");
+    WriteProjectFile(file, Project{});
+    std::ofstream(file + ".bus") << "<DtmFrameDevices version='1'/>\n";
+    const std::string aside = MoveDevicesAside(file);
+    ASSERT_FALSE(aside.empty());
+    ASSERT_FALSE(fs::exists(file + ".bus"));
+    if (newProjectInPlace) WriteProjectFile(file, Project{});
+
+    const std::vector<std::string> said = RecoverDevicesAside(file);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(Contains(said[0], newProjectInPlace ? "removed " + aside : "put back " + file + ".bus"))
+        << said[0];
+    EXPECT_EQ(fs::exists(file + ".bus"), !newProjectInPlace);
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(RecoverDevicesAside(file).empty());
+  }
+}
+
+}  // namespace
+}  // namespace frame
