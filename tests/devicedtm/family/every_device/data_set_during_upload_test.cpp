@@ -17,6 +17,7 @@
 #include "dtmbase/persistence/stored_data_set.h"
 #include "every_device/any_device.h"
 #include "support/device_dtm_helpers.h"
+#include "support/stream_acting_at.h"
 #include "xml/dom.h"
 
 namespace family::test {
@@ -30,21 +31,6 @@ std::u16string FlipBytes(const std::u16string& hex, std::uint8_t mask) {
   for (std::uint8_t& byte : bytes) byte ^= mask;
   return com::BytesToHex(bytes);
 }
-
-// A frame's stream that runs `pause` once, at its first write from byte `at` on: there the save has
-// read what it wrote so far and is about to read on.
-class SaveStreamPausingAt : public com::CMemoryStream {
- public:
-  SaveStreamPausingAt(std::uint64_t at, std::function<void()> pause) : m_at(at), m_pause(std::move(pause)) {}
-  HRESULT Write(const void* buffer, std::uint32_t size, std::uint32_t* written) override {
-    if (m_pause && position() >= m_at) std::exchange(m_pause, nullptr)();
-    return CMemoryStream::Write(buffer, size, written);
-  }
-
- private:
-  const std::uint64_t m_at;
-  std::function<void()> m_pause;
-};
 
 // What a stream holds of the data set: the variables' texts, the state and the marked names.
 struct StoredMoment {
@@ -192,7 +178,8 @@ TEST_P(DataSetDuringUpload, ASaveHoldsTheDataSetOfOneMomentAndKeepsWhatItDidNotW
     const std::uint64_t at = pause.row == 0 ? 0 : TextOffset(size, pause.row);
     StartHeldUpload(u"up");
     ++uploads;
-    auto stream = com::ComPtr<SaveStreamPausingAt>(new SaveStreamPausingAt(at, [&] { LetUploadStore(); }));
+    auto stream =
+        com::ComPtr<krn::test::StreamActingAt>(new krn::test::StreamActingAt(at, [&] { LetUploadStore(); }));
     ASSERT_EQ(dtm_.persist->Save(stream.get(), true), S_OK);
     WaitForUploadEnd(uploads);
 

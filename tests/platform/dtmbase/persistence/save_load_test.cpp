@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
 
+#include "support/stream_acting_at.h"
 #include "test_instance.h"
 
 namespace {
@@ -260,20 +260,6 @@ TEST(SaveLoad, SaveFailuresLeaveTheFlagsAndStillNotify) {
   EXPECT_EQ(instance.host.notifications, (std::vector<int>{4, 5}));
 }
 
-// A frame's stream that runs `change` once, at its first write from byte `at` on.
-class StreamChangingAt : public com::CMemoryStream {
- public:
-  StreamChangingAt(std::uint64_t at, std::function<void()> change) : at_(at), change_(std::move(change)) {}
-  HRESULT Write(const void* buffer, std::uint32_t size, std::uint32_t* written) override {
-    if (change_ && position() >= at_) std::exchange(change_, nullptr)();
-    return CMemoryStream::Write(buffer, size, written);
-  }
-
- private:
-  const std::uint64_t at_;
-  std::function<void()> change_;
-};
-
 // A change made while the frame's stream is written (here: as the last object's text goes out) is
 // not in that stream, so the save leaves it dirty; the next save writes it and cleans.
 TEST(SaveLoad, AChangeMadeWhileTheStreamIsWrittenStaysDirty) {
@@ -296,7 +282,8 @@ TEST(SaveLoad, AChangeMadeWhileTheStreamIsWrittenStaysDirty) {
     instance.InitNew();
     const Bytes before = instance.Save(false);
     const std::uint64_t lastText = before.size() - (4 + 2 * instance.variables[2]->GetValue().size());
-    com::ComPtr<StreamChangingAt> stream(new StreamChangingAt(lastText, [&] { c.change(instance); }));
+    com::ComPtr<krn::test::StreamActingAt> stream(
+        new krn::test::StreamActingAt(lastText, [&] { c.change(instance); }));
     EXPECT_EQ(instance.manager.WriteToStream(*stream, true), S_OK);
     EXPECT_EQ(stream->bytes(), before) << "the data set as the save read it";
     EXPECT_TRUE(instance.manager.IsDirty());
