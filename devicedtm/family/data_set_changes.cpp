@@ -81,11 +81,13 @@ void DataSetChanges::TakeFromDevice(const std::vector<std::optional<std::u16stri
   for (std::size_t row = 0; row < m_dataSet.table.size(); ++row) {
     const bool kept = m_upload.uploadRuns && row < m_upload.rows.size() && m_upload.rows[row];
     const std::optional<std::u16string> text = row < texts.size() ? texts[row] : std::nullopt;
-    if (kept)
+    if (kept) {
+      // The user's change made while the upload ran stays; it may equal the device's value.
       marks[row] = text && m_dataSet.variables[row].GetValue() != *text;
-    else if (text)
-      m_dataSet.variables[row].SetValue(*text);
-    if (!kept) marks[row] = false;
+      continue;
+    }
+    if (text) m_dataSet.variables[row].SetValue(*text);
+    marks[row] = false;
   }
   WriteMarks(marks);
   SetTransferredState(marks);
