@@ -132,16 +132,16 @@ class DataSetDuringUpload : public EveryDevice {
     ASSERT_NE(result, VARIANT_FALSE);
     ASSERT_TRUE(bus_.WaitForHungAccesses(1, kPatience));
   }
-  // Lets the held upload go on and waits until it has stored what it read (its last report follows
-  // the store).
+  // Lets the held upload go on and waits until it has stored what it read (its reply to the
+  // controls follows the store).
   void LetUploadStore() {
-    const auto finals = [&] {
-      const auto reports = frame_->Reports();
-      return std::count_if(reports.begin(), reports.end(), [](const auto& r) { return r.percent == 100; });
+    const auto replies = [&] {
+      const auto updates = control_->Updates();
+      return std::count_if(updates.begin(), updates.end(), [](const Update& u) { return u.first == 9100; });
     };
-    const auto before = finals();
+    const auto before = replies();
     bus_.ReleaseHang(kAddress);
-    EXPECT_TRUE(WaitUntil([&] { return finals() > before; }, kPatience)) << "the upload never stored";
+    EXPECT_TRUE(WaitUntil([&] { return replies() > before; }, kPatience)) << "the upload never stored";
   }
   void WaitForUploadEnd(std::size_t count) {
     ASSERT_TRUE(
