@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "com/variant.h"
+#include "devicedtm/family/data_set_values.h"
+#include "dtmbase/persistence/data_set_state.h"
 
 namespace family {
 
@@ -10,7 +12,7 @@ std::vector<bool> DataSetChanges::ReadMarks() const {
   std::vector<bool> marks(m_dataSet.table.size(), false);
   std::u16string names;
   try {
-    names = m_repository.GetValue(kChangedVariablesKey).bstr().value_or(u"");
+    names = Repository().GetValue(kChangedVariablesKey).bstr().value_or(u"");
   } catch (...) {
     return marks;  // nothing changed since the instance began, or a project from before the marks
   }
@@ -31,33 +33,68 @@ void DataSetChanges::WriteMarks(const std::vector<bool>& marks) const {
   std::u16string names;
   for (std::size_t row = 0; row < marks.size(); ++row)
     if (marks[row]) names += (names.empty() ? u"" : u" ") + m_dataSet.table[row].name;
-  m_repository.SetValue(kChangedVariablesKey, com::Variant::Bstr(names));
+  Repository().SetValue(kChangedVariablesKey, com::Variant::Bstr(names));
 }
 
-bool DataSetChanges::Change(const std::vector<std::optional<std::u16string>>& texts) const {
-  std::lock_guard lock(m_lock);
+void DataSetChanges::SetTransferredState(const std::vector<bool>& marks) const {
+  m_persistence.SetIsModifiedInDevice(false);
+  const bool anyMarked = std::find(marks.begin(), marks.end(), true) != marks.end();
+  m_persistence.SetDataSetState(anyMarked ? kDataSetValidModified : kDataSetAllDataLoaded);
+}
+
+bool DataSetChanges::Change(const std::vector<std::optional<std::u16string>>& offered,
+                            bool intoRepository) const {
+  const auto hold = m_persistence.HoldDataSet();
+  const OfferedValues texts = CheckOfferedValues(m_dataSet, offered);
   std::vector<bool> marks = ReadMarks();
   bool changed = false;
   for (std::size_t row = 0; row < marks.size() && row < texts.size(); ++row) {
-    if (!texts[row] || m_dataSet.variables[row].GetValue() == *texts[row]) continue;
+    if (!texts[row]) continue;
+    if (intoRepository) Repository().SetValue(m_dataSet.table[row].key, com::Variant::Bstr(*texts[row]));
+    if (m_dataSet.variables[row].GetValue() == *texts[row]) continue;
     m_dataSet.variables[row].SetValue(*texts[row]);
+    if (m_upload.uploadRuns) m_upload.rows[row] = true;
     // PVTypeTRD never reaches the device, so it cannot differ from it.
     marks[row] = m_dataSet.table[row].address.has_value();
     changed = changed || marks[row];
   }
   WriteMarks(marks);
+  if (changed) m_persistence.SetDataSetState(kDataSetValidModified);
   return changed;
 }
 
+void DataSetChanges::BeginUpload() const {
+  const auto hold = m_persistence.HoldDataSet();
+  m_upload.uploadRuns = true;
+  m_upload.rows.assign(m_dataSet.table.size(), false);
+}
+
+void DataSetChanges::EndUpload() const {
+  const auto hold = m_persistence.HoldDataSet();
+  m_upload.uploadRuns = false;
+  m_upload.rows.clear();
+}
+
 void DataSetChanges::TakeFromDevice(const std::vector<std::optional<std::u16string>>& texts) const {
-  std::lock_guard lock(m_lock);
-  for (std::size_t row = 0; row < m_dataSet.table.size() && row < texts.size(); ++row)
-    if (texts[row]) m_dataSet.variables[row].SetValue(*texts[row]);
-  WriteMarks(std::vector<bool>(m_dataSet.table.size(), false));
+  const auto hold = m_persistence.HoldDataSet();
+  std::vector<bool> marks = ReadMarks();
+  for (std::size_t row = 0; row < m_dataSet.table.size(); ++row) {
+    const bool kept = m_upload.uploadRuns && row < m_upload.rows.size() && m_upload.rows[row];
+    const std::optional<std::u16string> text = row < texts.size() ? texts[row] : std::nullopt;
+    if (kept) {
+      // The user's change made while the upload ran stays; it may equal the device's value.
+      marks[row] = text && m_dataSet.variables[row].GetValue() != *text;
+      continue;
+    }
+    if (text) m_dataSet.variables[row].SetValue(*text);
+    marks[row] = false;
+  }
+  WriteMarks(marks);
+  SetTransferredState(marks);
 }
 
 std::vector<std::u16string> DataSetChanges::Texts() const {
-  std::lock_guard lock(m_lock);
+  const auto hold = m_persistence.HoldDataSet();
   std::vector<std::u16string> texts;
   texts.reserve(m_dataSet.table.size());
   for (const CStringObject& variable : m_dataSet.variables) texts.push_back(variable.GetValue());
@@ -65,15 +102,16 @@ std::vector<std::u16string> DataSetChanges::Texts() const {
 }
 
 void DataSetChanges::DeviceHolds(const std::vector<std::u16string>& sent) const {
-  std::lock_guard lock(m_lock);
+  const auto hold = m_persistence.HoldDataSet();
   std::vector<bool> marks = ReadMarks();
   for (std::size_t row = 0; row < marks.size() && row < sent.size(); ++row)
     if (m_dataSet.variables[row].GetValue() == sent[row]) marks[row] = false;
   WriteMarks(marks);
+  SetTransferredState(marks);
 }
 
 std::vector<bool> DataSetChanges::Marks() const {
-  std::lock_guard lock(m_lock);
+  const auto hold = m_persistence.HoldDataSet();
   return ReadMarks();
 }
 

@@ -3,12 +3,12 @@
 // equal. The marks are kept in the data set's repository, so a saved project keeps them.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "devicedtm/family/data_set_exchange.h"
+#include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/persistence/repository.h"
 
 namespace family {
@@ -16,26 +16,42 @@ namespace family {
 // The repository key of the names of the marked variables, separated by blanks.
 inline constexpr char16_t kChangedVariablesKey[] = u"m_dtmVariables.changed";
 
-// A handle, cheap to copy, on what the instance owns. Values and marks change together under
-// `lock`, the one lock of the instance's data set, so a transfer never unmarks a variable an offline
-// change gave a text it did not see.
+// What an instance keeps of its offline changes besides the data set: while an upload runs, the rows
+// an offline change gave a text, which the upload's store then keeps. Guarded by the data set's hold.
+struct ChangesDuringUpload {
+  bool uploadRuns = false;
+  std::vector<bool> rows;  // one per table row
+};
+
+// A handle, cheap to copy, on what the instance owns. Values, marks and the data-set state change
+// together under the data set's hold (CPersistenceManager::HoldDataSet), so a transfer never unmarks
+// a variable an offline change gave a text it did not see, and a save never writes half a change.
 class DataSetChanges {
  public:
-  DataSetChanges(std::mutex& lock, const DataSetView& dataSet, IRepository& repository)
-      : m_lock(lock), m_dataSet(dataSet), m_repository(repository) {}
+  DataSetChanges(CPersistenceManager& persistence, const DataSetView& dataSet, ChangesDuringUpload& upload)
+      : m_persistence(persistence), m_dataSet(dataSet), m_upload(upload) {}
 
   const DataSetView& DataSet() const { return m_dataSet; }
-  IRepository& Repository() const { return m_repository; }
+  IRepository& Repository() const { return m_persistence.GetRepository(); }
 
-  // An offline change: `texts` holds one entry per table row (none: the row keeps its text). A
-  // device variable whose text changes is marked; true when one did.
-  bool Change(const std::vector<std::optional<std::u16string>>& texts) const;
-  // What the device gave: every variable takes its entry's text and none stays marked.
+  // An offline change: `offered` holds one entry per table row (none: the row keeps its text). Every
+  // value is checked first (data_set_values.h); an unusable one raises and stores nothing. A device
+  // variable whose text changes is marked and makes the data set modified; true when one did. With
+  // `intoRepository` (an import) each value taken is also kept under its variable's key.
+  bool Change(const std::vector<std::optional<std::u16string>>& offered, bool intoRepository = false) const;
+  // While an upload runs, from before its first read until it has ended, a row an offline change
+  // gives a text is the user's: the upload's store keeps it.
+  void BeginUpload() const;
+  void EndUpload() const;
+  // What the device gave: every variable takes its entry's text and none stays marked, but a row an
+  // offline change gave a text since the upload began keeps it, marked where it differs from the
+  // device's. The device is then no longer modified, and the data set holds all data unless a row
+  // stays marked.
   void TakeFromDevice(const std::vector<std::optional<std::u16string>>& texts) const;
   // The text of every variable as one step: what a download sends.
   std::vector<std::u16string> Texts() const;
   // The device now holds `sent` (one text per table row): a variable still holding its text is
-  // unmarked; one changed meanwhile stays marked.
+  // unmarked; one changed meanwhile stays marked, and the data set stays modified.
   void DeviceHolds(const std::vector<std::u16string>& sent) const;
 
   // The mark of every table row.
@@ -45,10 +61,24 @@ class DataSetChanges {
  private:
   std::vector<bool> ReadMarks() const;
   void WriteMarks(const std::vector<bool>& marks) const;
+  // After a transfer made the device and the data set equal but for the marked rows.
+  void SetTransferredState(const std::vector<bool>& marks) const;
 
-  std::mutex& m_lock;
+  CPersistenceManager& m_persistence;
   DataSetView m_dataSet;
-  IRepository& m_repository;
+  ChangesDuringUpload& m_upload;
+};
+
+// Keeps an upload's offline changes for the whole run of the upload, on every way out.
+class UploadRun {
+ public:
+  explicit UploadRun(const DataSetChanges& changes) : m_changes(changes) { m_changes.BeginUpload(); }
+  ~UploadRun() { m_changes.EndUpload(); }
+  UploadRun(const UploadRun&) = delete;
+  UploadRun& operator=(const UploadRun&) = delete;
+
+ private:
+  const DataSetChanges& m_changes;
 };
 
 }  // namespace family

@@ -32,7 +32,7 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   offered.reserve(dataSet.table.size());
   for (const auto& variable : dataSet.table)
     offered.push_back(ReadExportedVariable(document.GetDOM(), variable.name));
-  const OfferedValues values = CheckOfferedValues(dataSet, offered);
+  CheckOfferedValues(dataSet, offered);  // refused values are named before a refused bus address
   const std::u16string newTag = document.GetTag();
   // A document without bus information leaves the bus address as it is; one with an address the
   // connect command could not use is refused, or every later command would fail.
@@ -44,12 +44,12 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
     newBusInformation = taken.SaveToString();
   }
 
-  // The one step that parses comes first, so nothing is half applied should it fail.
+  // The values are checked again and stored as one step with the data set (an upload may have
+  // stored meanwhile); only a refused value can fail it, and then nothing is applied. What follows
+  // takes texts already parsed once.
+  changes.Change(offered, true);
   if (newBusInformation) busInformation.Parse(*newBusInformation);
   tag.SetValue(newTag);
-  changes.Change(values);
-  for (std::size_t row = 0; row < dataSet.table.size(); ++row)
-    if (values[row]) changes.Repository().SetValue(dataSet.table[row].key, com::Variant::Bstr(*values[row]));
 }
 
 std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified) {

@@ -229,8 +229,8 @@ class CDeviceDtmCore : public CDTMBase {
   family::BlockAccess m_oWriteAccess;
   CStringObject m_oTag;
   CStateText m_bstrStateText;
-  std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table
-  std::mutex m_dataSetLock;                         // a change of values and of their marks is one step
+  std::unique_ptr<CStringObject[]> m_dtmVariables;    // one per row of the data-set table
+  family::ChangesDuringUpload m_changesDuringUpload;  // guarded by the data set's hold
 
   std::mutex m_functionsLock;  // a state's functions document is chosen and set as one step
   // Guards what follows, and orders the worker's closing and opening with the state text.

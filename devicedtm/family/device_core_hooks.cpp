@@ -15,7 +15,6 @@
 #include "dtmbase/function_manager.h"
 #include "dtmbase/language_support.h"
 #include "dtmbase/logger.h"
-#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
@@ -129,7 +128,7 @@ bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
 }
 
 family::DataSetChanges CDeviceDtmCore::Changes() {
-  return {m_dataSetLock, DataSet(), GetPersistenceManager().GetRepository()};
+  return {GetPersistenceManager(), DataSet(), m_changesDuringUpload};
 }
 
 long CDeviceDtmCore::GetOfflineViewData() {
@@ -153,7 +152,7 @@ long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
   OfferedValues offered(m_identity.dataSet().size());
   for (std::size_t k = 1; k <= takes && k < offered.size(); ++k) offered[k] = request.Value(k);
   // A save that changes a value makes the data set differ from the device.
-  if (Changes().Change(CheckOfferedValues(DataSet(), offered))) SetDataSetState(kDataSetValidModified);
+  Changes().Change(offered);
   GetPersistenceManager().NotifyModified();
   return 0;
 }

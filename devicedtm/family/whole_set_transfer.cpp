@@ -143,6 +143,8 @@ void KeepModifiedState(const TransferTarget& target) {
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
                     const std::u16string& invokeId, std::span<const std::size_t> readOrder) {
   CDeviceDtmCore& core = target.core;
+  // An offline change made from here on is the user's: the store below keeps it.
+  const UploadRun run(target.changes);
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   bool lockGranted = false;

@@ -62,7 +62,8 @@ struct TransferTarget {
 // 9100, an empty value for a read that failed) and stores them only when every read succeeded; it
 // ends with the finished notice, the note that communication ended, the save request (after a
 // successful upload only) and the unlock, in this order. A successful upload leaves no variable
-// marked as differing from the device, unless an offline change came after its store.
+// marked as differing from the device, unless an offline change came after it began: the store
+// keeps that change, marked where it differs from the device's value.
 // A device that wants its parameters read in another order than the list's gives `readOrder`, the
 // row numbers in reading order (each row's progress then stands around its own read); the reply and
 // the stores keep the list's order.

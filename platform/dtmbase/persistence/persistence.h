@@ -12,6 +12,12 @@ class IPersistence {
   virtual std::u16string SaveToString() const = 0;
   virtual bool IsDirty() const = 0;
   virtual void ClearDirty() = 0;
+  // Clears the flag only while the object still gives `saved`, the text a save wrote: a value set
+  // after the save read it stays dirty. The default is one step for objects that change only under
+  // the data set's hold (CPersistenceManager::HoldDataSet) or on the save's own thread.
+  virtual void ClearDirtyIfSaved(const std::u16string& saved) {
+    if (SaveToString() == saved) ClearDirty();
+  }
 
   // Raises exactly when LoadFromString(text) would raise, and changes nothing. A load checks every
   // stored text first so that a stream it refuses leaves the data set untouched. The default suits

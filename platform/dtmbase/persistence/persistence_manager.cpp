@@ -67,6 +67,7 @@ void CPersistenceManager::SetDeviceType(const CDeviceType& deviceType) {
   CDeviceType copy = deviceType.Clone();
   std::lock_guard lock(mutex_);
   deviceType_ = std::move(copy);
+  ++changes_;
 }
 
 std::uint32_t CPersistenceManager::GetDataSetState() const {
@@ -78,7 +79,7 @@ void CPersistenceManager::SetDataSetState(std::uint32_t state) {
   std::lock_guard lock(mutex_);
   if (state == dataSetState_) return;
   dataSetState_ = state;
-  dirty_ = true;
+  MarkDirtyLocked();
   Report([&] { host_.OnDataSetStateChanged(state); });
 }
 
@@ -91,7 +92,7 @@ void CPersistenceManager::SetIsModifiedInDevice(bool modified) {
   std::lock_guard lock(mutex_);
   if (modified == modifiedInDevice_) return;
   modifiedInDevice_ = modified;
-  dirty_ = true;
+  MarkDirtyLocked();
   Report([&] { host_.OnModifiedInDeviceChanged(modified); });
 }
 
@@ -103,52 +104,68 @@ bool CPersistenceManager::IsDirty() const {
 
 void CPersistenceManager::SetDirty() {
   std::lock_guard lock(mutex_);
-  dirty_ = true;
+  MarkDirtyLocked();
 }
 
 // --- writing ---
 
-void CPersistenceManager::WriteFields(com::IStream& stream, bool clearDirty) {
+struct CPersistenceManager::SavedDataSet {
+  stored_data_set::Written fields;
+  bool wasDirty = false;
+  std::uint64_t changes = 0;  // of the manager's own fields
+  std::uint64_t repositoryStores = 0;
+};
+
+CPersistenceManager::SavedDataSet CPersistenceManager::ReadForSave() const {
+  std::lock_guard lock(mutex_);
   if (deviceType_.IsEmpty()) THROW_BASE_EXCEPTION(ERR_NOT_INITIALIZED, u"The data set has no device type");
-  com::StreamWriter writer(stream);
-  writer.WriteText(stored_data_set::kIdentifier);
-  writer.WriteU32(stored_data_set::kVersion);
-  writer.WriteU32(static_cast<std::uint32_t>(objects_.size()));
-  writer.WriteText(deviceType_.WriteToXML());
-  if (clearDirty) deviceType_.ClearDirty();
-  writer.WriteU32(dataSetState_);
-  writer.WriteU32(modifiedInDevice_ ? 1 : 0);
-  const auto entries = repository_.Entries();
-  writer.WriteU32(static_cast<std::uint32_t>(entries.size()));
-  for (const auto& [key, value] : entries) {
-    writer.WriteText(key);
-    writer.WriteVariant(value);
+  SavedDataSet saved;
+  saved.wasDirty = IsDirty();
+  saved.changes = changes_;
+  saved.fields.deviceType = deviceType_.WriteToXML();
+  saved.fields.dataSetState = dataSetState_;
+  saved.fields.modifiedInDevice = modifiedInDevice_;
+  saved.fields.entries = repository_.Entries(saved.repositoryStores);
+  saved.fields.texts.reserve(objects_.size());
+  for (const IPersistence* object : objects_) saved.fields.texts.push_back(object->SaveToString());
+  return saved;
+}
+
+void CPersistenceManager::ClearSaved(const SavedDataSet& saved) {
+  std::lock_guard lock(mutex_);
+  if (changes_ == saved.changes) {
+    deviceType_.ClearDirty();
+    dirty_ = false;
   }
-  if (clearDirty) repository_.ClearDirty();
-  for (IPersistence* object : objects_) {
-    writer.WriteText(object->SaveToString());
-    if (clearDirty) object->ClearDirty();
-  }
+  repository_.ClearDirtyUnlessStoredSince(saved.repositoryStores);
+  for (std::size_t i = 0; i < saved.fields.texts.size() && i < objects_.size(); ++i)
+    objects_[i]->ClearDirtyIfSaved(saved.fields.texts[i]);
+}
+
+void CPersistenceManager::MarkDirtyLocked() {
+  dirty_ = true;
+  ++changes_;
 }
 
 HRESULT CPersistenceManager::WriteToStream(com::IStream& stream, bool clearDirty) {
-  std::unique_lock lock(mutex_);
   if (!CheckState(kSaveStates, u"CDTMBase::_Save")) return E_FAIL;
-  const bool wasDirty = IsDirty();
   CallNotification(kNotifySaveStarting);
   HRESULT result = S_OK;
   bool changed = false;
   try {
-    WriteFields(stream, clearDirty);
+    // The data set is read as one step and written after it: a store never waits for the frame's
+    // stream, and a failed write leaves every flag set.
+    const SavedDataSet saved = ReadForSave();
+    com::StreamWriter writer(stream);
+    stored_data_set::Write(writer, saved.fields);
     if (clearDirty) {
-      dirty_ = false;
-      changed = wasDirty;
+      ClearSaved(saved);
+      changed = saved.wasDirty;
     }
   } catch (...) {
     host_.LogError(u"CDTMBase::_Save: " + DescribeCurrentException());
     result = E_FAIL;
   }
-  lock.unlock();
   // The frame hears of the stored change outside the data-set lock: it may well read the data set.
   if (changed) Report([&] { host_.SignalParameterChanged(); });
   CallNotification(kNotifySaveFinished);
@@ -158,10 +175,11 @@ HRESULT CPersistenceManager::WriteToStream(com::IStream& stream, bool clearDirty
 HRESULT CPersistenceManager::CalculatePersistSize(std::uint64_t* size) {
   if (!size) return E_POINTER;
   *size = 0;
-  std::lock_guard lock(mutex_);
   try {
+    const SavedDataSet saved = ReadForSave();
     com::ComPtr<com::CMemoryStream> memory(new com::CMemoryStream());
-    WriteFields(*memory, false);
+    com::StreamWriter writer(*memory);
+    stored_data_set::Write(writer, saved.fields);
     *size = memory->bytes().size() & 0xFFFFFFFFu;
     return S_OK;
   } catch (...) {
@@ -198,6 +216,7 @@ void CPersistenceManager::Load(com::IStream& stream) {
   if (newDataSet) {
     host_.InitNew(stored.deviceType);
     deviceType_ = stored.deviceType;
+    ++changes_;
   }
 
   // Objects are matched by position; texts beyond the registered objects are not taken.
@@ -221,6 +240,7 @@ void CPersistenceManager::Load(com::IStream& stream) {
   // A new data set read whole is clean; one read over an existing data set differs from what the
   // frame stored last.
   dirty_ = !newDataSet;
+  ++changes_;
 }
 
 HRESULT CPersistenceManager::ReadFromStream(com::IStream& stream) {

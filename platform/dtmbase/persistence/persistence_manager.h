@@ -1,6 +1,11 @@
 // CPersistenceManager: the data set of one DTM instance (device type, data-set state, modified-in-
 // device flag, repository and registered objects), its stored stream, its dirty state and its
 // data-set lock with the frame.
+//
+// The data set's hold (HoldDataSet) makes a change of several parts one step for a save: a save reads
+// every field under it, writes to the frame's stream after it, and then clears only the flags of what
+// it wrote and what has not changed since. So a stream holds the data set of one moment, and a value
+// stored while the frame's stream is written stays dirty.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +59,15 @@ class CPersistenceManager {
   // Sets the manager's own flag.
   void SetDirty();
 
+  // Holds the data set against a save's, a size's or a load's reading while the caller changes
+  // several of its parts (values, their marks, the data-set state) as one step. For in-memory work
+  // only: the holder calls no frame, waits for no device and takes not the data-set lock below
+  // (Lock, Unlock, NotifyModified), whose mutex comes first in the lock order.
+  std::unique_lock<std::recursive_mutex> HoldDataSet() const { return std::unique_lock(mutex_); }
+
   // The data-set lock, counted, taken from the frame on the first take. See the .cpp for the rules.
-  // Lock order: the lock protocol's mutex before the data set's, so the hooks that Load and Save
-  // call (init-new, state notification) must not take the data-set lock.
+  // Lock order: the lock protocol's mutex before the data set's, so the hooks that Load calls
+  // (init-new, state notification) must not take the data-set lock.
   bool Lock();
   bool Unlock();
   // Asks the frame to save when the data set is dirty, taking the lock around the request when it
@@ -67,8 +78,15 @@ class CPersistenceManager {
   bool IsLockHeld() const;
 
  private:
-  // Fields 1 to 9 of the stored stream; with clearDirty, each part's flag is cleared once written.
-  void WriteFields(com::IStream& stream, bool clearDirty);
+  // What a save writes, and what tells afterwards which flags still stand for it.
+  struct SavedDataSet;
+  // Fields 1 to 9 of the stored stream as they stand, read under the hold.
+  SavedDataSet ReadForSave() const;
+  // Under the hold: clears the flags of the parts `saved` holds as they still stand.
+  void ClearSaved(const SavedDataSet& saved);
+  // A change of the manager's own fields (device type, state, modified in device, its flag); with
+  // mutex_ held.
+  void MarkDirtyLocked();
   void Load(com::IStream& stream);
   void SetStartPosition(com::StreamReader& reader);
   template <std::size_t N>
@@ -87,6 +105,7 @@ class CPersistenceManager {
   std::uint32_t dataSetState_ = kDataSetDefault;
   bool modifiedInDevice_ = false;
   bool dirty_ = true;
+  std::uint64_t changes_ = 0;  // counts MarkDirtyLocked, so a save knows whether its flag still holds
 
   mutable std::recursive_mutex lockMutex_;  // the data-set lock protocol with the frame
   int lockCount_ = 0;

@@ -19,6 +19,7 @@ void CRepository::SetValue(const std::u16string& key, const com::Variant& value)
   std::lock_guard lock(mutex_);
   entries_.insert_or_assign(key, value);
   dirty_ = true;
+  ++stores_;
 }
 
 com::Variant CRepository::GetValue(const std::u16string& key) const {
@@ -38,6 +39,12 @@ std::vector<std::pair<std::u16string, com::Variant>> CRepository::Entries() cons
   return {entries_.begin(), entries_.end()};
 }
 
+std::vector<std::pair<std::u16string, com::Variant>> CRepository::Entries(std::uint64_t& stores) const {
+  std::lock_guard lock(mutex_);
+  stores = stores_;
+  return {entries_.begin(), entries_.end()};
+}
+
 std::size_t CRepository::Count() const {
   std::lock_guard lock(mutex_);
   return entries_.size();
@@ -51,4 +58,9 @@ bool CRepository::IsDirty() const {
 void CRepository::ClearDirty() {
   std::lock_guard lock(mutex_);
   dirty_ = false;
+}
+
+void CRepository::ClearDirtyUnlessStoredSince(std::uint64_t stores) {
+  std::lock_guard lock(mutex_);
+  if (stores_ == stores) dirty_ = false;
 }

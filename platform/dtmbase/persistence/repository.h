@@ -1,6 +1,7 @@
 // The key and value repository stored with the data set.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,13 +36,19 @@ class CRepository : public IRepository {
   bool Contains(const std::u16string& key) const;
   // The entries in key order.
   std::vector<std::pair<std::u16string, com::Variant>> Entries() const;
+  // The same, and in the same step the count of stores so far, which ClearDirtyUnlessStoredSince takes.
+  std::vector<std::pair<std::u16string, com::Variant>> Entries(std::uint64_t& stores) const;
   std::size_t Count() const;
 
   bool IsDirty() const;
   void ClearDirty();
+  // Clears the flag only when nothing was stored since Entries gave `stores`: what a save wrote is
+  // then all the repository holds.
+  void ClearDirtyUnlessStoredSince(std::uint64_t stores);
 
  private:
   mutable std::mutex mutex_;
   std::map<std::u16string, com::Variant, CodeUnitOrder> entries_;
   bool dirty_ = true;
+  std::uint64_t stores_ = 0;
 };

@@ -19,6 +19,21 @@ void CheckCount(com::StreamReader& reader, std::uint32_t count, std::uint64_t mi
 
 }  // namespace
 
+void Write(com::StreamWriter& writer, const Written& fields) {
+  writer.WriteText(kIdentifier);
+  writer.WriteU32(kVersion);
+  writer.WriteU32(static_cast<std::uint32_t>(fields.texts.size()));
+  writer.WriteText(fields.deviceType);
+  writer.WriteU32(fields.dataSetState);
+  writer.WriteU32(fields.modifiedInDevice ? 1 : 0);
+  writer.WriteU32(static_cast<std::uint32_t>(fields.entries.size()));
+  for (const auto& [key, value] : fields.entries) {
+    writer.WriteText(key);
+    writer.WriteVariant(value);
+  }
+  for (const std::u16string& text : fields.texts) writer.WriteText(text);
+}
+
 Contents ReadHead(com::StreamReader& reader) {
   Contents contents;
   const std::uint64_t start = reader.Position();

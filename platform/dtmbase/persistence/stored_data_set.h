@@ -1,5 +1,6 @@
-// The stored data-set stream: its identifier, and the fields read from a stream before any of them
-// is applied, so that a stream refused half way changes nothing.
+// The stored data-set stream: its identifier, the fields read from a stream before any of them is
+// applied, so that a stream refused half way changes nothing, and the fields a save writes, taken
+// from the data set as one step before the first byte goes to the frame's stream.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,17 @@ struct Contents {
   // Version 0 has no count: its texts run to the end of the stream. What stopped them early.
   std::exception_ptr textsCutShort;
 };
+
+// What a save writes, version 4: the device type as its XML text, then every field in stream order.
+struct Written {
+  std::u16string deviceType;
+  std::uint32_t dataSetState = 0;
+  bool modifiedInDevice = false;
+  std::vector<std::pair<std::u16string, com::Variant>> entries;  // in key order
+  std::vector<std::u16string> texts;                             // one per registered object
+};
+
+void Write(com::StreamWriter& writer, const Written& fields);
 
 // Header and device type (the device type loaded from its text; 526 when it is no device type).
 Contents ReadHead(com::StreamReader& reader);

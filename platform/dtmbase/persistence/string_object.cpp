@@ -51,3 +51,8 @@ void CStringObject::ClearDirty() {
   std::lock_guard lock(mutex_);
   dirty_ = false;
 }
+
+void CStringObject::ClearDirtyIfSaved(const std::u16string& saved) {
+  std::lock_guard lock(mutex_);
+  if (value_ == saved) dirty_ = false;
+}

@@ -26,6 +26,7 @@ class CStringObject : public IPersistence {
   std::u16string SaveToString() const override { return GetValue(); }
   bool IsDirty() const override;
   void ClearDirty() override;
+  void ClearDirtyIfSaved(const std::u16string& saved) override;
 
  private:
   mutable std::mutex mutex_;

@@ -2,6 +2,9 @@
 // state, hooks, state checks and the stream position.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "support/stream_acting_at.h"
 #include "test_instance.h"
 
 namespace {
@@ -255,6 +258,39 @@ TEST(SaveLoad, SaveFailuresLeaveTheFlagsAndStillNotify) {
   EXPECT_TRUE(instance.manager.Repository().IsDirty());
   EXPECT_EQ(instance.host.parameterChanged, 0);
   EXPECT_EQ(instance.host.notifications, (std::vector<int>{4, 5}));
+}
+
+// A change made while the frame's stream is written (here: as the last object's text goes out) is
+// not in that stream, so the save leaves it dirty; the next save writes it and cleans.
+TEST(SaveLoad, AChangeMadeWhileTheStreamIsWrittenStaysDirty) {
+  struct Case {
+    const char* name;
+    std::function<void(Instance&)> change;
+  };
+  const Case cases[] = {
+      {"last variable", [](Instance& i) { i.variables[2]->SetValue(u"0081"); }},
+      {"first variable", [](Instance& i) { i.variables[0]->SetValue(u"0001"); }},
+      {"bus information", [](Instance& i) { i.bus.SetBusAddress(4); }},
+      {"repository",
+       [](Instance& i) { i.manager.GetRepository().SetValue(u"Extra", com::Variant::Bstr(u"1")); }},
+      {"data-set state", [](Instance& i) { i.manager.SetDataSetState(3); }},
+      {"modified in device", [](Instance& i) { i.manager.SetIsModifiedInDevice(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Instance instance;
+    instance.InitNew();
+    const Bytes before = instance.Save(false);
+    const std::uint64_t lastText = before.size() - (4 + 2 * instance.variables[2]->GetValue().size());
+    com::ComPtr<krn::test::StreamActingAt> stream(
+        new krn::test::StreamActingAt(lastText, [&] { c.change(instance); }));
+    EXPECT_EQ(instance.manager.WriteToStream(*stream, true), S_OK);
+    EXPECT_EQ(stream->bytes(), before) << "the data set as the save read it";
+    EXPECT_TRUE(instance.manager.IsDirty());
+    const Bytes after = instance.Save(true);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(instance.manager.IsDirty());
+  }
 }
 
 TEST(SaveLoad, ExceptionsOfTheNotificationHookAreLoggedAndIgnored) {

@@ -1,0 +1,253 @@
+// The data set of every device while an upload runs. A frame's save writes the data set of one
+// moment, before the upload's store or after it, never a mix, and clears no flag of a value stored
+// while it wrote; an offline save (write 92) or an import made while the upload runs is kept, and
+// stays marked where it differs from the device.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com/stream.h"
+#include "com/text.h"
+#include "devicedtm/family/data_set_changes.h"
+#include "dtmbase/persistence/data_set_state.h"
+#include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/persistence/stored_data_set.h"
+#include "every_device/any_device.h"
+#include "support/device_dtm_helpers.h"
+#include "support/stream_acting_at.h"
+#include "xml/dom.h"
+
+namespace family::test {
+namespace {
+
+using krn::test::WaitUntil;
+
+// Every byte of a hex text XORed with `mask`: another value of the same length.
+std::u16string FlipBytes(const std::u16string& hex, std::uint8_t mask) {
+  com::Bytes bytes = com::HexToBytes(hex).value_or(com::Bytes{});
+  for (std::uint8_t& byte : bytes) byte ^= mask;
+  return com::BytesToHex(bytes);
+}
+
+// What a stream holds of the data set: the variables' texts, the state and the marked names.
+struct StoredMoment {
+  std::vector<std::u16string> texts;  // one per table row
+  std::uint32_t state = 0;
+  bool modifiedInDevice = false;
+  std::u16string marked;
+  bool operator==(const StoredMoment&) const = default;
+};
+
+void PrintTo(const StoredMoment& moment, std::ostream* out) {
+  *out << "state " << moment.state << ", marked '" << Narrow(moment.marked) << "', texts";
+  for (const std::u16string& text : moment.texts) *out << " " << Narrow(text);
+}
+
+class DataSetDuringUpload : public EveryDevice {
+ protected:
+  static constexpr std::chrono::seconds kPatience{60};  // reached only when the DTM is stuck
+
+  // The device with every parameter's bytes XORed with `mask` (0: as the profile has it).
+  void PlugDevice(std::uint8_t mask) {
+    sim::CSimulatedSlave slave = sim::CSimulatedSlave::FromProfile(GetParam().profile());
+    for (const sim::ProfileRow& row : GetParam().profile().rows)
+      slave.SetParameter(row.slot, row.index, *com::HexToBytes(FlipBytes(com::FromUtf8(row.initial), mask)),
+                         row.writable);
+    bus_.Plug(kAddress, std::move(slave));
+  }
+  // The texts the device holds, one per table row (PVTypeTRD: what the data set holds).
+  std::vector<std::u16string> DeviceTexts() {
+    std::vector<std::u16string> texts{Value(0)};
+    for (std::size_t row = 1; row < Table().size(); ++row) {
+      const Dpv1Address& address = *Table()[row].address;
+      texts.push_back(
+          com::BytesToHex(bus_.Value(kAddress, address.slot, address.index).value_or(com::Bytes{})));
+    }
+    return texts;
+  }
+  std::vector<std::u16string> Values() {
+    std::vector<std::u16string> values;
+    for (std::size_t row = 0; row < Table().size(); ++row) values.push_back(Value(row));
+    return values;
+  }
+  StoredMoment Held() {
+    const std::vector<bool> marks = Core().Changes().Marks();
+    std::u16string marked;
+    for (std::size_t row = 0; row < marks.size(); ++row)
+      if (marks[row]) marked += (marked.empty() ? u"" : u" ") + Table()[row].name;
+    CPersistenceManager& persistence = Core().GetPersistenceManager();
+    return {Values(), persistence.GetDataSetState(), persistence.IsModifiedInDevice(), marked};
+  }
+
+  // The moment a stream holds; the variables follow the tag and the bus information.
+  StoredMoment Stored(const std::vector<std::uint8_t>& bytes) {
+    auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream(bytes));
+    com::StreamReader reader(*stream);
+    stored_data_set::Contents contents = stored_data_set::ReadHead(reader);
+    stored_data_set::ReadRest(reader, contents);
+    StoredMoment moment{{}, contents.dataSetState, contents.modifiedInDevice, u""};
+    if (contents.texts.size() != Table().size() + 2) {
+      ADD_FAILURE() << contents.texts.size() << " objects stored";
+      return moment;
+    }
+    moment.texts.assign(contents.texts.begin() + 2, contents.texts.end());
+    for (const auto& [key, value] : contents.entries)
+      if (key == kChangedVariablesKey) moment.marked = value.bstr().value_or(u"");
+    return moment;
+  }
+  // Where the stored text of data-set row `row` begins in a stream of `size` bytes.
+  std::uint64_t TextOffset(std::uint64_t size, std::size_t row) {
+    for (std::size_t k = Table().size(); k-- > row;) size -= 4 + 2 * Value(k).size();
+    return size;
+  }
+
+  // An offline save that gives row 1 `text` and every other variable it takes its own.
+  HRESULT OfflineSave(const std::u16string& text) {
+    std::vector<std::u16string> values;
+    for (std::size_t row = 1; row <= Identity().offlineSaveValues; ++row) values.push_back(Value(row));
+    values[0] = text;
+    return Write(u"92", values);
+  }
+  // An import of what the DTM exports, with `text` for data-set row `row`; the frame's answer.
+  VARIANT_BOOL Import(std::size_t row, const std::u16string& text) {
+    std::u16string exported;
+    EXPECT_EQ(dtm_.parameters->GetParameters(u"", &exported), S_OK);
+    xml::Document document;
+    EXPECT_TRUE(document.LoadXml(exported));
+    document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[row].name + u"']//fdt:Display")
+        .SetAttribute(u"string", text);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    EXPECT_EQ(dtm_.parameters->SetParameters(u"", document.Xml(), &ok), S_OK);
+    return ok;
+  }
+
+  // Requests an upload whose first read the bus holds.
+  void StartHeldUpload(const std::u16string& invokeId) {
+    bus_.HangAccesses(kAddress);
+    VARIANT_BOOL result = VARIANT_FALSE;
+    ASSERT_EQ(dtm_.online->UploadRequest(invokeId, u"", &result), S_OK);
+    ASSERT_NE(result, VARIANT_FALSE);
+    ASSERT_TRUE(bus_.WaitForHungAccesses(1, kPatience));
+  }
+  // Lets the held upload go on and waits until it has stored what it read (its reply to the
+  // controls follows the store).
+  void LetUploadStore() {
+    const auto replies = [&] {
+      const auto updates = control_->Updates();
+      return std::count_if(updates.begin(), updates.end(), [](const Update& u) { return u.first == 9100; });
+    };
+    const auto before = replies();
+    bus_.ReleaseHang(kAddress);
+    EXPECT_TRUE(WaitUntil([&] { return replies() > before; }, kPatience)) << "the upload never stored";
+  }
+  void WaitForUploadEnd(std::size_t count) {
+    ASSERT_TRUE(
+        krn::test::WaitForTransferEnd(FrameLog(), "OnUploadFinished", count, GetParam().accessLock()));
+  }
+};
+
+// The frame saves (clearing the flags) while an upload stores values the device changed to; the
+// save's stream pauses at one place each time, where the upload stores. Before each upload an offline
+// save marks row 1, so the two moments differ in values, marks and state.
+TEST_P(DataSetDuringUpload, ASaveHoldsTheDataSetOfOneMomentAndKeepsWhatItDidNotWriteDirty) {
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  SaveProject();
+  struct Pause {
+    const char* where;
+    std::size_t row;  // the save pauses where this row's text begins; 0: at its first byte
+  };
+  const std::size_t last = Table().size() - 1;
+  const Pause pauses[] = {
+      {"first byte", 0}, {"first variable", 1}, {"last but one variable", last - 1}, {"last variable", last}};
+  std::size_t uploads = 1;
+  for (const Pause& pause : pauses) {
+    SCOPED_TRACE(pause.where);
+    PlugDevice(uploads % 2 == 1 ? 0x11 : 0);
+    ASSERT_EQ(OfflineSave(FlipBytes(Value(1), 0x22)), S_OK);
+    const StoredMoment before = Held();
+    ASSERT_EQ(before.state, kDataSetValidModified);
+    const StoredMoment after{DeviceTexts(), kDataSetAllDataLoaded, false, u""};
+    ASSERT_NE(before.texts, after.texts);
+
+    const std::uint64_t size = Snapshot().stream.size();
+    const std::uint64_t at = pause.row == 0 ? 0 : TextOffset(size, pause.row);
+    StartHeldUpload(u"up");
+    ++uploads;
+    auto stream =
+        com::ComPtr<krn::test::StreamActingAt>(new krn::test::StreamActingAt(at, [&] { LetUploadStore(); }));
+    ASSERT_EQ(dtm_.persist->Save(stream.get(), true), S_OK);
+    WaitForUploadEnd(uploads);
+
+    const StoredMoment stored = Stored(stream->bytes());
+    EXPECT_TRUE(stored == before || stored == after) << testing::PrintToString(stored);
+    EXPECT_EQ(Held(), after);
+    bool differs = false;
+    for (std::size_t row = 0; row < Table().size() && row < stored.texts.size(); ++row) {
+      if (Value(row) == stored.texts[row]) continue;
+      differs = true;
+      EXPECT_TRUE(Core().DataSetVariable(row).IsDirty())
+          << Narrow(Table()[row].name) << " stored after the save read it";
+    }
+    if (differs) {
+      EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
+    }
+  }
+}
+
+// While the upload's first read is held the frame imports, or the control saves offline, a new
+// value; the upload then stores the device's values around it. A change to the device's own value
+// is kept too, and then nothing differs from the device.
+TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfterItsStore) {
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  const std::size_t last = Table().size() - 1;
+  struct Change {
+    const char* name;
+    std::size_t row;
+    bool toDevicesValue;  // else a value that differs from both the data set's and the device's
+    bool import;          // else an offline save, which reaches row 1
+  };
+  const Change changes[] = {{"offline save", 1, false, false},
+                            {"import", last, false, true},
+                            {"offline save of the device's value", 1, true, false},
+                            {"import of the device's value", last, true, true}};
+  std::size_t uploads = 1;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    PlugDevice(uploads % 2 == 1 ? 0x11 : 0);
+    std::vector<std::u16string> expected = DeviceTexts();
+    const std::u16string text =
+        change.toDevicesValue ? expected[change.row] : FlipBytes(Value(change.row), 0x22);
+    expected[change.row] = text;
+    StartHeldUpload(u"up");
+    ++uploads;
+    if (change.import) {
+      EXPECT_NE(Import(change.row, text), VARIANT_FALSE);
+    } else {
+      EXPECT_EQ(OfflineSave(text), S_OK);
+    }
+    EXPECT_EQ(Value(change.row), text);
+    const std::size_t saves = FrameLog().Count("SaveRequest");
+    bus_.ReleaseHang(kAddress);
+    WaitForUploadEnd(uploads);
+
+    const std::u16string marked = change.toDevicesValue ? u"" : Table()[change.row].name;
+    const std::uint32_t state = change.toDevicesValue ? kDataSetAllDataLoaded : kDataSetValidModified;
+    EXPECT_EQ(Held(), (StoredMoment{expected, state, false, marked}));
+    EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
+    EXPECT_GT(FrameLog().Count("SaveRequest"), saves) << "the frame is asked to save what it holds";
+    SaveProject();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DataSetDuringUpload, testing::ValuesIn(FamilyDevices()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace family::test
