@@ -38,8 +38,14 @@ bool CCommunicationSession::HasOpened(const std::u16string& connection) const {
 }
 
 bool CCommunicationSession::SetState(DtmState state) {
-  std::lock_guard lock(stateLock_);
-  return current_ && dtm_.SetState(state);
+  bool moved = false;
+  {
+    std::lock_guard lock(stateLock_);
+    moved = current_ && dtm_.ChangeState(state, false, {});
+  }
+  // Told with the lock let go: an observer may reach the frame, which may set a communication.
+  dtm_.TellStateChanges();
+  return moved;
 }
 
 bool CCommunicationSession::Connect(const std::u16string& connection, const std::u16string& address) {
