@@ -163,6 +163,7 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
   ConnectionTexts texts;
   {
     std::lock_guard lock(mutex_);
+    if (aborted_) return {};  // the slave's connection is being let go
     if (server_ || !lost_) return server_;
     texts = texts_;
   }
@@ -178,22 +179,36 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
   return server_;
 }
 
+bool CQuillonCommunication::DisconnectHere() {
+  // A link whose server object a timeout dropped has nothing left to disconnect: it is not connected
+  // anew only to be disconnected, which would hold a release up on a driver that hangs.
+  com::ComPtr<IQuillonDriverServer> server;
+  {
+    std::lock_guard lock(mutex_);
+    server = server_;
+  }
+  if (!server) return false;
+  CallResult result;
+  return Call(
+      server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+}
+
 bool CQuillonCommunication::Disconnect() {
-  const bool ok = Await([this] {
-    // A link whose server object a timeout dropped has nothing left to disconnect: it is not
-    // connected anew only to be disconnected, which would hold a release up on a driver that hangs.
-    com::ComPtr<IQuillonDriverServer> server;
-    {
-      std::lock_guard lock(mutex_);
-      server = server_;
-    }
-    if (!server) return false;
-    CallResult result;
-    return Call(
-        server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
-  });
+  const bool ok = Await([this] { return DisconnectHere(); });
   ReleaseServer();
   return ok;
+}
+
+void CQuillonCommunication::Abort() {
+  {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+  }
+  thread_.Post({[this] {
+                  DisconnectHere();
+                  ReleaseServer();
+                },
+                [this] { Dropped(); }});
 }
 
 std::u16string CQuillonCommunication::AccessError(const com::ComPtr<IQuillonDriverServer>& server) {

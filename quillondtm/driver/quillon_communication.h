@@ -47,6 +47,9 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   // Calls the server's disconnect, then releases the server object; false without one (also when a
   // timeout dropped it).
   bool Disconnect();
+  // Disconnect without waiting: the operations queued fail without a call, then, after the call
+  // under way, the server object is disconnected and released. The link takes no server again.
+  void Abort();
   bool Read(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
   // The same without waiting: `done` gets the outcome on the link's thread, or false on the watch
@@ -98,12 +101,15 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   void Submit(std::function<bool(std::u16string& data)> body, Done done);
   // A call timed out: the server object is let go.
   void Dropped();
+  // Calls the server's disconnect on the link's thread; false without a server object.
+  bool DisconnectHere();
 
   mutable std::mutex mutex_;
   com::ComPtr<IQuillonDriverServer> server_;
   ConnectionTexts texts_;
   bool connected_ = false;  // the link's connect succeeded and no disconnect followed
   bool lost_ = false;       // a timeout dropped the server object of a connected link
+  bool aborted_ = false;    // no server call from now on, but the disconnect
   CCallThread thread_;      // last: it ends, running what is posted, before the rest goes
 };
 
