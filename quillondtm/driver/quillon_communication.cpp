@@ -29,6 +29,20 @@ bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server
     std::lock_guard lock(mutex_);
     limit = TimeLimit(texts_);
   }
+  // Out again when the call returns, on whichever thread: an abandoned one reaches no more than this.
+  struct Inside {
+    std::shared_ptr<InCall> inCall;
+    IQuillonDriverServer* server;
+    ~Inside() {
+      std::lock_guard lock(inCall->mutex);
+      inCall->servers.erase(inCall->servers.find(server));
+    }
+  };
+  {
+    std::lock_guard lock(inCall_->mutex);
+    inCall_->servers.insert(server.get());
+  }
+  const Inside inside{inCall_, server.get()};
   CCallThread::Call(
       [&] {
         try {
@@ -180,17 +194,28 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
 }
 
 bool CQuillonCommunication::DisconnectHere() {
-  // A link whose server object a timeout dropped has nothing left to disconnect: it is not connected
-  // anew only to be disconnected, which would hold a release up on a driver that hangs.
+  // A link whose server object a timeout dropped is not connected anew only to be disconnected, which
+  // would hold a release up on a driver that hangs; the dropped object, while its call still runs,
+  // holds the slave's connection and is disconnected.
   com::ComPtr<IQuillonDriverServer> server;
   {
     std::lock_guard lock(mutex_);
     server = server_;
   }
-  if (!server) return false;
-  CallResult result;
-  return Call(
-      server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+  std::vector<com::ComPtr<IQuillonDriverServer>> hung;
+  {
+    // Each is alive while listed: its call holds it until after taking it out.
+    std::lock_guard lock(inCall_->mutex);
+    for (IQuillonDriverServer* inside : inCall_->servers)
+      if (inside != server.get() && (hung.empty() || hung.back().get() != inside)) hung.emplace_back(inside);
+  }
+  const auto disconnect = [this](const com::ComPtr<IQuillonDriverServer>& object) {
+    CallResult result;
+    return Call(
+        object, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+  };
+  for (const auto& object : hung) disconnect(object);
+  return server && disconnect(server);
 }
 
 bool CQuillonCommunication::Disconnect() {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "com/object.h"
@@ -101,8 +102,18 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   void Submit(std::function<bool(std::u16string& data)> body, Done done);
   // A call timed out: the server object is let go.
   void Dropped();
-  // Calls the server's disconnect on the link's thread; false without a server object.
+  // Calls the disconnect of the server object held and of every one still inside a call abandoned
+  // at its time limit (the driver may serve a disconnect while a read hangs), so that no slave
+  // connection of the link outlives it; false without a server object held.
   bool DisconnectHere();
+
+  // The server objects inside a call, abandoned or not. Shared with the calls, so that one returning
+  // on its abandoned thread takes itself out without touching the link.
+  struct InCall {
+    std::mutex mutex;
+    std::multiset<IQuillonDriverServer*> servers;
+  };
+  const std::shared_ptr<InCall> inCall_ = std::make_shared<InCall>();
 
   mutable std::mutex mutex_;
   com::ComPtr<IQuillonDriverServer> server_;
