@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "com/registry.h"
 #include "com/text.h"
@@ -128,7 +129,7 @@ bool CQuillonCommunication::Start(const ConnectionTexts& texts, const ServerCall
     std::lock_guard lock(mutex_);
     texts_ = texts;
     server_.reset();
-    connected_ = lost_ = false;
+    connected_ = lost_ = closed_ = false;
   }
   const auto server = com::CreateInstance<IQuillonDriverServer>(kDriverServerClassId);
   if (!server) return false;  // the server is not called
@@ -200,6 +201,7 @@ bool CQuillonCommunication::DisconnectHere() {
   com::ComPtr<IQuillonDriverServer> server;
   {
     std::lock_guard lock(mutex_);
+    if (std::exchange(closed_, true)) return false;
     server = server_;
   }
   std::vector<com::ComPtr<IQuillonDriverServer>> hung;

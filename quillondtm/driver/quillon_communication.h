@@ -104,7 +104,8 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   void Dropped();
   // Calls the disconnect of the server object held and of every one still inside a call abandoned
   // at its time limit (the driver may serve a disconnect while a read hangs), so that no slave
-  // connection of the link outlives it; false without a server object held.
+  // connection of the link outlives it; false without a server object held. Once per connect: a
+  // disconnect after an Abort calls nothing again.
   bool DisconnectHere();
 
   // The server objects inside a call, abandoned or not. Shared with the calls, so that one returning
@@ -121,6 +122,7 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   bool connected_ = false;  // the link's connect succeeded and no disconnect followed
   bool lost_ = false;       // a timeout dropped the server object of a connected link
   bool aborted_ = false;    // no server call from now on, but the disconnect
+  bool closed_ = false;     // the disconnect ran
   CCallThread thread_;      // last: it ends, running what is posted, before the rest goes
 };
 
