@@ -6,7 +6,7 @@ namespace quillon {
 
 CCommunicationSession::CCommunicationSession(CDTMBase& dtm, ISimpleQuillonDriver& driver,
                                              std::recursive_mutex& stateLock)
-    : dtm_(dtm), driver_(driver), stateLock_(stateLock), jobs_(*this, dtm, *this) {}
+    : dtm_(dtm), driver_(driver), stateLock_(stateLock), jobs_(*this, *this, *this) {}
 
 CCommunicationSession::~CCommunicationSession() {
   jobs_.Stop();
@@ -37,9 +37,43 @@ bool CCommunicationSession::HasOpened(const std::u16string& connection) const {
   return opened_.contains(connection);
 }
 
-bool CCommunicationSession::SetState(DtmState state) {
+bool CCommunicationSession::IsCurrent() const {
   std::lock_guard lock(stateLock_);
-  return current_ && dtm_.SetState(state);
+  return current_;
+}
+
+// Each is decided under the state lock and told after it.
+void CCommunicationSession::SignalProgress(const std::u16string& title, short percent, bool show) {
+  if (IsCurrent()) dtm_.SignalProgress(title, percent, show);
+}
+void CCommunicationSession::SignalError(const std::u16string& text) {
+  if (IsCurrent()) dtm_.SignalError(text);
+}
+void CCommunicationSession::SignalUploadFinished(const std::u16string& invokeId, bool success) {
+  if (IsCurrent()) dtm_.SignalUploadFinished(invokeId, success);
+}
+void CCommunicationSession::SignalDownloadFinished(const std::u16string& invokeId, bool success) {
+  if (IsCurrent()) dtm_.SignalDownloadFinished(invokeId, success);
+}
+void CCommunicationSession::SignalFunctionChanged() {
+  if (IsCurrent()) dtm_.SignalFunctionChanged();
+}
+void CCommunicationSession::SignalFunctionFinished(const std::u16string& invokeId, bool success) {
+  if (IsCurrent()) dtm_.SignalFunctionFinished(invokeId, success);
+}
+void CCommunicationSession::SignalPreparedToReleaseCommunication() {
+  if (IsCurrent()) dtm_.SignalPreparedToReleaseCommunication();
+}
+
+bool CCommunicationSession::SetState(DtmState state) {
+  bool moved = false;
+  {
+    std::lock_guard lock(stateLock_);
+    moved = current_ && dtm_.ChangeState(state, false, {});
+  }
+  // Told with the lock let go: an observer may reach the frame, which may set a communication.
+  dtm_.TellStateChanges();
+  return moved;
 }
 
 bool CCommunicationSession::Connect(const std::u16string& connection, const std::u16string& address) {

@@ -15,12 +15,13 @@
 
 #include "dtmbase/connection.h"
 #include "dtmbase/dtm_base.h"
+#include "dtmbase/notification.h"
 #include "quillondtm/driver/simple_quillon_driver.h"
 #include "quillondtm/jobs/job_handler.h"
 
 namespace quillon {
 
-class CCommunicationSession final : public IDTMStatus, public ISimpleQuillonDriver {
+class CCommunicationSession final : public IDTMStatus, public IDTMNotification, public ISimpleQuillonDriver {
  public:
   // `stateLock` serialises the jobs' state changes with the start of a newer communication.
   CCommunicationSession(CDTMBase& dtm, ISimpleQuillonDriver& driver, std::recursive_mutex& stateLock);
@@ -35,8 +36,8 @@ class CCommunicationSession final : public IDTMStatus, public ISimpleQuillonDriv
   // A newer communication was set; from now on the DTM's state is not this one's to change. Call with
   // the state lock held.
   void Supersede() { current_ = false; }
-  // Whether this is the DTM's communication; call with the state lock held.
-  bool IsCurrent() const { return current_; }
+  // Whether this is the DTM's communication (a decision that holds while the state lock is held).
+  bool IsCurrent() const;
   // The connections its connects opened and no disconnect closed: their links are its own.
   std::set<std::u16string> OpenedLinks() const;
   // Their links are closed.
@@ -48,6 +49,16 @@ class CCommunicationSession final : public IDTMStatus, public ISimpleQuillonDriv
   DtmState GetState() override { return dtm_.GetState(); }
   com::ComPtr<fdt::IFdtCommunication> GetCommunication() override { return dtm_.GetCommunication(); }
   bool SetState(DtmState state) override;
+
+  // --- IDTMNotification: the DTM's, except that a superseded communication tells the frame nothing
+  // (its notes would fall between those of the newer one).
+  void SignalProgress(const std::u16string& title, short percent, bool show) override;
+  void SignalError(const std::u16string& text) override;
+  void SignalUploadFinished(const std::u16string& invokeId, bool success) override;
+  void SignalDownloadFinished(const std::u16string& invokeId, bool success) override;
+  void SignalFunctionChanged() override;
+  void SignalFunctionFinished(const std::u16string& invokeId, bool success) override;
+  void SignalPreparedToReleaseCommunication() override;
 
   // --- ISimpleQuillonDriver: the DTM's links, keeping count of the ones this communication opened.
   bool Connect(const std::u16string& connection, const std::u16string& address) override;
@@ -71,6 +82,8 @@ class CCommunicationSession final : public IDTMStatus, public ISimpleQuillonDriv
   bool LiveList(const std::u16string& address, std::u16string& list) override {
     return driver_.LiveList(address, list);
   }
+  // The link stays counted as this communication's: its release drops what is left of it.
+  void Abort(const std::u16string& connection) override { driver_.Abort(connection); }
 
  private:
   CDTMBase& dtm_;

@@ -105,10 +105,13 @@ void CDTMCoreImpl::ShutdownThread(CCommunicationSession& session) noexcept {
   try {
     // A DTM on the online road is CommunicationSet again. One the frame has moved on meanwhile (its
     // communication released, or set anew, or the DTM itself) keeps the state the frame gave it.
-    std::lock_guard state(m_jobHandler.StateLock());
-    if (session.IsCurrent())
-      SetStateFrom({DtmState::GoingOnline, DtmState::Online, DtmState::GoingOffline},
-                   DtmState::CommunicationSet, {});
+    {
+      std::lock_guard state(m_jobHandler.StateLock());
+      if (session.IsCurrent())
+        ChangeStateFrom({DtmState::GoingOnline, DtmState::Online, DtmState::GoingOffline},
+                        DtmState::CommunicationSet, {});
+    }
+    TellStateChanges();  // decided under the lock, told after it
   } catch (...) {
     LogCurrentException(SafeTag(this), KRN_HERE);
   }
@@ -118,14 +121,13 @@ void CDTMCoreImpl::EndShutdown(const std::shared_ptr<CCommunicationSession>& ses
   try {
     bool told = false;
     {
-      // Held while the frame is told, so that no newer communication can be set in between.
       std::lock_guard state(m_jobHandler.StateLock());
-      if (session->IsCurrent()) {
-        // Whatever failed, the frame hears that the release may go on, unless it has let the DTM go.
-        SignalPreparedToReleaseCommunication();
-        told = true;
-      }
+      told = session->IsCurrent();
     }
+    // Told with the lock let go: a frame that takes the notice on its own thread, while this one
+    // waits for it, may release and set the communication again there, which takes that lock.
+    // Whatever failed, the frame hears that the release may go on, unless it has let the DTM go.
+    if (told) SignalPreparedToReleaseCommunication();
     m_jobHandler.Ended(session);
     if (!told)
       Log(LOG_LEVEL_INFO, u"The release of the communication ended after a new communication was set");

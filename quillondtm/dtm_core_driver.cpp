@@ -69,6 +69,12 @@ bool CDTMCoreImpl::Disconnect(const std::u16string& connection) {
   return link && link->Disconnect();
 }
 
+void CDTMCoreImpl::Abort(const std::u16string& connection) {
+  // The link stays listed, holding nothing, until a connect or the release drops it: it is destroyed
+  // only by a thread that can wait for its own.
+  if (const auto link = FindLink(connection)) link->Abort();
+}
+
 bool CDTMCoreImpl::Read(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
                         std::u16string& data) {
   data.clear();

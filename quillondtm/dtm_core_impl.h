@@ -84,6 +84,7 @@ class CDTMCoreImpl : public CDTMBase,
   // --- ISimpleQuillonDriver (job handler's thread; the shutdown once the handler has stopped)
   bool Connect(const std::u16string& connection, const std::u16string& address) override;
   bool Disconnect(const std::u16string& connection) override;
+  void Abort(const std::u16string& connection) override;
   bool Read(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
             std::u16string& data) override;
   bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,

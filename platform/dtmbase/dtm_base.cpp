@@ -513,29 +513,56 @@ DtmState CDTMBase::GetState() {
 }
 
 bool CDTMBase::SetState(DtmState state, bool force, const std::u16string& detail) {
+  const bool moved = ChangeState(state, force, detail);
+  TellStateChanges();
+  return moved;
+}
+
+bool CDTMBase::SetStateFrom(std::initializer_list<DtmState> from, DtmState state,
+                            const std::u16string& detail) {
+  const bool moved = ChangeStateFrom(from, state, detail);
+  TellStateChanges();
+  return moved;
+}
+
+bool CDTMBase::ChangeState(DtmState state, bool force, const std::u16string& detail) {
   std::lock_guard lock(stateMutex_);
   const DtmState left = state_.load();
   if (left == state) return true;
   if (!force && !IsOnlineStep(left, state)) return false;
   state_.store(state);
-  tracker_.Notify(left, state, detail);
-  const auto impl = Impl();
-  if (impl && impl->IsLibraryNotificationRegistered(1)) {
-    try {
-      Callback_OnStateNotification(1);
-    } catch (...) {
-      LogCurrentException(SafeTag(this), KRN_HERE);
-    }
-  }
+  std::lock_guard changes(changesMutex_);
+  untold_.push_back({left, state, detail});
   return true;
 }
 
-bool CDTMBase::SetStateFrom(std::initializer_list<DtmState> from, DtmState state,
-                            const std::u16string& detail) {
+bool CDTMBase::ChangeStateFrom(std::initializer_list<DtmState> from, DtmState state,
+                               const std::u16string& detail) {
   std::lock_guard lock(stateMutex_);
   const DtmState now = state_.load();
   if (std::find(from.begin(), from.end(), now) == from.end()) return false;
-  return SetState(state, true, detail);
+  return ChangeState(state, true, detail);
+}
+
+void CDTMBase::TellStateChanges() noexcept {
+  std::unique_lock lock(changesMutex_);
+  // The thread already telling (perhaps this one, from an observer) tells of these changes too.
+  if (telling_) return;
+  telling_ = true;
+  while (!untold_.empty()) {
+    const StateChange change = std::move(untold_.front());
+    untold_.pop_front();
+    lock.unlock();
+    try {
+      tracker_.Notify(change.left, change.entered, change.detail);
+      const auto impl = Impl();
+      if (impl && impl->IsLibraryNotificationRegistered(1)) Callback_OnStateNotification(1);
+    } catch (...) {
+      LogCurrentException(SafeTag(this), KRN_HERE);
+    }
+    lock.lock();
+  }
+  telling_ = false;
 }
 
 void CDTMBase::VerifyCondition(DtmEntry condition) {

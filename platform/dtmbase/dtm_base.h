@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -140,12 +141,21 @@ class CDTMBase : public IDTMBaseCallback,
   DtmState GetState() override;
   // Moves to `state`. Without force only the steps of the online road are taken (CommunicationSet ->
   // GoingOnline -> Online -> GoingOffline -> CommunicationSet, GoingOnline -> CommunicationSet);
-  // answers whether the state is `state` afterwards. Observers hear of every change.
+  // answers whether the state is `state` afterwards. Observers hear of every change, in order and
+  // with no lock of the state held, as the call's last act (or, while another thread tells them of
+  // an earlier change, from that thread right after).
   bool SetState(DtmState state) override { return SetState(state, false, {}); }
   bool SetState(DtmState state, bool force, const std::u16string& detail);
   // Moves to `state` only from one of the states `from`, checked and moved as one step, so that a
   // frame's call changing the state meanwhile is never undone; answers whether it moved.
   bool SetStateFrom(std::initializer_list<DtmState> from, DtmState state, const std::u16string& detail);
+  // The same moves, whose observers are told only by TellStateChanges: a caller that decides under
+  // a lock of its own tells them after letting it go, since an observer may call the frame and the
+  // frame may call in again from another thread.
+  bool ChangeState(DtmState state, bool force, const std::u16string& detail);
+  bool ChangeStateFrom(std::initializer_list<DtmState> from, DtmState state, const std::u16string& detail);
+  // Tells the observers of every change not told yet, in order; call holding no lock.
+  void TellStateChanges() noexcept;
   // Raises CBaseException 525 naming the condition and the state when the state forbids it.
   void VerifyCondition(DtmEntry condition);
 
@@ -197,7 +207,16 @@ class CDTMBase : public IDTMBaseCallback,
   std::shared_ptr<CDTMBaseImpl> impl_;
   std::shared_ptr<CDTMBaseImpl> terminated_;  // the base part once terminated, kept to the end
   std::atomic<DtmState> state_{DtmState::Up};
-  std::recursive_mutex stateMutex_;  // serialises state changes so observers hear them in order
+  std::recursive_mutex stateMutex_;  // serialises state changes
+  // The changes observers have yet to hear of, queued in the order made; one thread tells at a time.
+  struct StateChange {
+    DtmState left;
+    DtmState entered;
+    std::u16string detail;
+  };
+  std::mutex changesMutex_;
+  std::deque<StateChange> untold_;
+  bool telling_ = false;
   CStateTracker tracker_;
   com::ComPtr<com::IUnknown> self_;  // the controlling IUnknown, from Initialize to the release
   CApartment apartment_ = CApartment::Current();

@@ -96,6 +96,10 @@ bool CJobHandlerBase::CancelScan(const std::u16string& invokeId) {
   return found;
 }
 
+bool CJobHandlerBase::AbortConnection(const std::u16string& communicationReference) {
+  return connections_.Remove(communicationReference);
+}
+
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the callback is by value for the overrides to keep.
 std::unique_ptr<IJob> CJobHandlerBase::CreateConnectJob(com::ComPtr<fdt::IFdtCommunicationEvents>,
                                                         const std::u16string&, const std::u16string&) {

@@ -54,6 +54,9 @@ class CJobHandlerBase : public IJobHandlerBase, public IJobEnvironment {
   bool ScanRequest(com::ComPtr<fdt::IDtmScanEvents> events, const std::u16string& invokeId,
                    const std::u16string& request) override;
   bool CancelScan(const std::u16string& invokeId) override;
+  // The child gives the connection up: it leaves the list; false when the list had none such. A
+  // derived handler also lets go of what it holds for it.
+  virtual bool AbortConnection(const std::u16string& communicationReference);
 
   IDTMStatus& GetDtmStatus() override { return status_; }
   CConnectionList& GetConnectionList() override { return connections_; }

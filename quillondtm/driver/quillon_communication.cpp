@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "com/registry.h"
 #include "com/text.h"
@@ -29,6 +30,20 @@ bool CQuillonCommunication::Call(const com::ComPtr<IQuillonDriverServer>& server
     std::lock_guard lock(mutex_);
     limit = TimeLimit(texts_);
   }
+  // Out again when the call returns, on whichever thread: an abandoned one reaches no more than this.
+  struct Inside {
+    std::shared_ptr<InCall> inCall;
+    IQuillonDriverServer* server;
+    ~Inside() {
+      std::lock_guard lock(inCall->mutex);
+      inCall->servers.erase(inCall->servers.find(server));
+    }
+  };
+  {
+    std::lock_guard lock(inCall_->mutex);
+    inCall_->servers.insert(server.get());
+  }
+  const Inside inside{inCall_, server.get()};
   CCallThread::Call(
       [&] {
         try {
@@ -114,7 +129,7 @@ bool CQuillonCommunication::Start(const ConnectionTexts& texts, const ServerCall
     std::lock_guard lock(mutex_);
     texts_ = texts;
     server_.reset();
-    connected_ = lost_ = false;
+    connected_ = lost_ = closed_ = false;
   }
   const auto server = com::CreateInstance<IQuillonDriverServer>(kDriverServerClassId);
   if (!server) return false;  // the server is not called
@@ -163,6 +178,7 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
   ConnectionTexts texts;
   {
     std::lock_guard lock(mutex_);
+    if (aborted_) return {};  // the slave's connection is being let go
     if (server_ || !lost_) return server_;
     texts = texts_;
   }
@@ -178,22 +194,48 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
   return server_;
 }
 
-bool CQuillonCommunication::Disconnect() {
-  const bool ok = Await([this] {
-    // A link whose server object a timeout dropped has nothing left to disconnect: it is not
-    // connected anew only to be disconnected, which would hold a release up on a driver that hangs.
-    com::ComPtr<IQuillonDriverServer> server;
-    {
-      std::lock_guard lock(mutex_);
-      server = server_;
-    }
-    if (!server) return false;
+bool CQuillonCommunication::DisconnectHere() {
+  // A link whose server object a timeout dropped is not connected anew only to be disconnected, which
+  // would hold a release up on a driver that hangs; the dropped object, while its call still runs,
+  // holds the slave's connection and is disconnected.
+  com::ComPtr<IQuillonDriverServer> server;
+  {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(closed_, true)) return false;
+    server = server_;
+  }
+  std::vector<com::ComPtr<IQuillonDriverServer>> hung;
+  {
+    // Each is alive while listed: its call holds it until after taking it out.
+    std::lock_guard lock(inCall_->mutex);
+    for (IQuillonDriverServer* inside : inCall_->servers)
+      if (inside != server.get() && (hung.empty() || hung.back().get() != inside)) hung.emplace_back(inside);
+  }
+  const auto disconnect = [this](const com::ComPtr<IQuillonDriverServer>& object) {
     CallResult result;
     return Call(
-        server, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
-  });
+        object, [](IQuillonDriverServer& s, CallResult& r) { s.disconnect(&r.flag); }, result);
+  };
+  for (const auto& object : hung) disconnect(object);
+  return server && disconnect(server);
+}
+
+bool CQuillonCommunication::Disconnect() {
+  const bool ok = Await([this] { return DisconnectHere(); });
   ReleaseServer();
   return ok;
+}
+
+void CQuillonCommunication::Abort() {
+  {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+  }
+  thread_.Post({[this] {
+                  DisconnectHere();
+                  ReleaseServer();
+                },
+                [this] { Dropped(); }});
 }
 
 std::u16string CQuillonCommunication::AccessError(const com::ComPtr<IQuillonDriverServer>& server) {

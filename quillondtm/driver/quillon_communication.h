@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "com/object.h"
@@ -47,6 +48,9 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   // Calls the server's disconnect, then releases the server object; false without one (also when a
   // timeout dropped it).
   bool Disconnect();
+  // Disconnect without waiting: the operations queued fail without a call, then, after the call
+  // under way, the server object is disconnected and released. The link takes no server again.
+  void Abort();
   bool Read(std::uint8_t index, std::uint8_t slot, std::u16string& data);
   bool Write(std::uint8_t index, std::uint8_t slot, const std::u16string& data);
   // The same without waiting: `done` gets the outcome on the link's thread, or false on the watch
@@ -98,12 +102,27 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   void Submit(std::function<bool(std::u16string& data)> body, Done done);
   // A call timed out: the server object is let go.
   void Dropped();
+  // Calls the disconnect of the server object held and of every one still inside a call abandoned
+  // at its time limit (the driver may serve a disconnect while a read hangs), so that no slave
+  // connection of the link outlives it; false without a server object held. Once per connect: a
+  // disconnect after an Abort calls nothing again.
+  bool DisconnectHere();
+
+  // The server objects inside a call, abandoned or not. Shared with the calls, so that one returning
+  // on its abandoned thread takes itself out without touching the link.
+  struct InCall {
+    std::mutex mutex;
+    std::multiset<IQuillonDriverServer*> servers;
+  };
+  const std::shared_ptr<InCall> inCall_ = std::make_shared<InCall>();
 
   mutable std::mutex mutex_;
   com::ComPtr<IQuillonDriverServer> server_;
   ConnectionTexts texts_;
   bool connected_ = false;  // the link's connect succeeded and no disconnect followed
   bool lost_ = false;       // a timeout dropped the server object of a connected link
+  bool aborted_ = false;    // no server call from now on, but the disconnect
+  bool closed_ = false;     // the disconnect ran
   CCallThread thread_;      // last: it ends, running what is posted, before the rest goes
 };
 

@@ -18,6 +18,9 @@ class ISimpleQuillonDriver {
   virtual bool Connect(const std::u16string& connection, const std::u16string& address) = 0;
   // Disconnects and releases the connection's link; false when it has none or the server refuses.
   virtual bool Disconnect(const std::u16string& connection) = 0;
+  // The connection was aborted: its link closes without anyone waiting. What is queued on it fails
+  // without reaching the server; after the call under way the server is disconnected and released.
+  virtual void Abort(const std::u16string& connection) = 0;
   virtual bool Read(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,
                     std::u16string& data) = 0;
   virtual bool Write(const std::u16string& connection, std::uint8_t index, std::uint8_t slot,

@@ -32,9 +32,15 @@ void CCommJobTransaction::Initialize(const std::u16string& invokeId, const std::
 bool CCommJobTransaction::Submit(const std::shared_ptr<CCommJobTransaction>& job) {
   if (!job->driver_) return false;
   const std::u16string reference = job->Connection().GetCommunicationReference();
-  auto finish = [job](bool done, const std::u16string& data) {
-    job->outcome_ = Outcome{done, data};
-    job->Execute();
+  auto finish = [job, reference](bool done, const std::u16string& data) {
+    if (job->Connection().GetProperty(kAbortedProperty).empty()) {
+      job->outcome_ = Outcome{done, data};
+      job->Execute();
+      return;
+    }
+    // The connection was aborted meanwhile: the requester hears that, not an answer.
+    job->pending_.Release();
+    job->Connection().GetCallback()->OnAbort(reference);
   };
   return job->isRead_ ? job->driver_->ReadAsync(reference, job->index_, job->slot_, std::move(finish))
                       : job->driver_->WriteAsync(reference, job->index_, job->slot_, job->writeData_,

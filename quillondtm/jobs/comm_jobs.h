@@ -20,6 +20,8 @@ namespace quillon {
 // Connection properties every connect stores, as decimal texts.
 inline constexpr char16_t kBusAddressProperty[] = u"busAddress";
 inline constexpr char16_t kApiProperty[] = u"api";
+// Set ("1") on a connection the child aborted.
+inline constexpr char16_t kAbortedProperty[] = u"aborted";
 
 class CCommJobConnect final : public CJobConnectBase {
  public:

@@ -42,6 +42,15 @@ bool CJobHandler::TransactionRequest(const std::u16string& invokeId, const std::
   return CJobHandlerBase::TransactionRequest(invokeId, request);
 }
 
+bool CJobHandler::AbortConnection(const std::u16string& communicationReference) {
+  const auto connection = GetConnectionList().Find(communicationReference);
+  if (!connection) return false;
+  connection->SetProperty(kAbortedProperty, u"1");
+  const bool aborted = CJobHandlerBase::AbortConnection(communicationReference);
+  driver_.Abort(communicationReference);
+  return aborted;
+}
+
 std::unique_ptr<CJobScanBase> CJobHandler::CreateScanJob(const std::u16string& invokeId,
                                                          const std::u16string& request) {
   auto job = std::make_unique<CCommJobScan>(*this, progress_, &driver_);

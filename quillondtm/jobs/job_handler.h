@@ -18,6 +18,9 @@ class CJobHandler final : public CJobHandlerBase {
   // A transaction runs on its connection's link thread rather than the handler's, so that it crosses
   // threads only there and back; one on a connection without a link runs (and fails) here.
   bool TransactionRequest(const std::u16string& invokeId, const std::u16string& request) override;
+  // The connection's link closes at once, and so the slave's connection; the transactions still on
+  // it end as aborted.
+  bool AbortConnection(const std::u16string& communicationReference) override;
 
  protected:
   std::unique_ptr<IJob> CreateConnectJob(com::ComPtr<fdt::IFdtCommunicationEvents> callback,

@@ -1,9 +1,15 @@
 // Setting and releasing QuillonDTM's communication: the job handler's start and shutdown, the
 // shutdown progress, the state it leaves, and the links it closes.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "quillon_fixture.h"
 #include "support/clock_helpers.h"
+#include "support/device_dtm_helpers.h"
+#include "timing/clock.h"
 
 namespace quillon_test {
 namespace {
@@ -135,6 +141,130 @@ TEST_F(QuillonCommunicationTest, WithoutAShutdownThreadTheReleaseCompletesWithin
   EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
   EXPECT_EQ(host.ConnectedObjects(), 0);
 }
+
+// The frame's own thread: a notice a DTM thread sends is taken there while the notifier waits, as a
+// call from the DTM's apartment into the frame's is. A wait that passes the watchdog moves the
+// test's clock on by a second (so every call still under way is seen as late) and gives up, so that
+// a call blocked behind the notifier fails the test instead of hanging it.
+class FrameApartmentThread {
+ public:
+  explicit FrameApartmentThread(timing::ManualClock& clock) : clock_(clock), thread_([this] { Serve(); }) {}
+  ~FrameApartmentThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  // Runs `calls` there; false when they had not returned by the watchdog.
+  bool RunAndWait(std::function<void()> calls) {
+    std::unique_lock lock(mutex_);
+    work_ = std::move(calls);
+    changed_.notify_all();
+    if (changed_.wait_for(lock, 5s, [&] { return !work_; })) return true;
+    clock_.Advance(1s);
+    return false;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || work_; });
+      if (!work_) return;
+      lock.unlock();
+      work_();
+      lock.lock();
+      work_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+  timing::ManualClock& clock_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> work_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// Hears of the entry into a state and hands it to `onEntered`.
+class EntryObserver : public IStateObserver {
+ public:
+  std::function<void()> onEntered;
+  void OnStateChanged(DtmState, DtmState, const std::u16string&) override { onEntered(); }
+};
+
+struct NoticeCase {
+  const char* name;
+  bool preparedNotice;  // else the state note of a connect job entering Online
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class QuillonFrameCallsInsideANotice : public QuillonCommunicationTest,
+                                       public ::testing::WithParamInterface<NoticeCase> {};
+
+// The frame takes the notice on its own thread while the notifying DTM thread waits for it, and there
+// releases the communication and sets it again: each of its calls returns at once, on a clock that
+// stands still, and the new communication serves its children.
+TEST_P(QuillonFrameCallsInsideANotice, TheFrameReleasesAndSetsTheCommunicationAgainAndEveryCallReturns) {
+  const NoticeCase& c = GetParam();
+  timing::ManualClock clock;
+  auto quillon = NewQuillon();
+  std::mutex mutex;
+  std::vector<std::pair<std::string, timing::Duration>> took;  // each frame call, on the test's clock
+  const auto timed = [&](const char* call, const std::function<void()>& body) {
+    const auto start = timing::Now();
+    body();
+    std::lock_guard lock(mutex);
+    took.emplace_back(call, timing::Now() - start);
+  };
+  const auto frameCalls = [&] {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (!c.preparedNotice)
+      timed("PrepareToReleaseCommunication", [&] { quillon->PrepareToReleaseCommunication(&ok); });
+    timed("ReleaseCommunication", [&] { quillon->ReleaseCommunication(&ok); });
+    timed("SetCommunication", [&] { quillon->SetCommunication(parent.get(), &ok); });
+  };
+  std::atomic<int> notices{0};
+  std::atomic<bool> returned{false};
+  FrameApartmentThread frameThread(clock);
+  const auto takeNotice = [&] {
+    if (notices++ == 0) returned = frameThread.RunAndWait(frameCalls);
+  };
+  EntryObserver observer;
+  observer.onEntered = takeNotice;
+  auto requester = RequesterOn(*quillon);
+  if (c.preparedNotice) {
+    frame->onPrepared = takeNotice;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(quillon->PrepareToReleaseCommunication(&ok), S_OK);
+  } else {
+    quillon->Core().GetStateTracker().Register(observer, DtmState::Online);
+    ASSERT_TRUE(requester->SendConnect(u"c", 5));
+    ASSERT_TRUE(requester->Answer(u"c"));
+  }
+  ASSERT_TRUE(krn::test::WaitUntil([&] { return notices > 0; })) << "no notice came";
+  quillon->Core().JoinShutdown();
+  quillon->Core().GetStateTracker().Unregister(observer);
+  frame->onPrepared = nullptr;
+
+  EXPECT_TRUE(returned) << "a frame call waited for the thread that notified the frame";
+  ASSERT_EQ(took.size(), c.preparedNotice ? 2u : 3u);
+  for (const auto& [call, duration] : took) EXPECT_LT(duration, 100ms) << call;
+  EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
+  EXPECT_EQ(frame->PreparedToReleaseCount(), c.preparedNotice ? 1 : 0);
+  const std::u16string reference = requester->Connect(7);
+  EXPECT_EQ(requester->Read(reference, 3, 9), u"02");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, QuillonFrameCallsInsideANotice,
+                         ::testing::Values(NoticeCase{"ThePreparedNotice", true},
+                                           NoticeCase{"AConnectsStateNote", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillon_test

@@ -10,6 +10,7 @@
 #include "quillondtm/driver/call_thread.h"
 #include "quillondtm/jobs/pending_transactions.h"
 #include "support/clock_helpers.h"
+#include "support/device_dtm_helpers.h"
 #include "timing/clock.h"
 
 namespace quillon_test {
@@ -500,6 +501,36 @@ TEST_F(QuillonJobsTest, RetriedConnectsAndScansOnAHangingDriverAbandonAtMostTheB
   for (int i = 0; i < 500 && CCallThread::Abandoned() != before; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(CCallThread::Abandoned(), before) << "an abandoned thread did not end with its call";
   hanging->Connect(5);
+}
+
+// An Abort lets the slave's connection go at once, not at the next connect or the release: the read
+// under way ends as aborted once the driver answers, the read queued behind it never reaches the
+// driver, and the frame's call waits for neither.
+TEST_F(QuillonJobsTest, AnAbortClosesTheLinkAndTheSlavesConnectionAtOnceAndItsTransactionsEndAsAborted) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  const std::u16string reference = requester->Connect(5);
+  host.HangMethod(DriverMethod::Read);
+  ASSERT_TRUE(requester->SendRead(u"held", reference, 3, 9));
+  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  ASSERT_TRUE(requester->SendRead(u"queued", reference, 3, 9));
+
+  ASSERT_EQ(ChannelOf(*quillon)->Abort(reference), S_OK);  // returns with the read still held
+  EXPECT_FALSE(requester->SendRead(u"after", reference, 3, 9));
+  host.ReleaseMethod(DriverMethod::Read);
+  EXPECT_TRUE(krn::test::WaitUntil([&] { return host.ConnectedObjects() == 0; }))
+      << "the slave's connection stays taken";
+  EXPECT_TRUE(krn::test::WaitUntil([&] { return requester->Aborts().size() == 2; }));
+  EXPECT_EQ(requester->Aborts(), (std::vector<std::u16string>{reference, reference}));
+  EXPECT_FALSE(requester->Answer(u"held", 50ms)) << "an aborted read was answered";
+  EXPECT_FALSE(requester->Answer(u"queued", 0ms)) << "an aborted read was answered";
+  EXPECT_EQ(CallsOf(DriverMethod::Read).size(), 1u) << "a read of the aborted connection reached the driver";
+  EXPECT_EQ(CallsOf(DriverMethod::Disconnect).size(), 1u);
+  EXPECT_EQ(CPendingTransaction::Current(), 0);
+
+  const std::u16string next = requester->Connect(7);
+  EXPECT_EQ(requester->Read(next, 3, 9), com::BytesToHex(kValue7));
+  EXPECT_EQ(CallsOf(DriverMethod::Disconnect).size(), 1u);
 }
 
 TEST_F(QuillonJobsTest, AServerThatCannotBeCreatedRefusesTheConnect) {

@@ -259,6 +259,16 @@ HRESULT Requester::OnDisconnectResponse(const std::u16string& invokeId, const st
 HRESULT Requester::OnTransactionResponse(const std::u16string& invokeId, const std::u16string& response) {
   return Store(invokeId, response);
 }
+HRESULT Requester::OnAbort(const std::u16string& reference) {
+  std::lock_guard lock(mutex_);
+  aborts_.push_back(reference);
+  changed_.notify_all();
+  return S_OK;
+}
+std::vector<std::u16string> Requester::Aborts() {
+  std::lock_guard lock(mutex_);
+  return aborts_;
+}
 HRESULT Requester::OnScanResponse(const std::u16string& invokeId, const std::u16string& response) {
   return Store(invokeId, response);
 }

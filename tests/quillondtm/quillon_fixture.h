@@ -115,7 +115,9 @@ class Requester : public com::Object<fdt::IFdtCommunicationEvents, fdt::IDtmScan
   HRESULT OnConnectResponse(const std::u16string& invokeId, const std::u16string& response) override;
   HRESULT OnDisconnectResponse(const std::u16string& invokeId, const std::u16string& response) override;
   HRESULT OnTransactionResponse(const std::u16string& invokeId, const std::u16string& response) override;
-  HRESULT OnAbort(const std::u16string&) override { return S_OK; }
+  HRESULT OnAbort(const std::u16string& reference) override;
+  // The references the channel told aborted, once per OnAbort.
+  std::vector<std::u16string> Aborts();
   HRESULT OnScanResponse(const std::u16string& invokeId, const std::u16string& response) override;
 
  private:
@@ -125,6 +127,7 @@ class Requester : public com::Object<fdt::IFdtCommunicationEvents, fdt::IDtmScan
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::u16string, std::u16string> answers_;
+  std::vector<std::u16string> aborts_;
   int next_ = 0;
 };
 

@@ -72,6 +72,14 @@ class QuillonScanTest : public QuillonTest {
     if (accepted != VARIANT_TRUE) return std::nullopt;
     return requester.Answer(id);
   }
+  // Sends a scan whose live list the driver holds, and waits until it is held.
+  void StartHeldScan(fdt::IFdtChannelScan& scan, Requester& requester, const std::u16string& id) {
+    host.HangMethod(DriverMethod::LiveList);
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    ASSERT_EQ(scan.ScanRequest(&requester, id, kAllAddresses, &accepted), S_OK);
+    ASSERT_EQ(accepted, VARIANT_TRUE);
+    ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  }
 };
 
 TEST_F(QuillonScanTest, TheScanListsTheSlavesWithTheirIdentNumbersAndShowsProgress) {
@@ -110,11 +118,7 @@ TEST_F(QuillonScanTest, ACancelledScanStopsItsProgressAndDeliversNoResult) {
   auto quillon = NewQuillon();
   auto requester = RequesterOn(*quillon);
   const auto scan = ChannelOf(*quillon).As<fdt::IFdtChannelScan>();
-  host.HangMethod(DriverMethod::LiveList);
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  ASSERT_EQ(scan->ScanRequest(requester.get(), u"scan", kAllAddresses, &accepted), S_OK);
-  ASSERT_EQ(accepted, VARIANT_TRUE);
-  ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
+  ASSERT_NO_FATAL_FAILURE(StartHeldScan(*scan, *requester, u"scan"));
   VARIANT_BOOL cancelled = VARIANT_FALSE;
   ASSERT_EQ(scan->CancelScan(u"scan", &cancelled), S_OK);
   EXPECT_EQ(cancelled, VARIANT_TRUE);
@@ -133,6 +137,35 @@ TEST_F(QuillonScanTest, ACancelledScanStopsItsProgressAndDeliversNoResult) {
     if (none != VARIANT_FALSE) std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(none, VARIANT_FALSE);
+}
+
+// A scan of a communication the frame has replaced still answers its requester, but tells the frame
+// nothing between the notes of the newer communication, whose own scan shows its progress.
+TEST_F(QuillonScanTest, AScanOfACommunicationTheFrameReplacedShowsTheFrameNoProgress) {
+  auto quillon = NewQuillon();
+  auto requester = RequesterOn(*quillon);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScan(*ChannelOf(*quillon).As<fdt::IFdtChannelScan>(), *requester, u"old"));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(quillon->PrepareToReleaseCommunication(&ok), S_OK);
+  ASSERT_EQ(quillon->ReleaseCommunication(&ok), S_OK);
+  ASSERT_EQ(quillon->SetCommunication(parent.get(), &ok), S_OK);
+  const std::size_t before = frame->Progress().size();
+
+  host.ReleaseMethod(DriverMethod::LiveList);
+  const auto old = requester->Answer(u"old");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(fdt::scan::ParseScanIdentifications(*old).identifications.size(), 2u);
+  quillon->Core().JoinShutdown();
+  ASSERT_TRUE(Scan(*quillon, *requester, u"new"));
+
+  std::vector<std::pair<std::u16string, short>> scanProgress;
+  const auto progress = frame->Progress();
+  for (std::size_t k = before; k < progress.size(); ++k)
+    if (progress[k].title != u"Shutdown ... Please wait...")
+      scanProgress.emplace_back(progress[k].title, progress[k].percent);
+  EXPECT_EQ(scanProgress, (std::vector<std::pair<std::u16string, short>>{
+                              {u"Scanning ...", 50}, {u"Scanning ...", 100}, {u"Scan canceled", 100}}))
+      << "only the newer communication's scan tells the frame";
 }
 
 TEST_F(QuillonScanTest, AnotherScanModeAnswersNoDocument) {

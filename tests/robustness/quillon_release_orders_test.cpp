@@ -233,6 +233,39 @@ INSTANTIATE_TEST_SUITE_P(HeldWork, QuillonLetGoWhileTheDriverHangs,
                                   std::get<1>(info.param).name;
                          });
 
+// A release of the communication while a device DTM's read hangs in the driver (only Read hangs): the
+// read is answered by its call limit, and every link of the communication is closed with a disconnect
+// the driver still serves, the one whose read hangs included: no slave connection outlives the
+// release, and the frame is told while the read still hangs.
+TEST_F(QuillonReleaseOrderTest, AReleaseWhileAChildsReadHangsAnswersTheReadAndLeavesNoSlaveConnection) {
+  QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
+  Krn40Instance& device = road_.NewDevice(quillon, 7);
+  road_.NewDevice(quillon, 8);
+  auto control = com::ComPtr<krn::test::RecordingControl>(new krn::test::RecordingControl());
+  ASSERT_TRUE(control->RegisterWith(device.Dtm()));
+  ASSERT_NO_FATAL_FAILURE(StartHeldWork(kHeldWork[0], quillon, device));
+  ASSERT_EQ(road_.Host().ConnectedObjects(), 2);
+  const std::size_t notices = PreparedNotices();
+
+  VARIANT_BOOL prepared = VARIANT_FALSE;
+  EXPECT_LT(TimeFrameCall([&] { quillon.PrepareToReleaseCommunication(&prepared); }), kFrameCallBound);
+  // The clock runs on until the frame is told; each read that reaches the driver hangs there.
+  ASSERT_TRUE(krn::test::AdvanceUntil(
+      clock_, [&] { return PreparedNotices() > notices; }, 25ms));
+  quillon.Core().JoinShutdown();
+  EXPECT_TRUE(krn::test::WaitUntil([&] {
+    for (const auto& [code, text] : control->Updates())
+      if (code == 2800) return true;
+    return false;
+  })) << "the hung read was never answered";
+
+  EXPECT_TRUE(road_.Host().WaitForHungCalls(1, 0ms)) << "the read no longer hangs";
+  EXPECT_EQ(quillon.Core().OpenLinkCount(), 0u);
+  EXPECT_EQ(road_.Host().ConnectedObjects(), 0) << "a slave connection outlived the release";
+  EXPECT_EQ(quillon.Core().GetState(), DtmState::CommunicationSet);
+  road_.Host().ReleaseMethod(sim::DriverMethod::Read);
+}
+
 TEST_F(QuillonReleaseOrderTest, ADeviceDtmLetGoWithItsCommunicationSetLeavesNoLinkOnceRemovedFromTheChannel) {
   QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
   road_.Bus().Plug(7, sim::Krn40Profile());

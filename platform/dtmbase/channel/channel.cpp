@@ -111,7 +111,7 @@ HRESULT CChannel::TransactionRequest(const std::u16string& invokeId, const std::
 
 HRESULT CChannel::Abort(const std::u16string& communicationReference) {
   return Attached([&] {
-    jobs_->GetConnectionList().Remove(communicationReference);
+    jobs_->AbortConnection(communicationReference);
     return S_OK;
   });
 }

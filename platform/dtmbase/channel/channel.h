@@ -43,7 +43,7 @@ class CChannel final : public com::Object<fdt::IFdtChannel, fdt::IFdtCommunicati
                             VARIANT_BOOL* accepted) override;
   HRESULT TransactionRequest(const std::u16string& invokeId, const std::u16string& request,
                              VARIANT_BOOL* accepted) override;
-  // The child gives up the connection: it leaves the handler's list, nothing is answered.
+  // The child gives up the connection: the handler aborts it (AbortConnection), nothing is answered.
   HRESULT Abort(const std::u16string& communicationReference) override;
   // IFdtChannelScan
   HRESULT ScanRequest(fdt::IDtmScanEvents* events, const std::u16string& invokeId,
