@@ -12,6 +12,6 @@ source "$root/scripts/lib/sanitizer_build.sh"
 "$root/scripts/setup.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_SANITIZE=address "${sanitizer_build[@]}" "$@" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
-cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}"
 export ASAN_OPTIONS="detect_stack_use_after_return=1 ${ASAN_OPTIONS:-}"
 ctest --test-dir "$dir/tests" --output-on-failure -j"$(nproc)" --timeout 600

@@ -6,6 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KRN_BENCH_BUILD:-$root/build-bench}
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target krn_bench QuillonDriverServer
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target krn_bench QuillonDriverServer
 cd "$dir"
 exec "$dir/bench/krn_bench" "$@"

@@ -13,6 +13,6 @@ source "$root/scripts/lib/sanitizer_build.sh"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread "${sanitizer_build[@]}" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
-cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ctest --test-dir "$dir/tests" --output-on-failure -j"$(nproc)" --timeout 600

@@ -8,6 +8,7 @@
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/device_core.h"
 #include "devicedtm/family/online_state.h"
+#include "devicedtm/family/page_set.h"
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/ui_request_parser.h"
 #include "dtmbase/documents/information_document.h"
@@ -42,6 +43,13 @@ HRESULT ServeRequest(CDeviceDtmCore& core, const std::u16string& what, Body&& bo
     core.Log(LOG_LEVEL_WARNING, what, e.description);
     return FAILED(e.hr) ? e.hr : E_FAIL;
   }
+}
+
+// A page request its page cannot run as given (a block it does not reach, values it would drop, names
+// of no parameter) is refused at once: nothing is queued, so nothing is read or written.
+void RefuseUnrunnablePage(const family::pages::PageSet& pages, const UIRequest& request, bool write) {
+  if (const auto refusal = family::pages::RequestProblem(pages, request, write))
+    throw ComError{E_INVALIDARG, refusal->Text(write), {}, {}};
 }
 
 }  // namespace
@@ -166,6 +174,7 @@ HRESULT CDeviceDtmCore::UIReadRequest(const std::u16string& code, const std::u16
       GetOfflineViewData();
       return;
     }
+    RefuseUnrunnablePage(Pages(), parsed, false);
     // A page request that no worker takes is dropped; the control then gets no reply.
     PostCommand(CommandRequest::ForPage(CommandKind::ReadBlock, parsed));
   });
@@ -179,6 +188,7 @@ HRESULT CDeviceDtmCore::UIWriteRequest(const std::u16string& code, const std::u1
       StoreOfflineValues(parsed);
       return;
     }
+    RefuseUnrunnablePage(Pages(), parsed, true);
     PostCommand(CommandRequest::ForPage(CommandKind::WriteBlock, parsed));
   });
 }

@@ -90,6 +90,10 @@ bool WriteOrLog(CProfibusPAUtilities& device, const Address& address, const std:
 void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
              const std::u16string& tag, std::span<const DataSetVariable> known) {
   try {
+    if (const auto problem = SelectorProblem(page.selector, attributes)) {
+      KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(page.handler) + u": nothing read", *problem);
+      return;
+    }
     if (!Connected(device)) return;
     const std::int32_t slot = SelectSlot(page.selector, attributes);
     std::vector<std::u16string> values;
@@ -159,18 +163,16 @@ void WriteTally::Report() const {
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag, const ParameterBytes& bytes) {
   try {
+    // A block the request names that the page does not reach is no reason to write another one.
+    if (const auto problem = SelectorProblem(page.selector, attributes)) {
+      KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(page.handler) + u": nothing written", *problem);
+      return;
+    }
     if (!Connected(device)) {
       LogNotConnected(page.handler, tag);
       return;
     }
-    const std::optional<std::int32_t> matched = MatchSlot(page.selector, attributes);
-    const std::int32_t slot = matched.value_or(page.selector.first);
-    if (page.selector.attribute != 0 && !matched) {
-      KRN_LOG(LOG_LEVEL_WARNING, tag,
-              com::FromUtf8(page.handler) + u": Attribute" + com::FormatDecimal(page.selector.attribute) +
-                  u" " + com::Quoted(AttributeText(attributes, page.selector.attribute)) + u" names no block",
-              u"The first block, slot " + com::FormatDecimal(page.selector.first) + u", is written");
-    }
+    const std::int32_t slot = SelectSlot(page.selector, attributes);
     std::vector<PlannedWrite> writes;
     for (const WriteValue& write : page.writes) {
       if (!Applies(write.when, attributes)) continue;

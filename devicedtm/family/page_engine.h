@@ -47,7 +47,8 @@ void LogNotConnected(std::string_view handler, const std::u16string& tag);
 // connected, or a failure outside the single reads, leaves the reply as it was. A failed read only
 // empties its own element and is logged under `tag`. A read of a parameter in `known` (the data-set
 // variables) must answer that variable's length. A selecting write goes just before its read; when
-// it fails (logged under `tag`), that read is not made and its element goes out empty.
+// it fails (logged under `tag`), that read is not made and its element goes out empty. A block
+// selector that names no block of the page reads nothing (an error names the slots it may name).
 void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attributes, PageReply& reply,
              const std::u16string& tag, std::span<const DataSetVariable> known = {});
 
@@ -57,8 +58,8 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
 // that is not given ("None" on a page that writes it, or beyond the request), not hex of whole
 // bytes, or of another length than its parameter's (where `bytes` knows it) writes nothing, and
 // the error names each such value. A device that is not connected is not written, and that is
-// logged once; a block selector that names no block writes the first block with a warning. Never
-// touches a reply.
+// logged once; a block selector that names no block of the page writes nothing (an error names the
+// slots it may name). Never touches a reply.
 void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
               const std::u16string& tag, const ParameterBytes& bytes = {});
 

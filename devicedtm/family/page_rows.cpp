@@ -1,6 +1,7 @@
 #include "devicedtm/family/page_rows.h"
 
 #include "com/text.h"
+#include "devicedtm/family/command_request.h"
 
 namespace family::pages {
 
@@ -9,13 +10,35 @@ std::u16string_view AttributeText(Attributes attributes, int n) {
   return attributes[static_cast<std::size_t>(n) - 1];
 }
 
+namespace {
+
+// A selector text that chooses nothing: the page's default block.
+bool LeftOut(std::u16string_view text) {
+  return text == kNoValueGiven || com::Trim(text).empty();
+}
+
+}  // namespace
+
 std::optional<std::int32_t> MatchSlot(const Selector& selector, Attributes attributes) {
   if (selector.attribute == 0) return std::nullopt;
-  // Whole-text comparison with each slot's decimal text: "02", " 2" and "" name no slot.
+  // The slot's decimal number, with leading zeros or blanks as a user may type it ("02", " 2"); no
+  // sign, nothing else.
+  const std::u16string number = com::Trim(AttributeText(attributes, selector.attribute));
+  if (number.empty() || number.find_first_not_of(u"0123456789") != std::u16string::npos) return std::nullopt;
+  const auto slot = com::ParseDecimalStrict(number, selector.first, selector.last);
+  return slot ? std::optional(static_cast<std::int32_t>(*slot)) : std::nullopt;
+}
+
+std::optional<std::u16string> SelectorProblem(const Selector& selector, Attributes attributes) {
+  if (selector.attribute == 0 || MatchSlot(selector, attributes)) return std::nullopt;
   const std::u16string_view text = AttributeText(attributes, selector.attribute);
-  for (std::int32_t slot = selector.first; slot <= selector.last; ++slot)
-    if (text == com::FormatDecimal(slot)) return slot;
-  return std::nullopt;
+  if (LeftOut(text)) return std::nullopt;
+  const std::u16string first = com::FormatDecimal(selector.first);
+  const std::u16string slots = selector.first == selector.last
+                                   ? u"slot " + first
+                                   : u"slots " + first + u" to " + com::FormatDecimal(selector.last);
+  return u"Attribute" + com::FormatDecimal(selector.attribute) + u" " + com::Quoted(text) +
+         u" names no block: it takes " + slots + u" (None: slot " + first + u")";
 }
 
 std::int32_t SelectSlot(const Selector& selector, Attributes attributes) {

@@ -25,10 +25,10 @@ struct Address {
   bool operator==(const Address&) const = default;
 };
 
-// Chooses the device block of a page from a request attribute: the attribute's text is compared,
-// whole and case-sensitively, with the decimal text of each slot from `first` to `last`; a text
-// that names none of them leaves `first`. `attribute` is the 1-based request attribute; 0 means the
-// page addresses fixed slots only.
+// Chooses the device block of a page from a request attribute: the attribute's text is the decimal
+// number of one slot from `first` to `last` (leading zeros and surrounding blanks allowed); a text
+// left out ("None" or blank) chooses `first`, and any other text names no block and is refused.
+// `attribute` is the 1-based request attribute; 0 means the page addresses fixed slots only.
 struct Selector {
   int attribute = 0;
   std::int32_t first = 0;
@@ -39,9 +39,12 @@ struct Selector {
 // count as the empty text.
 using Attributes = std::span<const std::u16string>;
 
-// The slot whose decimal text the selector attribute holds, or nothing when it names none of the
+// The slot whose decimal number the selector attribute holds, or nothing when it names none of the
 // selector's slots.
 std::optional<std::int32_t> MatchSlot(const Selector& selector, Attributes attributes);
+// Why the request's selector text names no block of the page (it names a slot the page does not reach,
+// or no slot), with the slots it may name; nothing when it names one or is left out.
+std::optional<std::u16string> SelectorProblem(const Selector& selector, Attributes attributes);
 // The slot a selector picks from the request: the matched slot, else the selector's first slot.
 std::int32_t SelectSlot(const Selector& selector, Attributes attributes);
 // The address with S replaced by the selected slot.

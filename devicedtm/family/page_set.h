@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct OwnWritePage {
   std::string_view handler;
   std::u16string attributes;
   std::function<void(CProfibusPAUtilities& device, const UIRequest& request, const std::u16string& tag)> run;
+  int lastAttribute = 0;  // the last request attribute `run` takes: a value given beyond it is refused
 };
 
 struct PageSet {
@@ -61,7 +63,25 @@ using WritePageFamily = std::vector<WritePage> (*)();
 PageSet BuildPageSet(std::initializer_list<ReadPageFamily> reads,
                      std::initializer_list<WritePageFamily> writes);
 
-// Run the page of request.m_nCode; false when no page serves the code. A device that is not
+// Why the page of request.m_nCode cannot run the request as given: a block selector that names no
+// block of the page, a value given beyond the attributes a write page takes (which it would drop
+// unseen), or names of a read page built from the request that name no parameter. Nothing when it
+// can run, or when no page serves the code. Checked before a request is queued, so that a control is
+// refused at once, and again by the run below.
+// The last request attribute the write page of `code` takes (its values', their conditions' and its
+// block selector's); 0 when it takes none or no write page serves the code.
+int LastWriteAttribute(const PageSet& pages, std::int32_t code);
+
+struct RequestRefusal {
+  std::string_view handler;
+  std::u16string reason;
+  // "<handler>: <reason>; nothing written" (or "nothing read").
+  std::u16string Text(bool write) const;
+};
+std::optional<RequestRefusal> RequestProblem(const PageSet& pages, const UIRequest& request, bool write);
+
+// Run the page of request.m_nCode; false when no page serves the code. A request with a problem (above)
+// is logged as an error under `tag` and touches nothing. A device that is not
 // connected is neither read nor written; single accesses that fail stay inside the page (and the
 // log). A read page checks the length of each parameter `known` gives (the data-set variables).
 bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,

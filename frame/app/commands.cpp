@@ -104,7 +104,8 @@ int RunProjectNew(CommandContext& context, const std::string& path, const std::v
   CreateProjectDtms(*host, dtms);
   ReplacedDevices replaced(context, path);
   host->SaveProjectFile(path);
-  context.console.Line("saved " + std::to_string(progIds.size()) + " DTMs to " + path);
+  context.console.Line("saved " + std::to_string(progIds.size()) + (progIds.size() == 1 ? " DTM" : " DTMs") +
+                       " to " + path);
   replaced.Forget();
   return kExitSuccess;
 }
@@ -118,7 +119,7 @@ int RunProjectShow(CommandContext& context, const std::string& path) {
   }
   PrepareRegistry(context);
   auto host = MakeHost(context);
-  host->OpenProject(project);
+  OpenLoadedProject(*host, project, path);
   CheckBusAddresses(*host, project, path);
   std::map<std::u16string, std::string> states;
   for (DtmInstance* instance : host->Instances()) states[instance->entry.systemTag] = StateOf(*instance);

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -140,13 +141,20 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
   // The log is checked before any work: a log that cannot take the DTMs' entries is said at once.
   if (a.global.logFile.empty()) MakeCommandLogFolder();
+  // Read before UseLogFile sets the variable for the DTMs.
+  const char* environmentLog = std::getenv("KRN_LOG_FILE");
+  const bool logFromEnvironment = a.global.logFile.empty() && environmentLog && *environmentLog;
   const std::string logFile = a.global.logFile.empty() ? CommandLogFile() : a.global.logFile;
   UseLogFile(logFile);
   UseLogLevel("LOG_LEVEL_" + a.global.logLevel);
   const std::string logProblem =
       LogFileProblem(logFile, {a.global.project, *projectNew || *projectShow ? a.path : std::string()});
   if (!logProblem.empty()) {
-    err << "dtmframe: " << logProblem << "; --log FILE chooses another\n";
+    err << "dtmframe: " << logProblem
+        << (logFromEnvironment
+                ? "; the environment variable KRN_LOG_FILE names it: set it to another file, or "
+                  "choose one with --log FILE\n"
+                : "; --log FILE chooses another\n");
     return kExitUsage;
   }
   Console console(out, err, interactive);

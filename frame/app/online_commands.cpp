@@ -26,6 +26,21 @@ std::string FormatMilliseconds(double ms) {
 
 constexpr long kStatusNote = 1;  // a reply that tells progress, not an answer
 
+// What a download cut short left on its device: how many of its writes the device took, from the
+// access `from` of the device's log on.
+std::string WrittenBeforeCut(const std::vector<sim::AccessRecord>& accesses, std::size_t from,
+                             const std::string& label) {
+  const auto written =
+      std::count_if(accesses.begin() + static_cast<std::ptrdiff_t>(std::min(from, accesses.size())),
+                    accesses.end(), [](const sim::AccessRecord& access) {
+                      return access.kind == sim::AccessKind::Write && access.status == sim::BusStatus::Ok;
+                    });
+  if (written == 0) return "; no value reached the device";
+  return "; " + std::to_string(written) + (written == 1 ? " value" : " values") +
+         " reached the device before the download was cut: the device and the data set of " + label +
+         " now differ (a download makes them equal again)";
+}
+
 struct HResultMeaning {
   HRESULT hr;
   const char* words;
@@ -123,9 +138,20 @@ int RunTransfer(CommandContext& context, const std::string& target, bool upload)
   PrepareRegistry(context);
   DtmLogEcho logged(context.console);
   OnlineWork work(context, target);
-  const auto busBefore = work.Host().Bus().SegmentTime();
+  sim::CSimulatedBus& bus = work.Host().Bus();
+  const auto address = static_cast<std::uint8_t>(work.Instance().entry.busAddress);
+  const std::size_t accessesBefore = bus.AccessLog(address).size();
+  const auto busBefore = bus.SegmentTime();
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = upload ? work.Host().Upload(work.Instance()) : work.Host().Download(work.Instance());
+  bool ok = false;
+  try {
+    ok = upload ? work.Host().Upload(work.Instance()) : work.Host().Download(work.Instance());
+  } catch (const TransferNotEnded& cut) {
+    if (upload) throw;
+    const std::string label = work.Instance().Label();
+    work.Host().ReleaseAll();  // its DTM makes no access after this: the count below is final
+    throw FrameError(cut.what() + WrittenBeforeCut(bus.AccessLog(address), accessesBefore, label));
+  }
   const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - start;
   context.console.Line(std::string(upload ? "upload" : "download") + " of " + work.Instance().Label() +
                        (ok ? " succeeded" : " failed"));

@@ -129,7 +129,7 @@ void OnlineWork::OpenFromProject(const std::string& target) {
   const std::u16string systemTag = FindProjectDtm(stored_, target);
   for (const ProjectEntry& entry : stored_.entries)
     if (entry.systemTag == systemTag) RequireDeviceDtm(entry.progId);
-  host_->OpenProject(stored_);
+  OpenLoadedProject(*host_, stored_, context_.projectPath);
   CheckBusAddresses(*host_, stored_, context_.projectPath);
   instance_ = host_->Find(systemTag);
   PrintPlace(*host_, *instance_);
@@ -203,8 +203,23 @@ void OnlineWork::SaveProject(bool succeeded) {
   }
 }
 
+void OnlineWork::SayUnanswered() {
+  const auto address = static_cast<std::uint8_t>(instance_->entry.busAddress);
+  const std::vector<sim::AccessRecord> accesses = host_->Bus().AccessLog(address);
+  std::size_t unanswered = 0, first = 0;
+  for (std::size_t n = 0; n < accesses.size(); ++n)
+    if (accesses[n].status == sim::BusStatus::NoSlave && unanswered++ == 0) first = n + 1;
+  if (unanswered == 0) return;
+  context_.console.Error("dtmframe: no answer from the device at bus address " + std::to_string(address) +
+                         " from its access " + std::to_string(first) + " on (" + std::to_string(unanswered) +
+                         " of " + std::to_string(accesses.size()) +
+                         " accesses unanswered): it is gone from the bus, which the DTM is told as the "
+                         "communication error 'unknownError'");
+}
+
 void OnlineWork::Finish(bool succeeded) {
   finished_ = true;
+  SayUnanswered();
   if (!context_.projectPath.empty()) {
     // The devices keep what the work did to them even when it failed, as real devices do; kept first,
     // so that a project that cannot be saved does not make them forget it.

@@ -50,6 +50,9 @@ class OnlineWork {
   // Saves the project when the work succeeded and a data set changed.
   void SaveProject(bool succeeded);
   void PlaceNew(const std::string& progId);
+  // Says when the DTM's device stopped answering: the channels report that only as a communication
+  // error ("unknownError").
+  void SayUnanswered();
 
   CommandContext& context_;
   ProjectUse use_;

@@ -1,5 +1,6 @@
 #include "frame/app/project_layout.h"
 
+#include <map>
 #include <set>
 
 #include "com/registry.h"
@@ -42,10 +43,20 @@ std::vector<NewDtm> ParseNewDtms(const std::vector<std::string>& arguments) {
     communication = communication || IsCommunicationDtm(dtm.progId);
     dtms.push_back(std::move(dtm));
   }
-  for (const NewDtm& dtm : dtms)
+  std::vector<std::u16string> topDevices;
+  for (const NewDtm& dtm : dtms) {
     if (dtm.busAddress && (!communication || IsCommunicationDtm(dtm.progId)))
       throw UsageError(Narrow(dtm.progId) + "@" + std::to_string(*dtm.busAddress) +
                        ": a bus address goes with a device DTM under a communication DTM of the project");
+    if (!communication) topDevices.push_back(dtm.progId);
+  }
+  // Without a communication DTM every device DTM goes on the frame's channel at the address a new
+  // instance has: two would share one device.
+  if (topDevices.size() > 1)
+    throw UsageError("the device DTMs " + Narrow(topDevices[0]) + " and " + Narrow(topDevices[1]) +
+                     " would both be at bus address 0 of the frame's simulated channel, one device for "
+                     "two DTMs; give a communication DTM first (QuillonDTM.DTMCore.1) to place each at "
+                     "its own address");
   return dtms;
 }
 
@@ -110,13 +121,30 @@ void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
   }
 }
 
+void OpenLoadedProject(CFrameHost& host, const Project& project, const std::string& path) {
+  try {
+    host.OpenProject(project);
+  } catch (const FrameError& e) {
+    throw FrameError("project file '" + path + "': " + e.what());
+  }
+}
+
 void CheckBusAddresses(CFrameHost& host, const Project& project, const std::string& path) {
   const auto refuse = [&path](const std::string& why) {
     throw FrameError("project file '" + path + "' is refused: " + why + "; nothing was changed");
   };
+  std::map<int, std::string> onFrameChannel;  // bus address -> the device DTM at the top that has it
   for (const ProjectEntry& entry : project.entries) {
     const DtmInstance* instance = host.Find(entry.systemTag);
     if (!instance) continue;
+    // The frame's own channel holds one device per address, as a communication DTM's does.
+    if (entry.parentSystemTag.empty() && !IsCommunicationDtm(entry.progId)) {
+      const auto [other, added] =
+          onFrameChannel.try_emplace(instance->entry.busAddress, Narrow(entry.systemTag));
+      if (!added)
+        refuse(other->second + " and " + Narrow(entry.systemTag) + " are both device DTMs at bus address " +
+               std::to_string(instance->entry.busAddress) + " of the frame's simulated channel");
+    }
     const std::string name = Narrow(entry.systemTag), held = std::to_string(instance->entry.busAddress);
     // The commands work at the data set's address and a save writes it: an attribute edited alone
     // would be shown and not used.

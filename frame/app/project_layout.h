@@ -18,8 +18,9 @@ struct NewDtm {
 };
 
 // Reads "ProgID" and "ProgID@ADDRESS"; throws UsageError for an unregistered ProgID, an address that
-// is no number from 1 to 125, an address given twice or an address with no communication DTM to
-// serve it.
+// is no number from 1 to 125, an address given twice, an address with no communication DTM to
+// serve it, or two device DTMs with no communication DTM (both would be at address 0 of the frame's
+// channel).
 std::vector<NewDtm> ParseNewDtms(const std::vector<std::string>& arguments);
 
 // The bus address of each device, in order: the one given, else the next free one from 3 to 125;
@@ -30,9 +31,13 @@ std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given
 // Creates the DTMs in the layout above and prints each with its place.
 void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms);
 
+// Opens the DTMs of a project read from `path` in `host`; a failure names the file.
+void OpenLoadedProject(CFrameHost& host, const Project& project, const std::string& path);
+
 // Checks a loaded project's bus addresses, with its DTMs open in `host`: the file's busAddress of each
-// DTM is the one its data set holds, and a device under a communication DTM's channel has one from
-// 1 to 125 that is not the master's own, as `project new` gives. Throws FrameError naming the file,
+// DTM is the one its data set holds, a device under a communication DTM's channel has one from
+// 1 to 125 that is not the master's own, as `project new` gives, and no two device DTMs at the top of
+// the project (on the frame's channel) have one address. Throws FrameError naming the file,
 // the DTM and the addresses.
 void CheckBusAddresses(CFrameHost& host, const Project& project, const std::string& path);
 

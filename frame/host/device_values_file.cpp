@@ -39,8 +39,10 @@ class Reader {
     const auto text = element.GetAttribute(name);
     if (!text) Fail(where + " has no " + Narrow(name));
     const auto value = com::ParseDecimalStrict(*text, 0, high);
+    const bool vowel = std::u16string_view(u"aeiou").find(name[0]) != std::u16string_view::npos;
     if (!value)
-      Fail(where + " has a " + Narrow(name) + " that is no number from 0 to " + std::to_string(high));
+      Fail(where + (vowel ? " has an " : " has a ") + Narrow(name) + " that is no number from 0 to " +
+           std::to_string(high));
     return *value;
   }
 

@@ -152,7 +152,11 @@ DtmInstance& CFrameHost::Start(ProjectEntry entry, bool attach,
   instances_.push_back(std::move(instance));
   site_->SetLabel(self.entry.systemTag, Narrow(self.entry.systemTag) + " " + Narrow(self.entry.tag));
   try {
-    self.dtm = CreateDtm(self.entry.progId);
+    try {
+      self.dtm = CreateDtm(self.entry.progId);
+    } catch (const FrameError& e) {
+      throw FrameError(self.Label() + ": " + e.what());  // which DTM of the project it is
+    }
     self.persist = self.dtm.As<fdt::IPersistStreamInit>();
     if (!self.persist) throw FrameError(self.Label() + " offers no IPersistStreamInit");
     load(self);
@@ -171,7 +175,10 @@ DtmInstance& CFrameHost::CreateNew(const std::u16string& progId, DtmInstance* pa
                                    const std::u16string& parentChannel) {
   ProjectEntry entry;
   entry.systemTag = NextSystemTag();
-  entry.progId = progId;
+  // Kept in the registry's spelling, however it was typed: the project then names the class as
+  // every reader of it does.
+  const auto registered = com::Registry().FindByProgId(progId);
+  entry.progId = registered ? registered->progId : progId;
   if (parent) {
     entry.parentSystemTag = parent->entry.systemTag;
     entry.parentChannel = parentChannel;
@@ -411,7 +418,7 @@ bool CFrameHost::Transfer(DtmInstance& instance, bool upload) {
     // outcome it reports, and makes no access after the release.
     console_.Error("warning: " + noEnd + "; releasing its communication lets it end what it runs");
     ReleaseCommunication(instance);
-    if (!ended()) throw FrameError(noEnd);
+    if (!ended()) throw TransferNotEnded(noEnd);
   }
   return *site_->TransferResult(invokeId);
 }

@@ -22,6 +22,7 @@
 #include "frame/host/console.h"
 #include "frame/host/device_values_file.h"
 #include "frame/host/dtm_catalog.h"
+#include "frame/host/frame_error.h"
 #include "frame/host/frame_site.h"
 #include "frame/host/project_file.h"
 #include "frame/host/simulated_devices.h"
@@ -50,6 +51,12 @@ struct DtmInstance {
   bool environmentSet = false;  // the DTM knows the frame, so its release events reach it
   bool communicationSet = false;
   std::string Label() const;  // "DTM1 (KRN40DTM.DTMCore.1)"
+};
+
+// A whole-set transfer that reported no end, even once its communication was released.
+class TransferNotEnded : public FrameError {
+ public:
+  using FrameError::FrameError;
 };
 
 class CFrameHost {
@@ -92,7 +99,7 @@ class CFrameHost {
   // The whole-set transfers through IDtmOnlineParameter; answers the finished event's success flag.
   // A transfer not ended within the timeout has its DTM's communication released (which lets the DTM
   // end what it runs, waited for up to the timeout again) and has the outcome it reported by then;
-  // throws FrameError when it reported none.
+  // throws TransferNotEnded when it reported none.
   bool Upload(DtmInstance& instance);
   bool Download(DtmInstance& instance);
 

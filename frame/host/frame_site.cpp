@@ -1,5 +1,7 @@
 #include "frame/host/frame_site.h"
 
+#include <algorithm>
+
 #include "com/text.h"
 #include "xml/dom.h"
 
@@ -209,8 +211,10 @@ HRESULT CFrameSite::UnlockDataSet(const std::u16string& systemTag, VARIANT_BOOL*
 HRESULT CFrameSite::SaveRequest(const std::u16string& systemTag, VARIANT_BOOL* accepted) {
   if (!accepted) return E_POINTER;
   std::lock_guard lock(mutex_);
+  // A DTM asks again for the same change (when its lock goes, say): the note tells it once.
+  const bool asked = std::find(saveRequests_.begin(), saveRequests_.end(), systemTag) != saveRequests_.end();
   saveRequests_.push_back(systemTag);
-  if (saveRequestNotes_) console_.Note(Label(systemTag) + ": asks to save its data set");
+  if (saveRequestNotes_ && !asked) console_.Note(Label(systemTag) + ": asks to save its data set");
   *accepted = VARIANT_TRUE;
   Changed();
   return S_OK;

@@ -1,7 +1,9 @@
 #include "frame/host/simulated_devices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "com/text.h"
 #include "simulator/profiles/khx70_profile.h"
@@ -73,17 +75,30 @@ std::string StatusText(sim::BusStatus status, sim::AccessKind kind) {
   return " (?)";
 }
 
+// The simulated device row of a ProgID, matched without regard to ASCII case, as the registry
+// matches ProgIDs.
+const DeviceRow* RowOfProgId(const std::u16string& progId) {
+  const std::u16string library = progId.substr(0, progId.find(u'.'));
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  for (const DeviceRow& row : kDevices) {
+    const std::u16string_view name = row.library;
+    if (std::equal(library.begin(), library.end(), name.begin(), name.end(),
+                   [&](char16_t a, char16_t b) { return lower(a) == lower(b); }))
+      return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::u16string LibraryOfProgId(const std::u16string& progId) {
-  return progId.substr(0, progId.find(u'.'));
+  const DeviceRow* row = RowOfProgId(progId);
+  return row ? std::u16string(row->library) : progId.substr(0, progId.find(u'.'));
 }
 
 std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& progId) {
-  const std::u16string library = LibraryOfProgId(progId);
-  for (const DeviceRow& row : kDevices)
-    if (library == row.library) return MakeDevice(row);
-  return std::nullopt;
+  const DeviceRow* row = RowOfProgId(progId);
+  return row ? std::optional(MakeDevice(*row)) : std::nullopt;
 }
 
 std::vector<std::u16string> SimulatedLibraries() {

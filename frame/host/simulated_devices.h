@@ -17,7 +17,8 @@
 
 namespace frame {
 
-// "KRN40DTM" for "KRN40DTM.DTMCore.1".
+// "KRN40DTM" for "KRN40DTM.DTMCore.1" (and for "krn40dtm.dtmcore.1": a simulated library is matched
+// without regard to case, as the registry matches ProgIDs, and answered in its own spelling).
 std::u16string LibraryOfProgId(const std::u16string& progId);
 // The device a DTM library serves, as the bus holds it; nullopt when none is simulated.
 std::optional<sim::CSimulatedSlave> SimulatedDeviceFor(const std::u16string& progId);

@@ -129,5 +129,55 @@ TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
   }
 }
 
+// The frame's own channel holds one device per address, as a communication DTM's channel does: two
+// device DTMs at the top of a project would share one device.
+TEST(DtmframeBusAddress, TwoDeviceDtmsOnTheFramesChannelAtOneAddressAreRefused) {
+  TempDirectory dir;
+  const std::string file = dir.File("top.xml");
+  for (const char* dtms :
+       {"KRN40DTM.DTMCore.1 KRN40DTM.DTMCore.1", "KRN40DTM.DTMCore.1 KHX70PPDTM.DTMCore.1"}) {
+    const ProgramRun created = RunDtmframe("project new '" + file + "' " + dtms);
+    EXPECT_EQ(created.exitCode, 2) << created.out;
+    EXPECT_TRUE(Has(created.out, "would both be at bus address 0 of the frame's simulated channel"))
+        << created.out;
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  // A file that holds two (made before, or edited) is refused by every command that loads it.
+  EnsureRegistered(ModuleDirectory());
+  {
+    std::ostringstream printed;
+    Console console(printed, printed, false);
+    CFrameHost host(console, FrameOptions{});
+    host.CreateNew(u"KRN40DTM.DTMCore.1");
+    host.CreateNew(u"KRN40DTM.DTMCore.1");
+    host.SaveProjectFile(file);
+  }
+  ExpectRefusedUnchanged(
+      file, "DTM1 and DTM2 are both device DTMs at bus address 0 of the frame's simulated channel");
+}
+
+// A ProgID is taken in any case, as the registry takes it: the project keeps the registry's spelling,
+// and a project that holds another spelling still finds its simulated device.
+TEST(DtmframeBusAddress, AProgIdInAnyCaseReachesItsSimulatedDevice) {
+  TempDirectory dir;
+  const std::string file = dir.File("lc.xml");
+  ASSERT_EQ(RunDtmframe("project new '" + file + "' quillondtm.dtmcore.1 krn40dtm.dtmcore.1").exitCode, 0);
+  EXPECT_TRUE(Has(ReadText(file), "progId=\"KRN40DTM.DTMCore.1\"")) << ReadText(file);
+  const std::string written = "request --project '" + file + "' 2 write 1 " + kTag;
+  const ProgramRun write = RunDtmframe(written);
+  EXPECT_EQ(write.exitCode, 0) << write.out;
+  EXPECT_FALSE(Has(write.out, "no simulated device")) << write.out;
+  EXPECT_TRUE(Has(RunDtmframe("request --project '" + file + "' 2 read 1").out, kTag.substr(0, 20)));
+  // A project written with the typed spelling.
+  const std::string saved = ReadText(file);
+  std::ofstream(file) << std::regex_replace(saved, std::regex("KRN40DTM\\.DTMCore"), "krn40dtm.dtmcore");
+  const ProgramRun read = RunDtmframe("request --project '" + file + "' 2 read 1");
+  EXPECT_EQ(read.exitCode, 0) << read.out;
+  EXPECT_TRUE(Has(read.out, kTag.substr(0, 20))) << read.out;
+  const ProgramRun alone = RunDtmframe("request krn40dtm.dtmcore.1 write 1 " + kTag);
+  EXPECT_EQ(alone.exitCode, 0) << alone.out;
+  EXPECT_FALSE(Has(alone.out, "no simulated device")) << alone.out;
+}
+
 }  // namespace
 }  // namespace frame

@@ -41,12 +41,12 @@ TEST(DtmframeCli, RegisterAndListShowTheDtmsAndTheirDeviceTypes) {
 TEST(DtmframeCli, AProjectIsCreatedAndShown) {
   TempDirectory dir;
   const std::string file = dir.File("plant.xml");
-  const ProgramRun created = RunDtmframe("project new " + file + " KRN40DTM.DTMCore.1 KRN40DTM.DTMCore.1");
+  const ProgramRun created = RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1");
   ASSERT_EQ(created.exitCode, 0) << created.out;
   const ProgramRun shown = RunDtmframe("project show " + file);
   EXPECT_EQ(shown.exitCode, 0) << shown.out;
   EXPECT_TRUE(Has(shown.out, "DTM2  KRN40DTM.DTMCore.1")) << shown.out;
-  EXPECT_TRUE(Has(shown.out, "tag 'KRN40', bus address 0, stored data set")) << shown.out;
+  EXPECT_TRUE(Has(shown.out, "tag 'KRN40', bus address 3, stored data set")) << shown.out;
   EXPECT_TRUE(Has(shown.out, "state default")) << shown.out;
 }
 

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <sstream>
+
 #include "dtmframe_streams.h"
 
 namespace frame {
@@ -54,6 +57,28 @@ TEST(DtmframeClosedOutput, TheWorkEndsAndIsSavedWhateverBecomesOfItsOutput) {
         << output.name;
     // A failure keeps its own exit code.
     EXPECT_EQ(output.run("request --project " + file + " 2 read 1 --fail 1:118"), 1) << output.name;
+  }
+}
+
+// Standard descriptors the caller closed are no place for the log: it gets log lines alone, and the next
+// command takes it.
+TEST(DtmframeClosedOutput, ClosedStandardDescriptorsLeaveTheLogToTheDtms) {
+  TempDirectory dir;
+  const std::string file = dir.File("c.xml"), log = dir.File("log.txt");
+  ASSERT_EQ(
+      RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 --log " + log).exitCode,
+      0);
+  std::filesystem::remove(log);
+  for (const char* closed : {">&- 2>&-", "<&- >&- 2>&-", "2>&-"}) {
+    SCOPED_TRACE(closed);
+    const ProgramRun run = RunShell("'" DTMFRAME_PROGRAM "' --project " + file + " --log " + log +
+                                    " request 2 write 92 None 44 " + closed + "; echo \"exit $?\"");
+    EXPECT_TRUE(Contains(run.out, "exit 0")) << run.out;
+    std::istringstream lines(ReadText(log));
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.size() > 24 && line[4] == '-' && line[10] == ' ' && line[23] == ' ') << line;
+    const ProgramRun next = RunDtmframe("--project " + file + " --log " + log + " request 2 read 91");
+    EXPECT_EQ(next.exitCode, 0) << next.out;
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string NewProject(const TempDirectory& dir) {
+std::string NewValuesProject(const TempDirectory& dir) {
   const std::string file = dir.File("plant.xml");
   EXPECT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
   return file;
@@ -23,7 +23,7 @@ std::string NewProject(const TempDirectory& dir) {
 
 TEST(DtmframeDeviceValues, WhatOneCommandLeavesOnADeviceTheNextFindsThere) {
   TempDirectory dir;
-  const std::string file = NewProject(dir);
+  const std::string file = NewValuesProject(dir);
   const std::string devices = file + ".bus";
   const struct {
     const char* arguments;
@@ -78,7 +78,7 @@ TEST(DtmframeDeviceValues, TheDemoLeavesItsDevicesAsItsProjectHoldsThemAndANewPr
 
 TEST(DtmframeDeviceValues, ACorruptOrForeignDevicesFileIsRefusedWithItsCause) {
   TempDirectory dir;
-  const std::string file = NewProject(dir);
+  const std::string file = NewValuesProject(dir);
   const std::string devices = file + ".bus";
   const std::string project = ReadText(file);
   const struct {
@@ -92,6 +92,9 @@ TEST(DtmframeDeviceValues, ACorruptOrForeignDevicesFileIsRefusedWithItsCause) {
        "is of a kind the simulator has not ('NoSuchDTM')"},
       {"<DtmFrameDevices version='1'><Device busAddress='300' library='KRN40DTM'/></DtmFrameDevices>",
        "has a busAddress that is no number from 0 to 126"},
+      {"<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'><Value slot='1' index='x' "
+       "bytes='AA'/></Device></DtmFrameDevices>",
+       "has an index that is no number from 0 to 255"},
       {"<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'><Value slot='1' index='118' "
        "bytes='AA'/></Device></DtmFrameDevices>",
        "the KRN40DTM device at bus address 3 has no value at slot 1 index 118 (1 bytes)"},

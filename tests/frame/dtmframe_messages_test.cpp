@@ -76,7 +76,7 @@ TEST(DtmframeProjectSafety, SavingThroughASymbolicLinkWritesTheFileItPointsTo) {
   EXPECT_TRUE(fs::is_symlink(dir.File("link.xml")));
   EXPECT_EQ(ReadProjectFile(dir.File("real/a.xml")).entries.at(0).progId, u"KSM50PDTM.DTMCore.1");
   const ProgramRun again =
-      RunDtmframe("project new --force " + dir.File("link.xml") + " KRN40DTM.DTMCore.1 KRN40DTM.DTMCore.1");
+      RunDtmframe("project new --force " + dir.File("link.xml") + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1");
   ASSERT_EQ(again.exitCode, 0) << again.out;
   EXPECT_TRUE(fs::is_symlink(dir.File("link.xml")));
   EXPECT_EQ(ReadProjectFile(dir.File("real/a.xml")).entries.size(), 2u);

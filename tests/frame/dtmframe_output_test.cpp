@@ -67,7 +67,7 @@ TEST(DtmframeOutput, ProgressAndNotesGoToTheErrorStreamEveryBarEndsAndQuietDrops
   EXPECT_FALSE(Contains(run.out, " %")) << run.out;
   EXPECT_FALSE(Contains(run.out, "asks to save")) << run.out;
   EXPECT_TRUE(Contains(run.err, "100 % DTM2 KSM50-P\n")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "DTM2 KSM50-P: asks to save its data set")) << run.err;
+  EXPECT_EQ(Count(run.err, "DTM2 KSM50-P: asks to save its data set"), 1u) << run.err;
   // Each release's bar that began is drawn at its end.
   std::size_t shutdowns = 0;
   for (const std::string& line : Lines(run.err)) {

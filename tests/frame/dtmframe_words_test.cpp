@@ -75,5 +75,43 @@ TEST(DtmframeWords, AModuleFolderThatIsNoFolderIsSaidAsThat) {
   }
 }
 
+TEST(DtmframeWords, CountsLogSourcesControlsAndVanishedDevicesAreSaidAsWhatTheyAre) {
+  TempDirectory dir;
+  const std::string one = dir.File("one.xml"), two = dir.File("two.xml");
+  EXPECT_TRUE(
+      Contains(RunDtmframeApart("project new '" + one + "' KRN40DTM.DTMCore.1").out, "saved 1 DTM to "));
+  EXPECT_TRUE(
+      Contains(RunDtmframeApart("project new '" + two + "' QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").out,
+               "saved 2 DTMs to "));
+
+  // A log the environment chose is not said to come from --log.
+  const SeparateStreams environment = RunDtmframeApart("list", "KRN_LOG_FILE='" + one + "'");
+  EXPECT_EQ(environment.exitCode, 2) << environment.err;
+  EXPECT_TRUE(Contains(environment.err, "the environment variable KRN_LOG_FILE names it")) << environment.err;
+  EXPECT_FALSE(Contains(environment.err, "--log FILE chooses another")) << environment.err;
+
+  // A project that holds a control names the file and the DTM.
+  std::string text = ReadText(two);
+  text.replace(text.find("KRN40DTM.DTMCore.1"), 18, "PrjKRG60PDTM.UserCntrl");
+  const std::string control = dir.File("control.xml");
+  std::ofstream(control) << text;
+  const SeparateStreams shown = RunDtmframeApart("project show '" + control + "'");
+  EXPECT_EQ(shown.exitCode, 1) << shown.err;
+  EXPECT_TRUE(Contains(shown.err, "project file '" + control +
+                                      "': DTM2 (PrjKRG60PDTM.UserCntrl): PrjKRG60PDTM.UserCntrl is a "
+                                      "user-interface control, not a DTM"))
+      << shown.err;
+
+  // A device that fell off the bus is said to give no answer, from the access it stopped at.
+  const SeparateStreams vanished =
+      RunDtmframeApart("--quiet request KRN40DTM.DTMCore.1 read 1 --vanish-after 3");
+  EXPECT_EQ(vanished.exitCode, 1) << vanished.err;
+  EXPECT_TRUE(
+      Contains(vanished.err, "dtmframe: no answer from the device at bus address 5 from its access 4 on"))
+      << vanished.err;
+  const SeparateStreams answered = RunDtmframeApart("--quiet request KRN40DTM.DTMCore.1 read 1");
+  EXPECT_FALSE(Contains(answered.err, "no answer")) << answered.err;
+}
+
 }  // namespace
 }  // namespace frame

@@ -18,7 +18,6 @@ constexpr char16_t kOpenTable[] = u"01";
 constexpr char16_t kCloseTable[] = u"03";
 constexpr std::size_t kPointDigits = 16;
 constexpr std::size_t kFirstPairAttribute = 2, kLastPairAttribute = 11, kLastPointAttribute = 12;
-constexpr std::size_t kKeepTypeAttribute = 13;
 
 const std::u16string kNoAttribute(2 * kPointDigits, u'1');
 const std::u16string kNoPoint(kPointDigits, u'1');

@@ -18,6 +18,8 @@ namespace ksm::pages {
 
 // The page's name in the log.
 inline constexpr std::string_view kLinearizationHandler = "WriteLinearizationTable";
+// The last request attribute the table download takes (Attribute13: keep the linearization type).
+inline constexpr std::size_t kKeepTypeAttribute = 13;
 
 // The device takes a point only after a pause.
 inline constexpr std::chrono::milliseconds kPointPause{100};

@@ -96,9 +96,9 @@ PageSet BuildPageSet(const BlockLayout& layout) {
                                                        const std::u16string& tag) {
       DownloadLinearizationTable(device, slot, request, tag, bytes);
     };
-    set.ownWrites.emplace(
-        kLinearizationDownloadCode,
-        family::pages::OwnWritePage{kLinearizationHandler, LinearizationAttributes(slot), download});
+    set.ownWrites.emplace(kLinearizationDownloadCode,
+                          family::pages::OwnWritePage{kLinearizationHandler, LinearizationAttributes(slot),
+                                                      download, static_cast<int>(kKeepTypeAttribute)});
   }
   return set;
 }

@@ -61,7 +61,14 @@ TEST_P(PageList, ListsExactlyTheCodesTheDeviceAnswers) {
   for (std::int32_t code = 0; code <= last; ++code) {
     if (listed.answeredAtOnce.contains(code)) continue;
     const std::size_t before = Replies().size();
-    ASSERT_EQ(Read(com::FormatDecimal(code)), S_OK) << code;
+    const HRESULT read = Read(com::FormatDecimal(code));
+    if (read == E_INVALIDARG) {
+      // A read by names is refused without the names: listed, and answered with them.
+      EXPECT_TRUE(listed.reads.contains(code) && Core().Pages().requestReads.contains(code))
+          << "read " << code;
+      continue;
+    }
+    ASSERT_EQ(read, S_OK) << code;
     ASSERT_TRUE(WaitUntil([&] { return Replies().size() > before; })) << "read " << code;
     const Update reply = Replies().back();
     if (!listed.reads.contains(code)) {

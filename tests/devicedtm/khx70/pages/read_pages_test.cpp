@@ -92,20 +92,20 @@ TEST_F(ReadDispatch, ADisconnectedDeviceAnswersCodeZeroWithoutAnyRead) {
 using ParamChoice = std::tuple<std::u16string, std::u16string, std::optional<Parameter>>;
 class ParamValue : public Khx70Test, public testing::WithParamInterface<ParamChoice> {};
 
-TEST_P(ParamValue, ReadsAtMostTheChosenParameter) {
+TEST_P(ParamValue, ReadsTheChosenParameterOrIsRefused) {
   const auto& [block, name, chosen] = GetParam();
   Connect();
+  if (!chosen) {
+    // Names that name no parameter: refused, nothing read.
+    EXPECT_EQ(Read(u"35", RequestDocument({block, name}, 11)), E_INVALIDARG);
+    EXPECT_TRUE(TakeAccesses().empty());
+    return;
+  }
   const auto [code, document] = ReadCommand(u"35", {block, name});
   EXPECT_EQ(code, 3500);
-  const auto accesses = ReadsOf(TakeAccesses());
-  if (chosen) {
-    EXPECT_EQ(accesses, std::vector<Parameter>{*chosen});
-    EXPECT_EQ(ReplyElements(document),
-              (std::vector<TagValue>{{u"ParamValue", SlaveValue(chosen->slot, chosen->index)}}));
-  } else {
-    EXPECT_TRUE(accesses.empty());
-    EXPECT_EQ(ReplyElements(document), (std::vector<TagValue>{{u"ParamValue", u""}}));
-  }
+  EXPECT_EQ(ReadsOf(TakeAccesses()), std::vector<Parameter>{*chosen});
+  EXPECT_EQ(ReplyElements(document),
+            (std::vector<TagValue>{{u"ParamValue", SlaveValue(chosen->slot, chosen->index)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ParamValue,

@@ -2,6 +2,8 @@
 // device's addresses in the device's order, "None" is skipped exactly where a command says so, and every
 // write is answered with code 0 and an empty document.
 #include "com/text.h"
+#include "devicedtm/family/page_set.h"
+#include "devicedtm/khx70/pages/read_pages.h"
 #include "khx70_fixture.h"
 #include "simulator/bus/simulated_slave.h"
 #include "simulator/profiles/khx70_profile.h"
@@ -64,7 +66,7 @@ std::vector<WriteCase> WriteCases() {
       {"FactoryReset", 24, {A2}, {{1, 135, A2}}},
       {"LCDLine4",
        28,
-       {A1, A2, A3, A4, A5, A6},
+       {A1, A2, A3, A4, A5},
        {{5, 50, A1}, {5, 51, A2}, {5, 52, A3}, {5, 53, A4}, {5, 54, A5}}},
       {"LCDLine2SkipsNone",
        26,
@@ -165,8 +167,12 @@ TEST_F(WriteDispatch, CodesWithoutAPageAndADisconnectedDeviceWriteNothingAndAnsw
 TEST_F(WriteDispatch, ADisconnectedDeviceGetsNoWrite) {
   ASSERT_TRUE(bus_.Unplug(kAddress));
   Connect(false);
-  for (const std::u16string code : {u"1", u"2", u"24", u"25", u"32"})
-    EXPECT_EQ(WriteCommand(code, {A1, A2, A3, A4, A5, A6}), (Update{0, u""}));
+  for (const std::int32_t code : {1, 2, 24, 25, 32}) {
+    // As many values as the page takes: one more refuses the request before the connection matters.
+    std::vector<std::u16string> values{A1, A2, A3, A4, A5, A6};
+    values.resize(static_cast<std::size_t>(family::pages::LastWriteAttribute(pages::DevicePages(), code)));
+    EXPECT_EQ(WriteCommand(com::FormatDecimal(code), values), (Update{0, u""}));
+  }
 }
 
 }  // namespace

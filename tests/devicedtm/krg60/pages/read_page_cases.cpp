@@ -68,7 +68,7 @@ std::vector<ReadCase> ReadCases() {
       InOrder(u"9", {u"11"}, {{u"Target", {11, 21}}, {u"Actual", {11, 22}}, {u"OutputMan", {11, 53}}}),
       InOrder(u"10", {u"12"},
               {{u"FailSafeType", {12, 40}}, {u"FailSafeValue", {12, 41}}, {u"FailSafeTime", {12, 39}}}),
-      InOrder(u"11", {u"1"},
+      InOrder(u"11", {u"011"},
               {{u"ReadBackPos", {11, 28}}, {u"DiscreteValve", {11, 47}}, {u"SetpointDeviation", {11, 48}}}),
       InOrder(u"12", {u""}, {{u"AOSimulate", {11, 51}}}),
       InOrder(u"13", {u"12"},

@@ -44,20 +44,28 @@ TEST(ReadPageCases, CoverEveryReadCodeFromOneToFifty) {
 
 using ReadPageEdges = Krg60Test;
 
-TEST_F(ReadPageEdges, ABlockNumberNamingNoBlockReadsAI1OrAO1) {
+// Read 6 reads AI 1 to 10 (slots 1 to 10), read 12 AO 1 and 2 (slots 11 and 12): a block number
+// with leading zeros or blanks reads that block, one left out the first, and any other is refused.
+TEST_F(ReadPageEdges, ABlockNumberReadsItsBlockAndOneNamingNoBlockIsRefused) {
   Connect();
-  const std::vector<std::pair<std::u16string, std::u16string>> requests = {
-      {u"6", u"None"},  {u"6", u"11"}, {u"6", u"0"},   {u"6", u""},     {u"6", u"01"},  {u"6", u" 1"},
-      {u"12", u"None"}, {u"12", u"1"}, {u"12", u"10"}, {u"12", u" 12"}, {u"12", u"011"}};
-  for (const auto& [code, block] : requests) ASSERT_EQ(Read(code, {block}), S_OK);
-  const auto replies = WaitForReplies(requests.size());
+  const struct {
+    std::u16string code, block;
+    std::uint8_t slot;  // 0: refused
+  } requests[] = {{u"6", u"None", 1},  {u"6", u"", 1},      {u"6", u"01", 1}, {u"6", u" 1", 1},
+                  {u"6", u"010", 10},  {u"6", u"11", 0},    {u"6", u"0", 0},  {u"12", u"None", 11},
+                  {u"12", u" 12", 12}, {u"12", u"011", 11}, {u"12", u"1", 0}, {u"12", u"10", 0}};
   std::vector<Access> expected;
-  for (const auto& [code, block] : requests) {
-    expected.push_back(code == u"6" ? Access{1, 50, u""} : Access{11, 51, u""});
+  std::size_t answered = 0;
+  for (const auto& request : requests) {
+    ASSERT_EQ(Read(request.code, {request.block}), request.slot ? S_OK : E_INVALIDARG)
+        << Narrow(request.block);
+    if (!request.slot) continue;
+    ++answered;
+    expected.push_back(request.code == u"6" ? Access{request.slot, 50, u""} : Access{request.slot, 51, u""});
   }
+  const auto replies = WaitForReplies(answered);
   EXPECT_EQ(Accesses(), expected);
-  for (std::size_t k = 0; k < replies.size(); ++k)
-    EXPECT_EQ(replies[k].first, requests[k].first == u"6" ? 600 : 1200);
+  ASSERT_EQ(replies.size(), answered);
 }
 
 TEST_F(ReadPageEdges, AParameterTheDeviceLacksLeavesOnlyItsOwnValueEmpty) {
@@ -99,9 +107,14 @@ struct ParamValueCase {
 
 class ParamValue : public Krg60Test, public testing::WithParamInterface<ParamValueCase> {};
 
-TEST_P(ParamValue, ReadsTheOneParameterThePairNamesOrNothing) {
+TEST_P(ParamValue, ReadsTheOneParameterThePairNamesOrIsRefused) {
   const ParamValueCase& c = GetParam();
   Connect();
+  if (!c.read) {
+    EXPECT_EQ(Read(u"41", {c.block, c.parameter}), E_INVALIDARG);
+    EXPECT_EQ(Accesses(), std::vector<Access>{});
+    return;
+  }
   ASSERT_EQ(Read(u"41", {c.block, c.parameter}), S_OK);
   const auto replies = WaitForReplies(1);
   EXPECT_EQ(replies[0].first, 4100);

@@ -81,14 +81,20 @@ TEST_F(PageEngine, NoneIsSkippedOnlyWhereThePageSaysSoAndElseThePageWritesNothin
   EXPECT_EQ(entries[0].detail, u"Attribute2 for (31, 25): no value is given");
 }
 
-TEST_F(PageEngine, ASelectorNamingNoBlockWritesTheFirstBlockAndSaysSo) {
-  CLogger::Instance().ClearEntries();
-  EXPECT_EQ(RunWritePage(kModeDependent, {u"99", u"10", u"0011"}),
-            (std::vector<Written>{{6, 21, u"10"}, {6, 26, u"0011"}}));
-  const auto entries = CLogger::Instance().Entries();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].level, LOG_LEVEL_WARNING);
-  EXPECT_EQ(entries[0].text, u"WriteDOModeBlock: Attribute1 '99' names no block");
+TEST_F(PageEngine, ASelectorNamingNoBlockWritesNothingAndNamesTheSlotsItTakes) {
+  for (const std::u16string& text : {std::u16string(u"99"), std::u16string(u"5"), std::u16string(u"x")}) {
+    CLogger::Instance().ClearEntries();
+    EXPECT_TRUE(RunWritePage(kModeDependent, {text, u"10", u"0011"}).empty()) << Narrow(text);
+    const auto entries = CLogger::Instance().Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, LOG_LEVEL_ERROR);
+    EXPECT_EQ(entries[0].text, u"WriteDOModeBlock: nothing written");
+    EXPECT_EQ(entries[0].detail,
+              u"Attribute1 '" + text + u"' names no block: it takes slots 6 to 13 (None: slot 6)");
+  }
+  // With leading zeros the block is named as without.
+  EXPECT_EQ(RunWritePage(kModeDependent, {u"07", u"10", u"0011"}),
+            (std::vector<Written>{{7, 21, u"10"}, {7, 26, u"0011"}}));
 }
 
 TEST_F(PageEngine, AWritePageOnADisconnectedDeviceWritesNothingAndSaysSoOnce) {

@@ -21,17 +21,24 @@ struct SelectorCase {
   std::int32_t slot;
 };
 
-TEST(PageSelector, MatchesWholeDecimalTextOfTheBlocksSlotOnly) {
+// A block is its slot's decimal number, leading zeros and surrounding blanks allowed; "None" and a
+// blank text leave it out (the first block); any other text names no block and is a problem (0 here).
+TEST(PageSelector, MatchesTheDecimalNumberOfTheBlocksSlotOnly) {
   const SelectorCase cases[] = {
-      {kAISelector, u"1", 1},    {kAISelector, u"2", 2},   {kAISelector, u"3", 3},   {kAISelector, u"4", 1},
-      {kAISelector, u"02", 1},   {kAISelector, u" 3", 1},  {kAISelector, u"3 ", 1},  {kAISelector, u"", 1},
-      {kAISelector, u"None", 1}, {kAOSelector, u"5", 5},   {kAOSelector, u"4", 4},   {kAOSelector, u"1", 4},
-      {kAOSelector, u"05", 4},   {kDOSelector, u"13", 13}, {kDOSelector, u"06", 6},  {kDOSelector, u"14", 6},
-      {kDISelector, u"29", 29},  {kDISelector, u"6", 14},  {kDISelector, u"30", 14},
+      {kAISelector, u"1", 1},    {kAISelector, u"2", 2},  {kAISelector, u"3", 3},    {kAISelector, u"4", 0},
+      {kAISelector, u"02", 2},   {kAISelector, u" 3", 3}, {kAISelector, u"3 ", 3},   {kAISelector, u"", 1},
+      {kAISelector, u"None", 1}, {kAISelector, u"  ", 1}, {kAISelector, u"+2", 0},   {kAISelector, u"0", 0},
+      {kAOSelector, u"5", 5},    {kAOSelector, u"4", 4},  {kAOSelector, u"1", 0},    {kAOSelector, u"05", 5},
+      {kDOSelector, u"13", 13},  {kDOSelector, u"06", 6}, {kDOSelector, u"14", 0},   {kDISelector, u"29", 29},
+      {kDISelector, u"6", 0},    {kDISelector, u"30", 0}, {kDISelector, u"none", 0}, {kDISelector, u"1 4", 0},
   };
   for (const auto& c : cases) {
     const std::vector<std::u16string> attributes{c.text};
-    EXPECT_EQ(SelectSlot(c.selector, attributes), c.slot) << Narrow(c.text);
+    const bool refused = SelectorProblem(c.selector, attributes).has_value();
+    EXPECT_EQ(refused, c.slot == 0) << Narrow(c.text);
+    if (c.slot != 0) {
+      EXPECT_EQ(SelectSlot(c.selector, attributes), c.slot) << Narrow(c.text);
+    }
   }
 }
 

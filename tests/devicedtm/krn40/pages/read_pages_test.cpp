@@ -18,17 +18,18 @@ struct Request {
   std::int32_t slot;        // the block it must select
 };
 
-// Every slot a selector page can name, and texts that name none (the page's first block then).
+// Every slot a selector page can name, also with leading zeros or blanks, and the texts that leave it
+// out (the page's first block then).
 std::vector<Request> Requests(const ReadCase& page) {
   if (page.firstSlot == 0) return {{u"None", 0}, {u"7", 0}};
   std::vector<Request> requests;
   for (std::int32_t slot = page.firstSlot; slot <= page.lastSlot; ++slot)
     requests.push_back({com::FormatDecimal(slot), slot});
   const std::u16string last = com::FormatDecimal(page.lastSlot);
-  for (const std::u16string& other :
-       {std::u16string(u"None"), std::u16string(), u"0" + last, u" " + last, last + u" ",
-        com::FormatDecimal(page.lastSlot + 1), com::FormatDecimal(page.firstSlot - 1)})
-    requests.push_back({other, page.firstSlot});
+  for (const std::u16string& named : {u"0" + last, u" " + last, last + u" "})
+    requests.push_back({named, page.lastSlot});
+  for (const std::u16string& leftOut : {std::u16string(u"None"), std::u16string()})
+    requests.push_back({leftOut, page.firstSlot});
   return requests;
 }
 

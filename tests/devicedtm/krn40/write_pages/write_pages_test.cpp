@@ -28,18 +28,19 @@ struct Request {
   std::int32_t slot;        // the block it must select; 0 on pages of fixed slots
 };
 
-// Every slot a selector page can name, and texts that name none (the page's first block then).
+// Every slot a selector page can name, also with leading zeros or blanks, and the texts that leave it
+// out (the page's first block then).
 std::vector<Request> Requests(const WriteCase& page) {
   const expected::Selector& selector = page.selector;
   if (selector.attribute == 0) return {{u"", 0}};
   std::vector<Request> requests;
   for (std::int32_t slot = selector.first; slot <= selector.last; ++slot)
     requests.push_back({com::FormatDecimal(slot), slot});
-  const std::u16string first = com::FormatDecimal(selector.first);
-  for (const std::u16string& other :
-       {std::u16string(u"None"), std::u16string(), u"0" + first, u" " + first, first + u" ",
-        com::FormatDecimal(selector.last + 1), com::FormatDecimal(selector.first - 1)})
-    requests.push_back({other, selector.first});
+  const std::u16string last = com::FormatDecimal(selector.last);
+  for (const std::u16string& named : {u"0" + last, u" " + last, last + u" "})
+    requests.push_back({named, selector.last});
+  for (const std::u16string& leftOut : {std::u16string(u"None"), std::u16string()})
+    requests.push_back({leftOut, selector.first});
   return requests;
 }
 
@@ -69,7 +70,7 @@ std::u16string NothingWritten(const WriteCase& page) {
 class WritePages : public PageTest {
  protected:
   // Twenty attributes: the selector where the page has one, a fresh hex value in every other
-  // attribute the page takes, and hex text in the attributes beyond, which the page must not write.
+  // attribute the page takes, and "None" in the attributes beyond (a value there refuses the page).
   // A value the page writes has the length of its parameter in the block `slot` selects (the page's
   // first block when 0), as a control sends it.
   // `more` names writes the page makes beside its own list (the value a mode makes writable).
@@ -80,9 +81,11 @@ class WritePages : public PageTest {
     for (int k = 1; k <= 20; ++k) {
       if (k == page.selector.attribute)
         attributes.push_back(selector);
+      else if (k > page.taken)
+        attributes.push_back(u"None");
       else
         attributes.push_back(Hex(static_cast<unsigned>(page.code), 1) + Hex(static_cast<unsigned>(k), 1) +
-                             Hex(requests_, 2) + (k > page.taken ? u"EE" : u""));
+                             Hex(requests_, 2));
     }
     std::vector<Write> writes = page.writes;
     writes.insert(writes.end(), more.begin(), more.end());
@@ -96,7 +99,12 @@ class WritePages : public PageTest {
         continue;
       }
       // Shorter parameters: a number distinct within the request and from the last requests.
-      const unsigned number = requests_ * 20 + static_cast<unsigned>(write.attribute);
+      unsigned number = requests_ * 20 + static_cast<unsigned>(write.attribute);
+      // A mode the DO mode page answers with a further write (02, 08, 10) would make one the case
+      // does not list.
+      while (page.code == 19 && write.attribute == 2 &&
+             ((number & 0xFF) == 0x02 || (number & 0xFF) == 0x08 || (number & 0xFF) == 0x10))
+        ++number;
       attributes[write.attribute - 1] =
           Hex(number & ((1u << (8 * value->size())) - 1), static_cast<int>(value->size()));
     }

@@ -14,6 +14,7 @@
 
 #include "com/object.h"
 #include "com/text.h"
+#include "devicedtm/family/page_set.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/dtm_core.h"
 #include "dtmbase/persistence/data_set_state.h"
@@ -198,6 +199,9 @@ class KsmDtmTest : public testing::Test {
   // Each value a write sends ("A<n>") goes as a control sends it: fitted to its parameter's length.
   void ExpectWritePage(int code, const std::vector<ExpectedAccess>& writes,
                        std::vector<std::u16string> attributes) {
+    // A value beyond those the page takes refuses the request: those go as "None".
+    const auto taken = static_cast<std::size_t>(family::pages::LastWriteAttribute(Core().Pages(), code));
+    for (std::size_t n = taken; n < attributes.size(); ++n) attributes[n] = u"None";
     std::vector<bool> fitted(attributes.size(), false);
     for (const ExpectedAccess& write : writes) {
       if (write.value.empty() || write.value[0] != 'A') continue;

@@ -70,6 +70,7 @@ std::vector<std::pair<std::u16string, std::u16string>> LoggedErrors() {
 TEST_F(WritePagesTest, AMalformedValueWritesNothingAndAFailedWriteDoesNotStopThePage) {
   bus_.Plug(kAddress, ksm::test::SlaveWithout(sim::Ksm50Profile(), {{1, 37}}));
   auto values = DistinctValues();
+  values.resize(5);                                                // the five limits the page takes
   for (auto& value : values) value = krn::test::FitHex(value, 4);  // the limits are 4-byte floats
   const std::u16string sound = values[2];
   values[2] = u"ABC";  // odd length: not sent, and nothing else of the page either

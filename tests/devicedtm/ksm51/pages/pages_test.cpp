@@ -123,6 +123,12 @@ TEST_F(PagesTest, TheParameterMonitorKnowsNoTotalizerName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.name));
     bus_.ClearAccessLogs();
+    if (!c.access) {
+      // Names that name no parameter: refused, nothing read.
+      EXPECT_EQ(Read(u"41", {c.block, c.name}), E_INVALIDARG);
+      EXPECT_TRUE(bus_.AccessLog(kAddress).empty());
+      continue;
+    }
     const Update reply = ReadPage(u"41", {c.block, c.name});
     EXPECT_EQ(reply.first, 4100);
     const auto expected = ksm::test::ParseAccesses(c.access);
