@@ -7,6 +7,7 @@
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/page_list.h"
 #include "devicedtm/family/request_codes.h"
+#include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/logger.h"
@@ -144,6 +145,8 @@ void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   family::PageReply reply;
   family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag(),
                              m_identity.dataSet());
+  // Every control gets the page; the request's id tells them whose read it answers.
+  if (reply.code != 0) reply.text = ReplyToRequest(request.m_strRequestId, reply.text);
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 

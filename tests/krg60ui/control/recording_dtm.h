@@ -1,16 +1,20 @@
 // A recording stand-in of KRG60PDTM as its control sees it: the data-set lock, the registration
 // and the requests, each logged in order. Answers are sent by the test through the control, except
 // the answer of the online-state read (90), which goes as the DTM sends it: at once, with the state
-// the test last told the control (none before that).
+// the test last told the control (none before that). Page reads that name themselves wait, in order,
+// for the test's answer, which carries their id back; while the stand-in tells it is offline it
+// drops them, as a DTM without a worker does.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "com/object.h"
+#include "com/text.h"
 #include "dtmbase/services.h"
 #include "fdt/dtm.h"
 #include "interfaceui/stand_in_dtm.h"
+#include "krg60ui/control/request_document.h"
 
 namespace krg60ui_test {
 
@@ -28,6 +32,11 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
   std::vector<Request> requests;
   fdt::IDtmActiveXControl* registered = nullptr;
   std::u16string stateNote;  // what read 90 answers; empty: no answer
+  struct PageRead {
+    long answer;
+    std::u16string id;
+  };
+  std::vector<PageRead> pageReads;  // taken and not yet answered, oldest first
 
   HRESULT GetItem(const std::u16string&, com::Variant*) override { return E_NOTIMPL; }
   HRESULT SetItem(const std::u16string&, const com::Variant&, VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -62,6 +71,9 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
   HRESULT RequestRead(const std::u16string& code, const std::u16string& request, std::u16string*) override {
     if (failsRequests) return E_FAIL;
     requests.push_back({u"read", code, request});
+    const std::u16string id = krg60ui::RequestIdOf(request);
+    if (!id.empty() && stateNote != u"<DTMInfo state='OffLine' />")
+      pageReads.push_back({static_cast<long>(com::ParseDecimalLenient(code)) * 100, id});
     if (code == u"90" && !stateNote.empty())
       if (const auto control = com::QueryInterface<IUpdateUI>(registered)) control->UpdateUI(0, stateNote);
     return S_OK;
