@@ -30,13 +30,16 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
   bool failsRequests = false;
   std::vector<std::u16string> log;  // lock, register and unregister calls
   std::vector<Request> requests;
-  fdt::IDtmActiveXControl* registered = nullptr;
-  std::u16string stateNote;  // what read 90 answers; empty: no answer
+  fdt::IDtmActiveXControl* registered = nullptr;   // the control registered last
+  std::vector<fdt::IDtmActiveXControl*> controls;  // every registered control, in order
+  std::u16string stateNote;                        // what read 90 answers; empty: no answer
   struct PageRead {
     long answer;
     std::u16string id;
   };
   std::vector<PageRead> pageReads;  // taken and not yet answered, oldest first
+  // Offline, yet the page reads are taken: a DTM releasing its communication still answers them.
+  bool takesReadsOffline = false;
 
   HRESULT GetItem(const std::u16string&, com::Variant*) override { return E_NOTIMPL; }
   HRESULT SetItem(const std::u16string&, const com::Variant&, VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -54,12 +57,14 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
                                  VARIANT_BOOL* result) override {
     log.push_back(u"Register " + name + u" " + invokeId + u" " + (reserved ? u"1" : u"0"));
     registered = control;
+    controls.push_back(control);
     *result = VARIANT_TRUE;
     return S_OK;
   }
   HRESULT UnregisterActiveXControl(fdt::IDtmActiveXControl* control) override {
     log.push_back(control == registered ? u"Unregister" : u"Unregister unknown");
-    registered = nullptr;
+    if (control == registered) registered = nullptr;
+    std::erase(controls, control);
     return S_OK;
   }
   HRESULT CloseRequest(const std::u16string&) override { return E_NOTIMPL; }
@@ -72,10 +77,11 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
     if (failsRequests) return E_FAIL;
     requests.push_back({u"read", code, request});
     const std::u16string id = krg60ui::RequestIdOf(request);
-    if (!id.empty() && stateNote != u"<DTMInfo state='OffLine' />")
+    if (!id.empty() && (takesReadsOffline || stateNote != u"<DTMInfo state='OffLine' />"))
       pageReads.push_back({static_cast<long>(com::ParseDecimalLenient(code)) * 100, id});
     if (code == u"90" && !stateNote.empty())
-      if (const auto control = com::QueryInterface<IUpdateUI>(registered)) control->UpdateUI(0, stateNote);
+      for (fdt::IDtmActiveXControl* each : controls)
+        if (const auto control = com::QueryInterface<IUpdateUI>(each)) control->UpdateUI(0, stateNote);
     return S_OK;
   }
 };
