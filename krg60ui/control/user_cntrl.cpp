@@ -375,7 +375,8 @@ bool UserCntrl::SendRead(const std::u16string& code) {
   const long answer = static_cast<long>(com::ParseDecimalLenient(code)) * 100;
   const std::int64_t id = IsPageAnswer(answer) ? NextReadId() : 0;
   const std::u16string named = id ? WithRequestId(lastRequest, com::FormatDecimal(id)) : std::u16string();
-  if (!SUCCEEDED(uiServices_->RequestRead(code, named.empty() ? lastRequest : named, &replyText))) return false;
+  if (!SUCCEEDED(uiServices_->RequestRead(code, named.empty() ? lastRequest : named, &replyText)))
+    return false;
   // Held until its answer, or an answer of a later read, arrives: however many are out, each
   // answer finds its own read.
   if (!named.empty()) pendingReads[id] = {answer, blockInstance};
@@ -423,7 +424,8 @@ const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {
   return block.empty() || block == BlockShown() ? &found->second : nullptr;
 }
 
-std::optional<UserCntrl::PendingRead> UserCntrl::TakeAnsweredRead(long answer, const std::u16string& details) {
+std::optional<UserCntrl::PendingRead> UserCntrl::TakeAnsweredRead(long answer,
+                                                                  const std::u16string& details) {
   try {
     const auto id = com::ParseDecimalStrict(RequestIdOf(details), 1, INT64_MAX);
     if (!id) return std::nullopt;

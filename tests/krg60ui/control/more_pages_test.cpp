@@ -90,7 +90,7 @@ TEST_F(ControlTest, ObserveLabelsShowValuesQualityAndScales) {
   EXPECT_EQ(control->Caption(u"lbOutEUUnitTrd9").Text(), u"mA");
   EXPECT_EQ(control->Caption(u"ReadbackstatusTrd9").Text(), u"Good (C)");
 
-  SelectTab(u"SSTabTRDView", 9);  // "AI10"
+  SelectTab(u"SSTabTRDView", 9);                  // "AI10"
   Answer(4300, Reply({{u"PV", u"000000003F"}}));  // stops at the missing scale
   EXPECT_EQ(control->Caption(u"lbPVValueTrd(1)").Text(), u"0.000");
   EXPECT_EQ(control->Caption(u"lbPVStatusTrd(1)").Text(), u"Bad");
