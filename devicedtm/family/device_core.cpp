@@ -7,10 +7,10 @@
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/page_list.h"
 #include "devicedtm/family/request_codes.h"
-#include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/logger.h"
+#include "dtmbase/request_id.h"
 #include "dtmbase/ui_manager.h"
 
 CDeviceDtmCore::CDeviceDtmCore(const DeviceDtmIdentity& identity)
@@ -145,8 +145,10 @@ void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   family::PageReply reply;
   family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag(),
                              m_identity.dataSet());
-  // Every control gets the page; the request's id tells them whose read it answers.
-  if (reply.code != 0) reply.text = ReplyToRequest(request.m_strRequestId, reply.text);
+  // Every control gets the page; the name the request gave tells them whose read it answers.
+  if (reply.code != 0 && !request.m_strRequestId.empty())
+    if (std::u16string named = WithRequestId(reply.text, request.m_strRequestId); !named.empty())
+      reply.text = std::move(named);
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 

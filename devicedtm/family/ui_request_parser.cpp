@@ -6,7 +6,7 @@
 
 #include "com/errors.h"
 #include "com/text.h"
-#include "devicedtm/family/view_data_builder.h"
+#include "dtmbase/request_id.h"
 #include "xml/dom.h"
 
 namespace {

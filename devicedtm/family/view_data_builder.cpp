@@ -26,13 +26,3 @@ xml::Node CViewDataBuilder::AddControlData(const std::u16string& tag, const std:
 std::u16string CViewDataBuilder::GetXML() const {
   return m_pDocument.Xml();
 }
-
-std::u16string ReplyToRequest(const std::u16string& requestId, const std::u16string& reply) {
-  if (requestId.empty()) return reply;
-  xml::Document document;
-  if (!document.LoadXml(reply)) return reply;
-  xml::Node root = document.DocumentElement();
-  if (!root || root.Name() != u"ViewData") return reply;
-  root.SetAttribute(kRequestIdAttribute, requestId);
-  return document.Xml();
-}

@@ -6,15 +6,6 @@
 
 #include "xml/dom.h"
 
-// The attribute of a request's ViewData by which a control names its request; the reply of a page
-// read carries it back on its own ViewData, so that of the controls that all get the reply only the
-// one that asked takes it.
-inline constexpr char16_t kRequestIdAttribute[] = u"requestId";
-
-// `reply` as the answer of the request `requestId`: that id on its ViewData. Unchanged when the id is
-// empty or the reply is no ViewData document.
-std::u16string ReplyToRequest(const std::u16string& requestId, const std::u16string& reply);
-
 class CViewDataBuilder {
  public:
   // Raises ComError{E_POINTER} when no document can be created: a builder without a document is

@@ -26,20 +26,4 @@ std::u16string ReadRequest(const std::u16string& attribute1) {
   return DocXML(attributes);
 }
 
-std::u16string WithRequestId(const std::u16string& document, const std::u16string& id) {
-  xml::Document parsed;
-  if (!parsed.LoadXml(document)) return {};
-  xml::Node root = parsed.DocumentElement();
-  if (!root || root.Name() != u"ViewData") return {};
-  root.SetAttribute(kRequestIdAttribute, id);
-  return parsed.Xml();
-}
-
-std::u16string RequestIdOf(const std::u16string& answer) {
-  xml::Document parsed;
-  if (!parsed.LoadXml(answer)) return {};
-  const xml::Node id = parsed.SelectSingleNode(u"/ViewData/@" + std::u16string(kRequestIdAttribute));
-  return id ? id.Text() : std::u16string();
-}
-
 }  // namespace krg60ui

@@ -17,13 +17,4 @@ std::u16string DocXML(const Attributes& attributes);
 // The document of a page read: `attribute1` first, "None" in the others.
 std::u16string ReadRequest(const std::u16string& attribute1);
 
-// The attribute of the ViewData by which a page read is named; the DTM's answer of that read carries
-// it back on its own ViewData, so that the control tells its own answers from those of another
-// control on the same DTM.
-inline constexpr char16_t kRequestIdAttribute[] = u"requestId";
-// `document` with the id on its ViewData; empty when it is no ViewData document.
-std::u16string WithRequestId(const std::u16string& document, const std::u16string& id);
-// The id an answer carries on its ViewData; empty when it carries none.
-std::u16string RequestIdOf(const std::u16string& answer);
-
 }  // namespace krg60ui

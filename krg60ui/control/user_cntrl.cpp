@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "com/text.h"
+#include "dtmbase/request_id.h"
 #include "krg60ui/pages/pages.h"
 
 namespace krg60ui {

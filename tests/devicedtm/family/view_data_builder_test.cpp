@@ -56,19 +56,4 @@ TEST(ViewDataBuilder, NoDocumentRaisesEPointer) {
   xml::Document::FailCreationForTests(false);
 }
 
-// A page's reply names the request it answers; anything else goes as it came.
-TEST(ViewDataBuilder, AReplyToARequestCarriesItsNameOnTheViewData) {
-  CViewDataBuilder builder;
-  builder.AddControlData(u"AIDamping", u"40400000", u"", true, false);
-  const std::u16string page = builder.GetXML();
-  xml::Document named;
-  ASSERT_TRUE(named.LoadXml(ReplyToRequest(u"17", page)));
-  EXPECT_EQ(named.DocumentElement().GetAttribute(u"requestId"), u"17");
-  EXPECT_EQ(ParseElements(named.Xml()), ParseElements(page));
-  for (const std::u16string& unchanged : {std::u16string(), std::u16string(u"<DTMInfo state='Online' />"),
-                                          std::u16string(u"<ViewData><ControlData")})
-    EXPECT_EQ(ReplyToRequest(u"17", unchanged), unchanged);
-  EXPECT_EQ(ReplyToRequest(u"", page), page);
-}
-
 }  // namespace

@@ -91,7 +91,7 @@ class TwoControlsTest : public ControlTest {
     const auto read = std::find_if(waiting.begin(), waiting.end(),
                                    [code](const RecordingDtm::PageRead& r) { return r.answer == code; });
     ASSERT_NE(read, waiting.end());
-    answer = krg60ui::WithRequestId(text, read->id);
+    answer = WithRequestId(text, read->id);
     waiting.erase(read);
     control->UpdateUI(code, answer);
     other->UpdateUI(code, answer);

@@ -63,7 +63,7 @@ void ControlTest::Answer(long code, const std::u16string& text) {
   const auto read = std::find_if(waiting.begin(), waiting.end(),
                                  [code](const RecordingDtm::PageRead& r) { return r.answer == code; });
   if (read != waiting.end()) {
-    const std::u16string named = krg60ui::WithRequestId(text, read->id);
+    const std::u16string named = WithRequestId(text, read->id);
     if (!named.empty()) answer = named;
     waiting.erase(read);
   }

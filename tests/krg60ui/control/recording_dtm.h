@@ -11,10 +11,10 @@
 
 #include "com/object.h"
 #include "com/text.h"
+#include "dtmbase/request_id.h"
 #include "dtmbase/services.h"
 #include "fdt/dtm.h"
 #include "interfaceui/stand_in_dtm.h"
-#include "krg60ui/control/request_document.h"
 
 namespace krg60ui_test {
 
@@ -76,7 +76,7 @@ class RecordingDtm : public interfaceui_test::StubDtm<IDTMBaseServices, IUIServi
   HRESULT RequestRead(const std::u16string& code, const std::u16string& request, std::u16string*) override {
     if (failsRequests) return E_FAIL;
     requests.push_back({u"read", code, request});
-    const std::u16string id = krg60ui::RequestIdOf(request);
+    const std::u16string id = RequestIdOf(request);
     if (!id.empty() && (takesReadsOffline || stateNote != u"<DTMInfo state='OffLine' />"))
       pageReads.push_back({static_cast<long>(com::ParseDecimalLenient(code)) * 100, id});
     if (code == u"90" && !stateNote.empty())
