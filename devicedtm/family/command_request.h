@@ -26,6 +26,9 @@ struct UIRequest {
   // The number of the last AttributeN that gives a value (any text but "None"), also beyond the
   // values read; 0 when none does. A request that gives more than it is meant to carry is refused.
   std::size_t m_nLastGiven = 0;
+  // The id a control gave the request (attribute requestId of its ViewData), empty when none: a
+  // page's reply carries it back, so that each control tells its own answers from another's.
+  std::u16string m_strRequestId{};
 
   // Value k counted from 1 as the request's attributes are; empty beyond the values held.
   const std::u16string& Value(std::size_t k) const;

@@ -10,6 +10,7 @@
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/logger.h"
+#include "dtmbase/request_id.h"
 #include "dtmbase/ui_manager.h"
 
 CDeviceDtmCore::CDeviceDtmCore(const DeviceDtmIdentity& identity)
@@ -144,6 +145,10 @@ void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   family::PageReply reply;
   family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag(),
                              m_identity.dataSet());
+  // Every control gets the page; the name the request gave tells them whose read it answers.
+  if (reply.code != 0 && !request.m_strRequestId.empty())
+    if (std::u16string named = WithRequestId(reply.text, request.m_strRequestId); !named.empty())
+      reply.text = std::move(named);
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 

@@ -120,7 +120,8 @@ class CDeviceDtmCore : public CDTMBase {
   // --- Commands, run by the worker
   void ProcessCommand(CommandRequest* command);
   // Page commands: hold the library's lock, run the page of the request's code, then hand the reply
-  // to every registered control; a code without a page, or a device not connected, answers (0, "").
+  // to every registered control, a page with the request's id (UIRequest::m_strRequestId); a code
+  // without a page, or a device not connected, answers (0, "").
   void ReadBlock(const UIRequest& request);
   void WriteBlock(const UIRequest& request);
   // Whole-set transfers: each reports its end under `invokeId`, the id of the request that queued

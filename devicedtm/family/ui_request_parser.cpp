@@ -6,6 +6,7 @@
 
 #include "com/errors.h"
 #include "com/text.h"
+#include "dtmbase/request_id.h"
 #include "xml/dom.h"
 
 namespace {
@@ -47,6 +48,8 @@ UIRequest ParseUIRequest(const std::u16string& code, const std::u16string& reque
     parsed.m_values.push_back(attribute.Text());
   }
   parsed.m_nLastGiven = LastGivenValue(document);
+  if (const xml::Node id = document.SelectSingleNode(u"/ViewData/@" + std::u16string(kRequestIdAttribute)))
+    parsed.m_strRequestId = id.Text();
   parsed.m_strCode = code;
   parsed.m_nCode = com::ParseDecimalLenient(code);
   return parsed;

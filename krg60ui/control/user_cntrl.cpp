@@ -1,8 +1,11 @@
 #include "krg60ui/control/user_cntrl.h"
 
+#include <atomic>
 #include <filesystem>
+#include <iterator>
 
 #include "com/text.h"
+#include "dtmbase/request_id.h"
 #include "krg60ui/pages/pages.h"
 
 namespace krg60ui {
@@ -43,7 +46,18 @@ const FrameRow kFrames[] = {
 bool IsBlockPageAnswer(long answer) {
   return answer >= 300 && answer <= 1400;
 }
-constexpr std::size_t kMostPendingReads = 8;
+// The answers of page reads, 100..5000: each belongs to the one read that asked for it. The others
+// (state, notes, the offline data set) are for every control.
+bool IsPageAnswer(long answer) {
+  return answer >= 100 && answer <= 5000 && answer % 100 == 0;
+}
+
+// Ids of page reads, unique among every control of the process, so that no control takes another's
+// answer for its own.
+std::int64_t NextReadId() {
+  static std::atomic<std::int64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 constexpr char16_t kNotReadOffline[] = u"Not read: Device is Disconnected!";
 
@@ -272,6 +286,13 @@ HRESULT UserCntrl::DocXML(const Attributes& attributes, std::u16string* document
 }
 
 void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
+  // A page answer of another control's read, or one whose read this control cannot tell, is not
+  // this control's: it changes nothing here.
+  std::optional<PendingRead> read;
+  if (IsPageAnswer(reason) && !(read = TakeAnsweredRead(reason, details))) return;
+  // A block page's answer fills its page only while its block shows; every other answer belongs to
+  // no block, whatever page shows.
+  const bool fills = !read || !IsBlockPageAnswer(reason) || read->block == BlockShown();
   // The answer of a state read the control sent: what waited for it decides the status text.
   std::function<void()> waiter;
   try {
@@ -286,10 +307,8 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
         pages::FillOffLineSensorLists(*this);
       }
     }
-    if (AnswerFitsPageShown(reason)) {
-      // A block page's answer fills its page only while its block shows, so that block is the
-      // answer's; every other answer belongs to no block, whatever page shows.
-      answerBlock = IsBlockPageAnswer(reason) ? BlockShown() : u"";
+    if (fills) {
+      answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
       pages::Render(*this, reason, details);
       answerBlock.clear();
     }
@@ -313,7 +332,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   const bool fillsNoPage = reason == 0 || reason == 1;
   if (!fillsNoPage || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
     statusBar_->SetPanelText(4, u"");
-  CheckWriteTookEffect(reason);
+  if (fills) CheckWriteTookEffect(reason);
 }
 
 void UserCntrl::ShowOutcome(const std::u16string& text) {
@@ -353,17 +372,15 @@ void UserCntrl::ShowFrame(const std::u16string& name) {
 bool UserCntrl::SendRead(const std::u16string& code) {
   replyText.clear();
   if (!uiServices_) return false;
-  // Every read takes an id, so that the state read sent just before it names it.
-  const unsigned id = nextReadId_++;
-  if (!SUCCEEDED(uiServices_->RequestRead(code, lastRequest, &replyText))) return false;
-  // Widened first: any 32-bit code times 100 fits a 64-bit long, so no code poses as a block page's answer.
+  // Widened first: any 32-bit code times 100 fits a 64-bit long, so no code poses as a page's answer.
   const long answer = static_cast<long>(com::ParseDecimalLenient(code)) * 100;
-  if (IsBlockPageAnswer(answer)) {
-    std::vector<BlockRead>& pending = blockReadsPending[answer];
-    // An answer the DTM never sent must not hold the queue for ever.
-    if (pending.size() >= kMostPendingReads) pending.erase(pending.begin());
-    pending.push_back({blockInstance, id});
-  }
+  const std::int64_t id = IsPageAnswer(answer) ? NextReadId() : 0;
+  const std::u16string named = id ? WithRequestId(lastRequest, com::FormatDecimal(id)) : std::u16string();
+  if (!SUCCEEDED(uiServices_->RequestRead(code, named.empty() ? lastRequest : named, &replyText)))
+    return false;
+  // Held until its answer, or an answer of a later read, arrives: however many are out, each
+  // answer finds its own read.
+  if (!named.empty()) pendingReads[id] = {answer, blockInstance};
   return true;
 }
 
@@ -376,27 +393,16 @@ bool UserCntrl::AskState(std::function<void()> then) {
 }
 
 bool UserCntrl::SendPageRead(const std::u16string& code, std::function<void()> then) {
-  const unsigned id = nextReadId_;
   if (!SendRead(code)) return false;
   statusBar_->SetPanelText(4, kReading);
   // The state read goes in the same handler, so no release of the DTM's communication comes between
-  // the two: its answer tells whether a worker took the page read. Sent after the page read, its
-  // queued part is answered after the page.
-  AskState([this, id, then = std::move(then)] {
-    if (connectionState != u"Connected") {
-      ForgetBlockReadsUpTo(id);
-      ShowOutcome(kNotReadOffline);
-    }
+  // the two: its answer tells whether the DTM was online when it took the page read. Sent after the
+  // page read, its queued part is answered after the page.
+  AskState([this, then = std::move(then)] {
+    if (connectionState != u"Connected") ShowOutcome(kNotReadOffline);
     if (then) then();
   });
   return true;
-}
-
-void UserCntrl::ForgetBlockReadsUpTo(unsigned id) {
-  // Not online when the read went: no worker answers it with its page, nor any block read before
-  // it that is still unanswered.
-  for (auto& [answer, pending] : blockReadsPending)
-    std::erase_if(pending, [id](const BlockRead& read) { return read.id <= id; });
 }
 
 std::u16string UserCntrl::BlockShown() const {
@@ -419,13 +425,22 @@ const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {
   return block.empty() || block == BlockShown() ? &found->second : nullptr;
 }
 
-bool UserCntrl::AnswerFitsPageShown(long answer) {
-  if (!IsBlockPageAnswer(answer)) return true;
-  std::vector<BlockRead>& pending = blockReadsPending[answer];
-  if (pending.empty()) return false;
-  const std::u16string asked = pending.front().block;
-  pending.erase(pending.begin());
-  return asked == BlockShown();
+std::optional<UserCntrl::PendingRead> UserCntrl::TakeAnsweredRead(long answer,
+                                                                  const std::u16string& details) {
+  try {
+    const auto id = com::ParseDecimalStrict(RequestIdOf(details), 1, INT64_MAX);
+    if (!id) return std::nullopt;
+    const auto found = pendingReads.find(*id);
+    if (found == pendingReads.end()) return std::nullopt;
+    const PendingRead read = found->second;
+    // The DTM answers in the order it was asked: the reads before this one are answered, or were
+    // dropped, and no answer of theirs comes after this.
+    pendingReads.erase(pendingReads.begin(), std::next(found));
+    if (read.answer != answer) return std::nullopt;
+    return read;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 bool UserCntrl::SendWrite(const std::u16string& code) {

@@ -90,7 +90,8 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   void StopTimers();
   void ShowFrame(const std::u16string& name);
   // The request channel: a read or write with the code and the current LastRequest. Answers false
-  // (sending nothing) while no link to the DTM is held or the call fails.
+  // (sending nothing) while no link to the DTM is held or the call fails. A read whose answer fills
+  // a page goes with an id of its own and is held in pendingReads.
   bool SendRead(const std::u16string& code);
   bool SendWrite(const std::u16string& code);
   // Reads the DTM's online state (90); `then` runs when its answer has set ConnectionState. False
@@ -98,7 +99,8 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   bool AskState(std::function<void()> then);
   // A page read as navigation and the timers send it: the read with "Reading Xmtr Data...", then a
   // read of the online state; when that answer says the DTM is not online, the status ends with the
-  // outcome and the read (which no worker answers with a page) is forgotten. `then` runs after.
+  // outcome (the read stays pending: a DTM that is releasing its communication still answers it).
+  // `then` runs after.
   bool SendPageRead(const std::u16string& code, std::function<void()> then = {});
   // Shows the outcome of work in the status text; an answer that fills no page leaves it standing.
   void ShowOutcome(const std::u16string& text);
@@ -141,13 +143,16 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   std::u16string answerBlock;
   // What an answer kept for the field, while it applies to the page shown; null when nothing does.
   const ReadBack* KeptFor(const ui::Widget& field) const;
-  // Each block read still unanswered, by answer code, oldest first: an answer fills the page only
-  // while it shows the block the answer was asked for.
-  struct BlockRead {
+  // Each page read the DTM may still answer, by the id its request carries and the DTM's answer
+  // carries back: the answer code it waits for and the block it asked for ("None" for a page of no
+  // block). Only an answer with the id of one of these fills a page, and a block page's only while
+  // that block shows. The DTM answers page reads in the order they came, so an answer settles every
+  // read sent before it.
+  struct PendingRead {
+    long answer = 0;
     std::u16string block;
-    unsigned id = 0;
   };
-  std::map<long, std::vector<BlockRead>> blockReadsPending;
+  std::map<std::int64_t, PendingRead> pendingReads;
 
   // The fields a write changed, as the encoders note them: the label the status names, the bytes
   // the device answered before and the bytes sent.
@@ -170,8 +175,9 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   void FillOffLineLists();
   void OnTimerInit();
   void ReleaseLock();
-  // Takes the oldest block read of the answer; true when the page shown is that block's.
-  bool AnswerFitsPageShown(long answer);
+  // The read a page answer answers, taken from the pending reads with every read sent before it;
+  // none when the answer names no read of this control or is not of the code that read waits for.
+  std::optional<PendingRead> TakeAnsweredRead(long answer, const std::u16string& details);
   // The reads of the identification page and of the online state, once the link exists.
   void SendStartUpReads();
   void OnTimerReadAfterWrite();
@@ -184,8 +190,6 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   };
   // The write held while the online state is read, sent or refused on its answer.
   void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
-  // Forgets the block reads up to `id` (their state answer said the DTM is not online).
-  void ForgetBlockReadsUpTo(unsigned id);
   // After an answer of the page a write went to: names the written fields that read back as before.
   void CheckWriteTookEffect(long answer);
   void ForgetOtherBlocks();
@@ -204,7 +208,6 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   bool startUpDue_ = false;  // TimerInit fired before the link existed
   // What runs when each state read still out is answered, oldest first.
   std::deque<std::function<void()>> stateWaiters_;
-  unsigned nextReadId_ = 1;
   unsigned navigations_ = 0;  // tree and tab clicks so far
   std::u16string outcome_;    // the outcome the status text shows last
   std::optional<WriteCheck> writeCheck_;

@@ -27,7 +27,8 @@ class IDTMBaseServices : public virtual com::IUnknown {
 };
 
 // Requests of a control to its DTM: a decimal command code and a request document. The reply comes
-// later through IUpdateUI; `reply` is not written.
+// later through IUpdateUI; `reply` is not written. A request document may carry a name of its own,
+// which the reply of a page read carries back (request_id.h).
 class IUIServices : public virtual com::IUnknown {
  public:
   static constexpr IID kIid = com::MakeGuid("7ADC007B-5AAB-4478-A51D-CAED3B973C29");

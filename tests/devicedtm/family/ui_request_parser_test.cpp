@@ -72,4 +72,15 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodeText,
                                          CodeCase{u"-99999999999", -2147483647 - 1},
                                          CodeCase{u"\u0661\u0662", 0}));  // no locale digits
 
+// The name a control gives its request is the requestId of the document's ViewData, and only that.
+TEST(UIRequestParser, KeepsTheNameTheRequestsViewDataGives) {
+  EXPECT_EQ(ParseUIRequest(u"3", u"<ViewData requestId='17'><ControlData Attribute1='4'/></ViewData>", 1)
+                .m_strRequestId,
+            u"17");
+  EXPECT_EQ(ParseUIRequest(u"3", RequestWith(1), 1).m_strRequestId, u"");
+  EXPECT_EQ(ParseUIRequest(u"3", u"<ViewData><ControlData requestId='17' Attribute1='4'/></ViewData>", 1)
+                .m_strRequestId,
+            u"");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "control_fixture.h"
 
+#include <algorithm>
+
 #include "com/text.h"
 #include "xml/dom.h"
 
@@ -56,7 +58,16 @@ ControlTest::~ControlTest() {
 
 void ControlTest::Answer(long code, const std::u16string& text) {
   if (code == 0 && text.rfind(u"<DTMInfo state=", 0) == 0) dtm->stateNote = text;
-  control->UpdateUI(code, text);
+  std::u16string answer = text;
+  auto& waiting = dtm->pageReads;
+  const auto read = std::find_if(waiting.begin(), waiting.end(),
+                                 [code](const RecordingDtm::PageRead& r) { return r.answer == code; });
+  if (read != waiting.end()) {
+    const std::u16string named = WithRequestId(text, read->id);
+    if (!named.empty()) answer = named;
+    waiting.erase(read);
+  }
+  control->UpdateUI(code, answer);
   Env().Pump();
 }
 

@@ -37,7 +37,9 @@ class ControlTest : public ::testing::Test {
   ~ControlTest() override;
 
   // Answers as the DTM's user-interface manager does, then lets the control's thread run it. A
-  // state answer is also what the stand-in answers the next state reads with.
+  // state answer is also what the stand-in answers the next state reads with. A page answer answers
+  // the oldest page read of its code still waiting, with that read's id; none waiting, it goes
+  // without an id.
   void Answer(long code, const std::u16string& text);
   void GoOnline() { Answer(0, kOnline); }
   // Lets the start-up requests go out and forgets them, for tests that run the clock.

@@ -230,6 +230,7 @@ TEST_F(ControlTest, OnlineTabAndOfflinePageNameASensorTypeAlike) {
   GoOnline();
   ClickNode(u"Transducer");
   for (const SensorTypeCase& c : cases) {
+    SelectTab(u"SSTabTRD", 0);
     Answer(1500, Reply({{u"SensorType", c.code}, {u"OutputScale", u"44548000C348000003E900"}}));
     EXPECT_EQ(control->Txt(59).Text(), c.text) << Narrow(c.code);
   }

@@ -135,6 +135,7 @@ TEST_F(ControlTest, StartUpReadsStateThenIdentificationOnce) {
 }
 
 TEST_F(ControlTest, AnswerOfIdentificationShowsItsPage) {
+  ClickNode(u"Device Identification");
   ClickNode(u"Factory");
   control->WriteButton().SetEnabled(false);
   Answer(100, Reply({{u"PHYTag", u"41"}}));

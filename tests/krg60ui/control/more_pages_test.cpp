@@ -72,6 +72,8 @@ TEST_F(ControlTest, AnalogOutputAnswersAndWrites) {
 }
 
 TEST_F(ControlTest, ObserveLabelsShowValuesQualityAndScales) {
+  ClickNode(u"Observe");
+  SelectTab(u"SSTabTRDView", 10);  // "AO 1"
   Answer(3300, Reply({{u"PV", u"42C8000040"},
                       {u"PVScale", u"44548000C348000003E900"},
                       {u"OutAO", u"41480000"},
@@ -88,7 +90,8 @@ TEST_F(ControlTest, ObserveLabelsShowValuesQualityAndScales) {
   EXPECT_EQ(control->Caption(u"lbOutEUUnitTrd9").Text(), u"mA");
   EXPECT_EQ(control->Caption(u"ReadbackstatusTrd9").Text(), u"Good (C)");
 
-  Answer(4300, Reply({{u"PV", u"000000003F"}}));  // "AI10": stops at the missing scale
+  SelectTab(u"SSTabTRDView", 9);                  // "AI10"
+  Answer(4300, Reply({{u"PV", u"000000003F"}}));  // stops at the missing scale
   EXPECT_EQ(control->Caption(u"lbPVValueTrd(1)").Text(), u"0.000");
   EXPECT_EQ(control->Caption(u"lbPVStatusTrd(1)").Text(), u"Bad");
   EXPECT_EQ(control->Caption(u"lbPVEU100Trd(1)").Text(), u"");

@@ -32,15 +32,15 @@ TEST_F(ControlTest, TreeNodesSendTheirPageReads) {
   }
 }
 
-TEST_F(ControlTest, AReadCodeBeyondEveryAnswerCodeIsSentButNeverHeldAsABlockRead) {
+TEST_F(ControlTest, AReadCodeBeyondEveryAnswerCodeIsSentButNeverHeldAsAPageRead) {
   PastStartUp();
-  control->blockReadsPending.clear();
+  control->pendingReads.clear();
   // Each code times 100 is past 32 bits; 42949676 * 100 cut to 32 bits would be 304, a block page's.
   for (const char16_t* code : {u"42949676", u"2147483647"}) {
     EXPECT_TRUE(control->SendRead(code));
     EXPECT_EQ(LastRequest().code, code);
   }
-  EXPECT_TRUE(control->blockReadsPending.empty());
+  EXPECT_TRUE(control->pendingReads.empty());
 }
 
 TEST_F(ControlTest, ObserveTabsPollUntilTheNextNavigation) {

@@ -35,10 +35,12 @@ TEST_F(ControlTest, IdentificationAnswerFillsThePage) {
 
 TEST_F(ControlTest, RendererStopsAtTheFirstMissingTag) {
   control->Txt(50).SetText(u"old");
+  ClickNode(u"Device Identification");
   Answer(100, Reply({{u"PHYTag", u"41"}, {u"PHYManufacturer", u"0026"}}));
   EXPECT_EQ(control->Txt(53).Text(), u"A");
   EXPECT_EQ(control->Txt(52).Text(), u"38");
   EXPECT_EQ(control->Txt(50).Text(), u"old");
+  ClickNode(u"Device Identification");
   Answer(100, u"<ViewData><ControlData tag='PHYTag' value='42'");  // not well-formed
   EXPECT_EQ(control->Txt(53).Text(), u"A");
 }
@@ -325,11 +327,13 @@ TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
 }
 
 TEST_F(ControlTest, FactoryAnswerSelectsAllThreeChoices) {
+  ClickNode(u"Factory");
   Answer(4400, Reply({{u"BackupRestore", u"03"}, {u"GSDIdentNumber", u"01"}, {u"FactoryReset", u"0A98"}}));
   EXPECT_EQ(control->Combo(u"CmbBackupRestore").Text(), u"Restore Trd Blk Default Data");
   EXPECT_EQ(control->Combo(u"CmbGSD").Text(), u"Manufacturer Specific");
   EXPECT_EQ(control->Combo(u"cmbFactoryReset").Text(), u"Factory Reset Address");
   EXPECT_EQ(control->Combo(u"cmbFactoryReset").BackColor(), kLoadedColour);
+  SelectTab(u"SSTabFactory", 1);
   Answer(4400, Reply({{u"BackupRestore", u"02"}, {u"GSDIdentNumber", u"00"}, {u"FactoryReset", u"0000"}}));
   EXPECT_EQ(control->Combo(u"CmbGSD").Text(), u"Manufacturer Specific");
 }

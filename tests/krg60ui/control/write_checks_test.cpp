@@ -60,6 +60,7 @@ TEST_F(TransducerWriteTest, TheTabOffersTheSensorUnitsAndShowsTheDevicesUnit) {
   ASSERT_TRUE(units.SelectText(u"K"));
   EXPECT_EQ(WrittenScale(), u"44548000C348000003E803");
   // A unit the list lacks is added so that the device's unit shows.
+  SelectTab(u"SSTabTRD", 0);
   Answer(1500, Reply({{u"SensorType", u"66"}, {u"OutputScale", u"42C8000000000000053E00"}}));
   EXPECT_EQ(units.Text(), u"%");
   EXPECT_EQ(WrittenScale(), u"42C8000000000000053E00");
@@ -70,6 +71,7 @@ TEST_F(TransducerWriteTest, TheTabOffersTheSensorUnitsAndShowsTheDevicesUnit) {
 }
 
 TEST_F(TransducerWriteTest, AValueTheDtmCouldNotReadIsNeverWrittenAsANumber) {
+  SelectTab(u"SSTabTRD", 0);
   Answer(1500, Reply({{u"SensorType", u"66"}, {u"OutputScale", u""}}));
   EXPECT_EQ(control->Txt(1).Text(), u"");
   EXPECT_EQ(control->Txt(2).Text(), u"");

@@ -9,6 +9,7 @@
 #include "dtmbase/persistence/persistence_manager.h"
 #include "every_device/any_device.h"
 #include "support/device_dtm_helpers.h"
+#include "xml/dom.h"
 
 namespace family::test {
 namespace {
@@ -33,6 +34,36 @@ TEST_P(Requests, OnlineStateIsOfflineUntilTheConnectAndAgainAfterTheRelease) {
   ReleaseCommunication();
   ASSERT_EQ(Read(u"90"), S_OK);
   EXPECT_EQ(Replies().back(), (Update{0, kOffline}));
+}
+
+// A control names its page read on the request's ViewData; the page's reply carries the name back on
+// its own, and nothing else changes: a reply without a page stays (0, "").
+TEST_P(Requests, APageReplyCarriesBackTheNameItsRequestGave) {
+  Connect();
+  const std::u16string code = com::FormatDecimal(GetParam().firstVariablePage);
+  const auto named = [&](const std::u16string& readCode) {
+    std::u16string reply;
+    std::u16string request = krn::test::RequestDocument({}, Identity().readRequestValues);
+    request.insert(std::u16string(u"<ViewData").size(), u" requestId='r-7'");
+    return dtm_.ui->RequestRead(readCode, request, &reply);
+  };
+  const auto nameOf = [](const std::u16string& reply) {
+    xml::Document document;
+    if (!document.LoadXml(reply)) return std::u16string(u"(no document)");
+    return document.DocumentElement().GetAttribute(u"requestId").value_or(u"(none)");
+  };
+  ASSERT_EQ(named(code), S_OK);
+  ASSERT_EQ(Read(code), S_OK);
+  ASSERT_EQ(named(u"900"), S_OK);  // no page
+  ASSERT_TRUE(WaitUntil([&] { return Replies().size() >= 3; }));
+  const auto replies = Replies();
+  ASSERT_EQ(replies.size(), 3u);
+  EXPECT_EQ(replies[0].first, GetParam().firstVariablePage * 100);
+  EXPECT_EQ(nameOf(replies[0].second), u"r-7");
+  EXPECT_EQ(replies[1].first, GetParam().firstVariablePage * 100);
+  EXPECT_EQ(nameOf(replies[1].second), u"(none)");
+  EXPECT_EQ(ReplyElements(replies[0].second), ReplyElements(replies[1].second));
+  EXPECT_EQ(replies[2], (Update{0, u""}));
 }
 
 TEST_P(Requests, TheOfflineDataSetListsEveryDeviceVariableWithItsValue) {
