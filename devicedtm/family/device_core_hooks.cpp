@@ -125,6 +125,7 @@ bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
     Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
     throw;
   }
+  SendDataSetToAllControls();
   return true;
 }
 
@@ -135,6 +136,10 @@ family::DataSetChanges CDeviceDtmCore::Changes() {
 long CDeviceDtmCore::GetOfflineViewData() {
   GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet(), Changes().Marks()));
   return 0;
+}
+
+void CDeviceDtmCore::SendDataSetToAllControls() {
+  GetUIManager().NotifyAll(kOfflineViewReplyCode, Changes().ViewDocument());
 }
 
 long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
@@ -155,6 +160,7 @@ long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
   // A save that changes a value makes the data set differ from the device.
   if (Changes().Change(CheckOfferedValues(DataSet(), offered))) SetDataSetState(kDataSetValidModified);
   GetPersistenceManager().NotifyModified();
+  SendDataSetToAllControls();
   return 0;
 }
 
