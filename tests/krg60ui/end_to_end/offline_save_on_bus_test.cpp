@@ -58,14 +58,15 @@ class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
   void ClearModified() {
     for (std::size_t row = 0; row <= 36; ++row) Core().DataSetVariable(row).ClearDirty();
   }
-  // Saves the page and expects `values` in the request and the data set, with only the `changed`
-  // rows marked modified.
-  void ExpectSaved(const std::vector<std::u16string>& values,
-                   std::initializer_list<std::size_t> changed = {}) {
-    control->SaveButton().Click();
+  // Saves the page (of `saver`, the fixture's control by default) and expects `values` in the
+  // request and the data set, with only the `changed` rows marked modified.
+  void ExpectSaved(const std::vector<std::u16string>& values, std::initializer_list<std::size_t> changed = {},
+                   krg60ui::UserCntrl* saver = nullptr) {
+    if (!saver) saver = control.get();
+    saver->SaveButton().Click();
     krg60ui::Attributes expected;
     std::copy(values.begin(), values.end(), expected.begin());
-    EXPECT_EQ(control->lastRequest, krg60ui::DocXML(expected));
+    EXPECT_EQ(saver->lastRequest, krg60ui::DocXML(expected));
     for (std::size_t row = 1; row <= 36; ++row) {
       EXPECT_EQ(Value(row), values[row - 1]) << row;
       const bool modified = std::find(changed.begin(), changed.end(), row) != changed.end();
@@ -159,14 +160,7 @@ TEST_F(OfflineSaveOnBus, AnUnchangedSaveStoresWhatAnotherControlSaved) {
   std::vector<std::u16string> saved = OffLineValues();
   saved[23] = u"44960000C348000003E902";
   ClearModified();
-  other->SaveButton().Click();
-  krg60ui::Attributes expected;
-  std::copy(saved.begin(), saved.end(), expected.begin());
-  EXPECT_EQ(other->lastRequest, krg60ui::DocXML(expected));
-  for (std::size_t row = 1; row <= 36; ++row) {
-    EXPECT_EQ(Value(row), saved[row - 1]) << row;
-    EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
-  }
+  ExpectSaved(saved, {}, other.get());
   VARIANT_BOOL released = VARIANT_FALSE;
   other->PrepareToRelease(&released);
 }
