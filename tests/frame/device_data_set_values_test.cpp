@@ -80,10 +80,11 @@ class DataSetValues : public ::testing::TestWithParam<DeviceCase> {
   HRESULT Save(ControlSession& session, const std::vector<std::u16string>& values) {
     const std::size_t from = session.Control().ReplyCount();
     const HRESULT result = session.Send(true, u"92", values);
-    if (result == S_OK)
+    if (result == S_OK) {
       EXPECT_TRUE(session.Control().WaitForReply([](const UiReply& reply) { return reply.code == 9100; },
                                                  from, frame_->Options().timeout,
                                                  [this] { frame_->PumpUntil([] { return true; }); }));
+    }
     return result;
   }
 
