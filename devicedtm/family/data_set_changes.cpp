@@ -115,6 +115,11 @@ std::vector<bool> DataSetChanges::Marks() const {
   return ReadMarks();
 }
 
+std::u16string DataSetChanges::ViewDocument() const {
+  std::lock_guard lock(m_lock);
+  return OfflineViewDocument(m_dataSet, ReadMarks());
+}
+
 bool DataSetChanges::AnyMarked() const {
   const std::vector<bool> marks = Marks();
   return std::find(marks.begin(), marks.end(), true) != marks.end();

@@ -56,6 +56,8 @@ class DataSetChanges {
 
   // The mark of every table row.
   std::vector<bool> Marks() const;
+  // The offline view of the data set (reply 9100): its values with their marks, taken together.
+  std::u16string ViewDocument() const;
   bool AnyMarked() const;
 
  private:

@@ -134,6 +134,9 @@ class CDeviceDtmCore : public CDTMBase {
   long ReplyOnlineState();
   long GetOfflineViewData();
   long StoreOfflineValues(const UIRequest& request);
+  // After an offline save or an import: every registered control, not only the one that asked, gets
+  // the data set as it now stands (reply 9100), so no offline page saves older values back over it.
+  void SendDataSetToAllControls();
 
   // Hands the functions document of the state the instance is in (online while connected, else
   // offline) to the function manager and tells the frame.

@@ -132,6 +132,7 @@ bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
     Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
     throw;
   }
+  SendDataSetToAllControls();
   return true;
 }
 
@@ -142,6 +143,10 @@ family::DataSetChanges CDeviceDtmCore::Changes() {
 long CDeviceDtmCore::GetOfflineViewData() {
   GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet(), Changes().Marks()));
   return 0;
+}
+
+void CDeviceDtmCore::SendDataSetToAllControls() {
+  GetUIManager().NotifyAll(kOfflineViewReplyCode, Changes().ViewDocument());
 }
 
 long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
@@ -162,6 +167,7 @@ long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
   // A save that changes a value makes the data set differ from the device.
   Changes().Change(offered);
   GetPersistenceManager().NotifyModified();
+  SendDataSetToAllControls();
   return 0;
 }
 

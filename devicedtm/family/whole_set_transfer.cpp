@@ -81,11 +81,12 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
   return values;
 }
 
-// Reads, builds the reply, stores, and answers the controls. The reply holds each value read and an
-// empty value for each read that failed. Only when every read succeeded are the values stored and
-// `success` set; a failed upload leaves the data set exactly as it was. What fails after that (the
-// last report, the reply) does not undo it. The reply is complete before anything is stored, so a
-// failure while building it leaves the data set untouched.
+// Reads, builds the reply, stores, and answers the controls. Only when every read succeeded are the
+// values stored and `success` set, and the reply holds the values read; a failed upload leaves the
+// data set exactly as it was, and its reply is the data set as it stands, so that no control takes
+// the device's values for the data set and saves them back. What fails after that (the last report,
+// the reply) does not undo it. The reply is complete before anything is stored, so a failure while
+// building it leaves the data set untouched.
 void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows,
                        std::span<const std::size_t> readOrder, bool& success) {
   CViewDataBuilder builder;
@@ -106,7 +107,8 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
                                        u" reads failed; the data set is unchanged");
   }
   ReportProgress(target.core, kUploadFinalProgress);
-  target.core.GetUIManager().NotifyAll(kUploadReplyCode, builder.GetXML());
+  target.core.GetUIManager().NotifyAll(kUploadReplyCode,
+                                       failed == 0 ? builder.GetXML() : target.changes.ViewDocument());
 }
 
 // Every write in its own guard; the reports follow the writes the list names, whatever they gave.

@@ -6,7 +6,9 @@ namespace krg60ui {
 
 void UserCntrl::OnTimerInit() {
   TimerNamed(u"TimerInit").SetTimerEnabled(false);
-  pageName = u"Identification";
+  // The identification page comes first only for a user who has opened nothing yet: the page a
+  // user opened stays the one Write writes.
+  if (navigations_ == 0) pageName = u"Identification";
   // Without a link the reads wait for Init.
   if (!uiServices_) {
     startUpDue_ = true;

@@ -312,7 +312,9 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
       pages::Render(*this, reason, details);
       answerBlock.clear();
     }
-    if (reason == 100) {
+    // The identification answer shows its page only while that page is the one named: it never
+    // takes the user from a page opened meanwhile.
+    if (reason == 100 && pageName == u"Identification") {
       HideFrames();
       pageName = u"Identification";
       ShowFrame(u"frmInfo");

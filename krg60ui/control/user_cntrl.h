@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,12 +136,20 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // from: while the field still shows that text on that block's page, a write sends those bytes
   // again. Opening another block forgets them. An answer of no block (identification, transducers,
   // display, factory, the offline data set) keeps its bytes whatever page shows.
+  // A field whose newest answer stopped before it (`unread`) keeps no bytes: while it shows the
+  // earlier text, a write refuses it by name rather than send bytes the device may no longer hold.
   struct ReadBack {
     std::u16string shown, bytes, block;
+    bool unread = false;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
   // The block of the answer being shown: the block page's own, empty for an answer of no block.
   std::u16string answerBlock;
+  // The answer being shown (0: none), the fields each answer code has filled, and those the answer
+  // being shown has filled so far.
+  long answerCode = 0;
+  std::map<long, std::set<const ui::Widget*>> fieldsOfAnswer;
+  std::set<const ui::Widget*> filledByAnswer;
   // What an answer kept for the field, while it applies to the page shown; null when nothing does.
   const ReadBack* KeptFor(const ui::Widget& field) const;
   // Each page read the DTM may still answer, by the id its request carries and the DTM's answer

@@ -242,7 +242,7 @@ std::optional<WriteRequest> EncodeAI(UserCntrl& control, int block) {
     const int known = control.aiChannelInput[block - 1];
     const std::u16string input = com::FormatDecimal(known ? known : block);
     ui::ComboBox& channels = control.Combo(u"cmbChannel");
-    const auto kept = Kept(control, channels);
+    const auto kept = Kept(control, channels, u"Channel");
     const std::u16string channelHex =
         kept ? *kept : Required(mFunctions::AIChannelToHex(channels.Text(), input), u"Channel");
     if (!kept) NoteWritten(control, channels, u"Channel", channelHex);
@@ -272,7 +272,8 @@ std::optional<WriteRequest> EncodeAI(UserCntrl& control, int block) {
   if (control.tabName == u"AI Mode Block") {
     ui::Edit& output = control.Txt(125);
     // In manual mode an output the user sets is a simulated value.
-    const bool manualValue = control.Combo(u"cmbAITargetMode").Text() == u"Man" && !Kept(control, output);
+    const bool manualValue =
+        control.Combo(u"cmbAITargetMode").Text() == u"Man" && !Kept(control, output, u"Output");
     const std::u16string outputStatus = manualValue ? u"63" : status(u"cmbStatusAIModeBlock");
     return Request(6, {Record({Number(control, output, u"Output"), outputStatus}, u"Output"),
                        mode(u"cmbAITargetMode"), instance});

@@ -230,8 +230,9 @@ std::optional<WriteRequest> EncodeAO(UserCntrl& control, int output) {
   // A manual output the user sets is written as a simulated value whatever status the page shows;
   // an unchanged one goes back with the status the device answered.
   if (tab == u"AO Mode Block - Man") {
-    const auto status = Kept(control, control.Txt(20)) ? Kept(control, control.Combo(u"cmbStatusOutputMan"))
-                                                       : std::optional<std::u16string>(u"63");
+    const auto status = Kept(control, control.Txt(20), u"Output")
+                            ? Kept(control, control.Combo(u"cmbStatusOutputMan"), u"Status")
+                            : std::optional<std::u16string>(u"63");
     return Request(9, {mode(u"cmbTarget"), Record({number(20, u"Output"), status.value_or(u"63")}, u"Output"),
                        instance});
   }

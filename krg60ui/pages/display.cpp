@@ -79,8 +79,9 @@ std::u16string ElementToHex(const std::u16string& text) {
 std::u16string RelIndexHex(UserCntrl& control, int i) {
   ui::ComboBox& list = control.Combo(Member(u"cmbRelativeIndexMonit", i));
   const std::u16string choice = list.Text();
-  const auto kept = Kept(control, list);
-  if (kept && (choice != kUserIndex || Kept(control, control.Txt(kMonitors[i].numberBox)))) return *kept;
+  const auto kept = Kept(control, list, u"Relative Index");
+  if (kept && (choice != kUserIndex || Kept(control, control.Txt(kMonitors[i].numberBox), u"Number")))
+    return *kept;
   if (choice != kUserIndex)
     return Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"Relative Index");
   // The typed whole number; a relative index is two bytes.
@@ -186,16 +187,17 @@ std::optional<WriteRequest> EncodeDisplay(UserCntrl& control) {
                                     const char16_t* label) {
       return Choice(control, control.Combo(Member(array, i)), toHex, label);
     };
-    const auto box = [&control](int index, std::u16string (*toHex)(const std::u16string&)) {
+    const auto box = [&control](int index, std::u16string (*toHex)(const std::u16string&),
+                                const char16_t* label) {
       const ui::Edit& field = control.Txt(index);
-      if (const auto kept = Kept(control, field)) return *kept;
+      if (const auto kept = Kept(control, field, label)) return *kept;
       return toHex(field.Text());
     };
-    const std::u16string element = box(monitor.elementBox, ElementToHex);
+    const std::u16string element = box(monitor.elementBox, ElementToHex, u"Structure Element");
     const std::u16string relIndex = RelIndexHex(control, i);
     return Request(monitor.writeCode,
                    {list(u"cmbFunctionBlockMonit", mFunctions::BlockToHex, u"Function Block"), relIndex,
-                    element, Required(box(monitor.mnemonicBox, MnemonicToHex), u"Mnemonic"),
+                    element, Required(box(monitor.mnemonicBox, MnemonicToHex, u"Mnemonic"), u"Mnemonic"),
                     list(u"cmbDecimalPointMonit", mFunctions::DecPointToHex, u"Decimal Point"),
                     list(u"cmbAlphaNumFieldMonit", mFunctions::AlphaNumToHex, u"Alphanumeric Field")});
   }

@@ -91,14 +91,18 @@ void ShowIdentification(UserCntrl& control, const Reply& reply) {
 
 WriteRequest EncodeIdentification(UserCntrl& control) {
   ui::Edit& tag = control.Txt(kTagBox);
-  if (const auto kept = Kept(control, tag)) return Request(1, {*kept});
+  constexpr char16_t kLabel[] = u"Physical Block Tag";
+  if (const auto kept = Kept(control, tag, kLabel)) return Request(1, {*kept});
+  // A box no answer filled and the user left empty holds no tag: written, it would wipe the
+  // device's tag.
+  if (!KeptBytes(control, tag) && com::Trim(tag.Text()).empty())
+    throw RefusedValue{kLabel, u"was never read from the device"};
   tag.SetText(com::Trim(tag.Text()));
   // The tag is 32 bytes; a longer one is refused rather than cut, so that no tag is stored other
   // than the one typed.
   if (tag.Text().size() > kTagLength)
-    throw RefusedValue{u"Physical Block Tag",
-                       u"is longer than " + com::FormatDecimal(kTagLength) + u" characters"};
-  return Request(1, {DeviceString(tag.Text(), u"Physical Block Tag")});
+    throw RefusedValue{kLabel, u"is longer than " + com::FormatDecimal(kTagLength) + u" characters"};
+  return Request(1, {DeviceString(tag.Text(), kLabel)});
 }
 
 }  // namespace krg60ui::pages

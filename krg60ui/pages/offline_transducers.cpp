@@ -22,17 +22,22 @@ ui::ComboBox& Sensor(UserCntrl& c, const char16_t* array, int index) {
   return c.Combo(Member(array, index));
 }
 
-// Selects a non-empty text and keeps the value's bytes; an empty one leaves the list as it was.
-void SelectIfAny(UserCntrl& control, ui::ComboBox& list, const std::u16string& text,
-                 const std::u16string& value) {
-  if (text.empty()) return;
-  Select(list, text);
+// Selects the entry of the value and keeps its bytes. A code the list has no entry for shows no
+// entry rather than one the data set does not hold, and its bytes are kept all the same, so that an
+// unchanged save stores the value as it is.
+void ShowCode(UserCntrl& control, ui::ComboBox& list, const std::u16string& text,
+              const std::u16string& value) {
+  if (!text.empty() && list.FindExact(text) != ui::ComboBox::kNone) {
+    Select(list, text);
+    Loaded(list);
+  } else {
+    list.SetCurSel(ui::ComboBox::kNone);
+  }
   Keep(control, list, value);
-  Loaded(list);
 }
 
-// Runs the renderer of one field: a value it cannot show leaves that field alone, and the other
-// fields of the page are still shown.
+// Runs the renderer of one field: the other fields of the page are still shown when it fails. A field
+// it could not fill (a missing tag, a value that is no number) keeps no bytes, so a save refuses it.
 template <class Show>
 void Guarded(Show&& show) {
   try {
@@ -111,7 +116,7 @@ void FillOffLineSensorLists(UserCntrl& control) {
 void ShowOffLineTrd(UserCntrl& control, const Reply& reply) {
   const auto choice = [&control, &reply](ui::ComboBox& list, std::u16string (*toText)(std::int32_t),
                                          const std::u16string& tag) {
-    Guarded([&] { SelectIfAny(control, list, toText(reply.Number(tag)), reply.Value(tag)); });
+    Guarded([&] { ShowCode(control, list, toText(reply.Number(tag)), reply.Value(tag)); });
   };
   for (int k = 1; k <= 8; ++k) {
     const std::u16string n = com::FormatDecimal(k);

@@ -43,6 +43,26 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
 
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
   control.readBack[&field] = {field.Text(), bytes, control.answerBlock};
+  if (control.answerCode == 0) return;
+  control.fieldsOfAnswer[control.answerCode].insert(&field);
+  control.filledByAnswer.insert(&field);
+}
+
+void RenderAnswer(UserCntrl& control, long code, const std::function<void()>& render) {
+  control.answerCode = code;
+  control.filledByAnswer.clear();
+  try {
+    render();
+  } catch (...) {
+    // The renderer ends here; the fields filled so far keep their new values.
+  }
+  for (const ui::Widget* field : control.fieldsOfAnswer[code]) {
+    if (control.filledByAnswer.contains(field)) continue;
+    const auto found = control.readBack.find(field);
+    if (found != control.readBack.end()) found->second = {field->Text(), {}, found->second.block, true};
+  }
+  control.answerCode = 0;
+  control.filledByAnswer.clear();
 }
 
 void Forget(UserCntrl& control, const ui::Widget& field) {
@@ -55,9 +75,11 @@ std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widg
   return kept->bytes;
 }
 
-std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field) {
+std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field,
+                                   const std::u16string& label) {
   const UserCntrl::ReadBack* kept = control.KeptFor(field);
   if (!kept || kept->shown != field.Text()) return std::nullopt;
+  if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
   return kept->bytes.empty() ? u"None" : kept->bytes;
 }
 
@@ -71,7 +93,7 @@ std::u16string Digits(const std::u16string& value, std::size_t offset, std::size
 }
 
 std::u16string Number(const UserCntrl& control, const ui::Widget& box, const std::u16string& label) {
-  if (const auto kept = Kept(control, box)) return *kept;
+  if (const auto kept = Kept(control, box, label)) return *kept;
   const auto hex = ModFloatIeee::FloatToHex(box.Text());
   if (!hex) throw RefusedValue{label, u"\"" + box.Text() + u"\" is no number (up to 3.4E38)"};
   NoteWritten(control, box, label, *hex);
@@ -80,7 +102,7 @@ std::u16string Number(const UserCntrl& control, const ui::Widget& box, const std
 
 std::u16string Choice(const UserCntrl& control, const ui::ComboBox& list,
                       std::u16string (*toHex)(const std::u16string&), const std::u16string& label) {
-  if (const auto kept = Kept(control, list)) return *kept;
+  if (const auto kept = Kept(control, list, label)) return *kept;
   std::u16string encoded = Required(toHex(list.Text()), label);
   NoteWritten(control, list, label, encoded);
   return encoded;
@@ -120,7 +142,7 @@ std::u16string DeviceString(const std::u16string& text, const std::u16string& la
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
                            const ui::ComboBox& unit, const std::u16string& label, bool pointByte) {
   std::u16string unitPart;
-  if (const auto kept = Kept(control, unit)) {
+  if (const auto kept = Kept(control, unit, label + u" unit")) {
     unitPart = *kept;
   } else {
     const std::u16string code = mAllUnits::UnitToHex(unit.Text());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -39,11 +40,17 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries);
 
 // The device bytes behind a field. Keep remembers them with the text the field shows now (call it
 // after the renderer has set the field); Forget drops them when the field is emptied for another
-// block. Kept gives them while the field still shows that text; KeptBytes whatever it shows.
+// block. Kept gives them while the field still shows that text, and refuses (RefusedValue with
+// `label`) a field that still shows what an answer stopped before; KeptBytes gives them whatever
+// the field shows.
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes);
 void Forget(UserCntrl& control, const ui::Widget& field);
-std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field);
+std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field,
+                                   const std::u16string& label);
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field);
+// Runs the renderer of answer `code`; the fields an earlier answer of the code filled and this one
+// did not (it stopped before them) lose their bytes and read as unread.
+void RenderAnswer(UserCntrl& control, long code, const std::function<void()>& render);
 // Notes a field the write changed, with the bytes sent, for the check of the read after the write.
 void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u16string& label,
                  const std::u16string& sent);

@@ -50,11 +50,9 @@ bool Render(UserCntrl& control, long code, const std::u16string& reply) {
   if (code % 100 != 0) return false;
   for (const AnswerRow& row : Answers()) {
     if (code < row.first || code > row.last) continue;
-    try {
+    RenderAnswer(control, code, [&] {
       row.render(control, static_cast<int>((code - row.first) / 100) + row.base, Reply(reply));
-    } catch (...) {
-      // The renderer ends here; the fields filled so far keep their new values.
-    }
+    });
     return true;
   }
   return false;

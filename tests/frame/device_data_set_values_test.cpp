@@ -75,6 +75,19 @@ class DataSetValues : public ::testing::TestWithParam<DeviceCase> {
     return reply ? ReplyElements(reply->text, modified) : std::vector<TagValue>{};
   }
 
+  // An offline save; one the DTM takes answers every control with the data set it leaves, which
+  // comes before any later read's reply.
+  HRESULT Save(ControlSession& session, const std::vector<std::u16string>& values) {
+    const std::size_t from = session.Control().ReplyCount();
+    const HRESULT result = session.Send(true, u"92", values);
+    if (result == S_OK) {
+      EXPECT_TRUE(session.Control().WaitForReply([](const UiReply& reply) { return reply.code == 9100; },
+                                                 from, frame_->Options().timeout,
+                                                 [this] { frame_->PumpUntil([] { return true; }); }));
+    }
+    return result;
+  }
+
   std::ostringstream out_;
   Console console_{out_, out_, false};
   std::unique_ptr<CFrameHost> frame_;
@@ -97,11 +110,11 @@ TEST_P(DataSetValues, AnOfflineSaveTakesOnlyValuesADeviceCanHold) {
   if (LibraryOfProgId(GetParam().progId) == u"KRN40DTM") values.resize(kKrn40OfflineSaveValues);
   values.resize(std::max<std::size_t>(values.size(), 40), u"None");
   // As read, every value is taken and nothing changes.
-  EXPECT_EQ(session.Send(true, u"92", values), S_OK);
+  EXPECT_EQ(Save(session, values), S_OK);
   EXPECT_EQ(frame_->CurrentDataSet(*dtm_), stored);
 
   values[0] = value.offered(values[0]);
-  const HRESULT written = session.Send(true, u"92", values);
+  const HRESULT written = Save(session, values);
   // A value the save changed differs from the device now: the view marks it.
   const std::vector<TagValue> after = OfflineView(
       session, value.changes ? std::set<std::u16string>{before[0].tag} : std::set<std::u16string>{});

@@ -134,13 +134,23 @@ TEST_F(ControlTest, StartUpReadsStateThenIdentificationOnce) {
   EXPECT_EQ(dtm->requests.size(), 2u);
 }
 
-TEST_F(ControlTest, AnswerOfIdentificationShowsItsPage) {
-  ClickNode(u"Device Identification");
+// With nothing opened the identification page comes first; its answer shows it while it is the page
+// named, and never takes the user from a page opened meanwhile.
+TEST_F(ControlTest, TheIdentificationAnswerShowsItsPageOnlyWhileItIsTheOneNamed) {
+  Advance(2000);
+  EXPECT_EQ(control->pageName, u"Identification");
   ClickNode(u"Factory");
   control->WriteButton().SetEnabled(false);
   Answer(100, Reply({{u"PHYTag", u"41"}}));
+  EXPECT_TRUE(control->Frame(u"frmFactory").Visible());
+  EXPECT_FALSE(control->Frame(u"frmInfo").Visible());
+  EXPECT_EQ(control->pageName, u"Factory");
+  EXPECT_EQ(control->Txt(53).Text(), u"A");
+
+  ClickNode(u"Device Identification");
+  control->WriteButton().SetEnabled(false);
+  Answer(100, Reply({{u"PHYTag", u"42"}}));
   EXPECT_TRUE(control->Frame(u"frmInfo").Visible());
-  EXPECT_FALSE(control->Frame(u"frmFactory").Visible());
   EXPECT_EQ(control->pageName, u"Identification");
   EXPECT_TRUE(control->WriteButton().Enabled());
 }

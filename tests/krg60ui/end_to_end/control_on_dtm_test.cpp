@@ -42,6 +42,24 @@ TEST_F(ControlOnKrg60, StartUpShowsTheDeviceAndWritesReachTheSlave) {
             (std::vector<Access>{{13, 74, u""}, {1, 140, u""}, {1, 135, u""}}));
 }
 
+// A user who opens an analog input before the start-up tick stays on it: Write after the tick
+// writes the input's damping, and never the identification page's tag.
+TEST_F(ControlOnKrg60, AWriteAfterTheStartUpTickWritesThePageTheUserOpened) {
+  for (const auto& [index, value] : std::initializer_list<std::pair<std::uint8_t, std::u16string>>{
+           {21, u"08"}, {22, u"080808"}, {30, u"0308"}, {32, u"3F800000"}, {28, u"42C8000000000000053E02"}})
+    ASSERT_TRUE(bus_.Write(kAddress, 3, index, value).Ok());
+  Connect();
+  ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
+  ASSERT_TRUE(PumpUntil([&] { return control->Txt(29).Text() == u"1.000"; }));
+  Advance(2000);  // the start-up timer
+  EXPECT_EQ(control->pageName, u"Analog Input 3");
+  ASSERT_TRUE(control->Txt(29).Type(u"2.5"));
+  control->WriteButton().Click();
+  EXPECT_TRUE(Reached({3, 32, u"40200000"}));
+  for (const Access& access : Accesses())
+    EXPECT_TRUE(access.written.empty() || access.slot == 3) << access.slot << "," << access.index;
+}
+
 TEST_F(ControlOnKrg60, TransducerScaleWrittenAsTheDeviceExpectsIt) {
   Connect();
   Advance(2000);

@@ -58,14 +58,15 @@ class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
   void ClearModified() {
     for (std::size_t row = 0; row <= 36; ++row) Core().DataSetVariable(row).ClearDirty();
   }
-  // Saves the page and expects `values` in the request and the data set, with only the `changed`
-  // rows marked modified.
-  void ExpectSaved(const std::vector<std::u16string>& values,
-                   std::initializer_list<std::size_t> changed = {}) {
-    control->SaveButton().Click();
+  // Saves the page (of `saver`, the fixture's control by default) and expects `values` in the
+  // request and the data set, with only the `changed` rows marked modified.
+  void ExpectSaved(const std::vector<std::u16string>& values, std::initializer_list<std::size_t> changed = {},
+                   krg60ui::UserCntrl* saver = nullptr) {
+    if (!saver) saver = control.get();
+    saver->SaveButton().Click();
     krg60ui::Attributes expected;
     std::copy(values.begin(), values.end(), expected.begin());
-    EXPECT_EQ(control->lastRequest, krg60ui::DocXML(expected));
+    EXPECT_EQ(saver->lastRequest, krg60ui::DocXML(expected));
     for (std::size_t row = 1; row <= 36; ++row) {
       EXPECT_EQ(Value(row), values[row - 1]) << row;
       const bool modified = std::find(changed.begin(), changed.end(), row) != changed.end();
@@ -111,6 +112,57 @@ TEST_F(OfflineSaveOnBus, AnUploadShownOnOneBlockIsSavedUnchangedAfterAnother) {
   edited[23] = u"44960000C348000003E902";
   edited[35] = u"41A000004080000004D802";
   ExpectSaved(edited, {24, 36});
+}
+
+// An upload whose last read fails leaves the data set as it was, and the page shows that data set:
+// an unchanged save stores it as it is and marks nothing.
+TEST_F(OfflineSaveOnBus, AFailedUploadLeavesThePageOnTheDataSet) {
+  ASSERT_EQ(Write(u"92", OffLineValues()), S_OK);
+  ShowOfflinePageFirst(u"12.35");
+  Connect();
+  OpenAnalogInput(3);
+  bus_.FailParameter(kAddress, 13, static_cast<std::uint8_t>(kIndexes[35]));
+  ASSERT_TRUE(RequestUpload(u"up"));
+  WaitFinished("OnUploadFinished");
+  EXPECT_EQ(Finished("OnUploadFinished").back(), (std::vector<std::u16string>{u"up", u"0"}));
+  bus_.ClearInjection(kAddress);
+  OpenAnalogInput(5);  // its answer comes after the upload's reply
+  GoOfflineFrom(5);
+  ClearModified();
+  ExpectSaved(OffLineValues());
+}
+
+// Two controls on one DTM: what one saves offline is what the other's page shows, and the other's
+// unchanged save stores it as it is rather than put its older values back.
+TEST_F(OfflineSaveOnBus, AnUnchangedSaveStoresWhatAnotherControlSaved) {
+  ASSERT_EQ(Write(u"92", OffLineValues()), S_OK);
+  com::ComPtr<krg60ui::UserCntrl> other(new krg60ui::UserCntrl());
+  VARIANT_BOOL linked = VARIANT_FALSE;
+  ASSERT_EQ(other->Init(u"invoke-8", dtm_.get(), &linked), S_OK);
+  ASSERT_EQ(linked, VARIANT_TRUE);
+  const auto both = [&](auto&& done) {
+    return krg60::test::WaitUntil([&] {
+      Env().Pump();
+      other->Window().Env().Pump();
+      return done();
+    });
+  };
+  ShowOfflinePageFirst(u"12.35");
+  other->Window().Env().Pump();
+  ASSERT_TRUE(both([&] { return other->connectionState == u"Disconnected"; }));
+  ASSERT_TRUE(other->Tree().ClickNode(u"Transducer"));
+  ASSERT_TRUE(both([&] { return other->Txt(73).Text() == u"12.35"; }));
+
+  ASSERT_TRUE(control->Tabs(u"SSTabOffLineTrd").SelectTab(5));
+  ASSERT_TRUE(control->Txt(73).Type(u"1200"));  // input 6, EU 100%
+  control->SaveButton().Click();
+  ASSERT_TRUE(both([&] { return other->Txt(73).Text() == u"1200.00"; }));
+  std::vector<std::u16string> saved = OffLineValues();
+  saved[23] = u"44960000C348000003E902";
+  ClearModified();
+  ExpectSaved(saved, {}, other.get());
+  VARIANT_BOOL released = VARIANT_FALSE;
+  other->PrepareToRelease(&released);
 }
 
 }  // namespace

@@ -88,7 +88,13 @@ TEST_P(Requests, TheOfflineSaveStoresItsValuesAndMarksOnlyTheChangedVariables) {
     EXPECT_EQ(Core().DataSetVariable(row).IsDirty(), row == 1) << row;
   }
   EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD is not the control's
-  EXPECT_TRUE(Replies().empty());
+  // The controls are sent the data set the save leaves, its changed variable marked.
+  const auto replies = Replies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].first, 9100);
+  std::vector<TagValue> expected;
+  for (std::size_t row = 1; row < Table().size(); ++row) expected.push_back({Table()[row].name, Value(row)});
+  EXPECT_EQ(ReplyElements(replies[0].second, {Table()[1].name}), expected);
 }
 
 // A value of each variable's byte length, distinct per variable.
@@ -97,8 +103,8 @@ std::u16string OwnValue(std::size_t bytes, std::size_t row) {
 }
 
 // The save takes a value of each variable's length as sent; "None" (no value given) keeps the text
-// held. It answers nothing, asks the frame to save and leaves the repository alone until the next
-// import; values after those a save carries are not taken.
+// held. It answers the controls with the data set, asks the frame to save and leaves the repository alone
+// until the next import; values after those a save carries are not taken.
 TEST_P(Requests, TheOfflineSaveTakesValuesOfEachLengthKeepsNoneAndAsksTheFrameToSave) {
   const std::size_t count = Identity().offlineSaveValues;
   std::vector<std::u16string> values;
@@ -114,7 +120,7 @@ TEST_P(Requests, TheOfflineSaveTakesValuesOfEachLengthKeepsNoneAndAsksTheFrameTo
         << Narrow(Table()[row].name);
   EXPECT_EQ(Value(0), u"0000");  // PVTypeTRD is not the control's
   EXPECT_EQ(Core().GetPersistenceManager().Repository().GetValue(Table()[1].key).bstr(), before[1]);
-  EXPECT_TRUE(Replies().empty());  // a save sends no reply of its own
+  EXPECT_EQ(Replies().size(), 1u);  // the data set it leaves, sent to every control
   EXPECT_GT(FrameLog().Count("SaveRequest"), saves);
   EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
   // The offline view marks every value the save changed.

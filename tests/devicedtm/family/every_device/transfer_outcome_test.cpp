@@ -138,8 +138,8 @@ TEST_P(TransferOutcome, TransfersRequestedInARowEachFinishWithTheirOwnInvokeId) 
 
 // A read that fails fails the upload, and a failed upload changes nothing: the stored stream, the
 // modified marks and the data-set state stay as they were and no save is asked for. Every read is
-// still attempted, with the progress of a run that succeeds, and the reply shows what was read and
-// an empty value for the failed read.
+// still attempted, with the progress of a run that succeeds, and the reply to the controls is the
+// data set as it stands, never the values read (a control would take them for the data set).
 TEST_P(TransferOutcome, AFailedReadFailsTheUploadAndChangesNothing) {
   Connect();
   std::size_t runs = 0;
@@ -163,8 +163,7 @@ TEST_P(TransferOutcome, AFailedReadFailsTheUploadAndChangesNothing) {
     const auto elements = krn::test::ReplyElements(sent.back());
     ASSERT_EQ(elements.size(), Table().size() - 1);
     for (std::size_t row = 1; row < Table().size(); ++row)
-      EXPECT_EQ(elements[row - 1],
-                (krn::test::TagValue{Table()[row].name, row == failing ? u"" : DeviceValue(row)}));
+      EXPECT_EQ(elements[row - 1], (krn::test::TagValue{Table()[row].name, Value(row)}));
   }
   // The same progress as a run that succeeds.
   const auto failedReports = frame_->Reports();

@@ -73,7 +73,8 @@ TEST_F(TransferTest, AnUploadOfTheTextsAlreadyHeldMarksNothingModified) {
 }
 
 TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
-  ASSERT_EQ(Write(u"92", {u"01", u"03"}), S_OK);  // two changed settings, "None" in the rest
+  ASSERT_EQ(Write(u"92", {u"01", u"03"}), S_OK);     // two changed settings, "None" in the rest
+  const std::size_t saveReplies = Replies().size();  // the data set the save leaves, to every control
   // The device's values with their last byte cleared: other values of the same lengths.
   for (std::size_t row = 3; row <= 36; ++row) {
     std::u16string value = DeviceValue(13, kIndexes[row - 1]);
@@ -100,7 +101,7 @@ TEST_F(TransferTest, DownloadWritesEverySettingUnchangedWithItsProgress) {
                                                      {100, 36}}));
   EXPECT_EQ(Finished("OnDownloadFinished"), (std::vector<std::vector<std::u16string>>{{u"down-1", u"1"}}));
   EXPECT_EQ(DataSetState(), kDataSetAllDataLoaded);
-  EXPECT_TRUE(Replies().empty());
+  EXPECT_EQ(Replies().size(), saveReplies);
   for (std::size_t row = 0; row < kDataSetSize; ++row)
     EXPECT_FALSE(Core().DataSetVariable(row).IsDirty()) << row;
 }

@@ -41,6 +41,7 @@ TEST_F(TransferTest, ADownloadWritesEveryVariableInDataSetOrderAndReportsSuccess
   values[0] = u"01";
   values[3] = u"3F800000";
   ASSERT_EQ(Write(u"92", values), S_OK);
+  WaitForWorker();  // past the data set the save sends every control
   ExpectDownloadSucceeds(kDownloadProgress);
   EXPECT_EQ(DeviceValue(1), u"01");
   EXPECT_EQ(DeviceValue(4), u"3F800000");
