@@ -116,7 +116,7 @@ std::vector<bool> DataSetChanges::Marks() const {
 }
 
 std::u16string DataSetChanges::ViewDocument() const {
-  std::lock_guard lock(m_lock);
+  const auto hold = m_persistence.HoldDataSet();
   return OfflineViewDocument(m_dataSet, ReadMarks());
 }
 

@@ -126,7 +126,7 @@ TEST(DtmframeDeviceValues, ACorruptOrForeignDevicesFileIsRefusedWithItsCause) {
 TEST(DtmframeDeviceValues, ANewDevicesFileTakesTheProjectsPermissionBits) {
   for (const unsigned mode : {0666u, 0640u, 0600u}) {
     TempDirectory dir;
-    const std::string file = NewProject(dir);
+    const std::string file = NewValuesProject(dir);
     chmod(file.c_str(), mode);
     const ProgramRun run = RunDtmframe("request --project " + file + " 2 write 1 " + kTag, "umask 022;");
     ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -135,7 +135,7 @@ TEST(DtmframeDeviceValues, ANewDevicesFileTakesTheProjectsPermissionBits) {
   // So another user who may write the project may change its devices.
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) return;
   TempDirectory dir;
-  const std::string file = NewProject(dir);
+  const std::string file = NewValuesProject(dir);
   chmod(dir.Path().c_str(), 0777);
   chmod(file.c_str(), 0666);
   ASSERT_EQ(RunDtmframe("request --project " + file + " 2 write 1 " + kTag, "umask 022;").exitCode, 0);
@@ -165,7 +165,7 @@ TEST(DtmframeDeviceValues, ADevicesFileWrittenByHandIsNotRewrittenByARead) {
       {"only values a new device has", value(tagAt, newTag), newTag},
   };
   TempDirectory dir;
-  const std::string file = NewProject(dir);
+  const std::string file = NewValuesProject(dir);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string devices = "<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'>" +
