@@ -186,11 +186,16 @@ TEST_F(ControlTest, FieldsAfterTheStopOfAnAnswerAreRefusedByName) {
        u"Not written: Physical Block Tag could not be shown from the last answer"},
   };
   GoOnline();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // Each answer is that of a read of its own: the page is opened again before it.
+  const auto open = [this](const Case& c) {
     ClickNode(c.node);
     if (c.tab.first) SelectTab(c.tab.first, c.tab.second);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c);
     Answer(c.answer, Reply(c.first));
+    open(c);
     Answer(c.answer, Reply(c.later));
     if (c.answer == 3500) {
       ASSERT_TRUE(control->Txt(132).Type(u"HOT"));
@@ -203,6 +208,7 @@ TEST_F(ControlTest, FieldsAfterTheStopOfAnAnswerAreRefusedByName) {
   // A field the user changes after the stop is encoded from what it shows.
   ClickNode(u"LCD Config");
   Answer(3500, Reply(monitor));
+  ClickNode(u"LCD Config");
   Answer(3500, Reply(monitorLater));
   ASSERT_TRUE(control->Combo(u"cmbDecimalPointMonit(0)").SelectText(u"3"));
   ASSERT_TRUE(control->Combo(u"cmbAlphaNumFieldMonit(0)").SelectText(u"True"));
