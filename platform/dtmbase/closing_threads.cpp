@@ -35,14 +35,21 @@ void JoinAtExit() {
   WaitForClosingThreads();
 }
 
-// Takes the threads that have ended (or, with `all`, every thread but the caller's own) out of the
-// registry, to be joined outside its lock.
-std::list<ClosingThread> Take(Registry& registry, bool all) {
+// Whether every closing thread but the caller's own has ended (a closing thread that waits does not
+// wait for itself).
+bool OnlyEndedLeft(const Registry& registry) {
+  for (const ClosingThread& closing : registry.threads)
+    if (!closing.ended && closing.thread.get_id() != std::this_thread::get_id()) return false;
+  return true;
+}
+
+// Takes the threads that have ended out of the registry, to be joined outside its lock: they only
+// have their return left. A thread stays registered until then, so every waiter sees it.
+std::list<ClosingThread> TakeEnded(Registry& registry) {
   std::list<ClosingThread> taken;
   for (auto it = registry.threads.begin(); it != registry.threads.end();) {
     const auto next = std::next(it);
-    if (it->ended || (all && it->thread.get_id() != std::this_thread::get_id()))
-      taken.splice(taken.end(), registry.threads, it);
+    if (it->ended) taken.splice(taken.end(), registry.threads, it);
     it = next;
   }
   return taken;
@@ -70,7 +77,7 @@ bool StartClosingThread(std::function<void()> work) noexcept {
       if (std::atexit(JoinAtExit) == 0) ++registry.exitHooks;
     });
     std::lock_guard lock(registry.mutex);
-    ended = Take(registry, false);  // they only have their return left
+    ended = TakeEnded(registry);
     ClosingThread& self = registry.threads.emplace_back();
     try {
       self.thread = StartReleaseThread([&registry, &self, work = std::move(work)] {
@@ -93,15 +100,13 @@ bool StartClosingThread(std::function<void()> work) noexcept {
 
 void WaitForClosingThreads() noexcept {
   Registry& registry = Threads();
-  for (;;) {
-    std::list<ClosingThread> running;
-    {
-      std::lock_guard lock(registry.mutex);
-      running = Take(registry, true);
-    }
-    if (running.empty()) return;
-    Join(running);
+  std::list<ClosingThread> ended;
+  {
+    std::unique_lock lock(registry.mutex);
+    registry.ended.wait(lock, [&] { return OnlyEndedLeft(registry); });
+    ended = TakeEnded(registry);
   }
+  Join(ended);
 }
 
 bool WaitForClosingThreads(std::chrono::milliseconds limit) noexcept {
@@ -110,14 +115,9 @@ bool WaitForClosingThreads(std::chrono::milliseconds limit) noexcept {
   bool none = false;
   {
     std::unique_lock lock(registry.mutex);
-    const auto onlyEnded = [&] {
-      for (const ClosingThread& closing : registry.threads)
-        if (!closing.ended && closing.thread.get_id() != std::this_thread::get_id()) return false;
-      return true;
-    };
     // The slice of a host that pumps its apartment between looks: the real clock.
-    none = registry.ended.wait_for(lock, limit, onlyEnded);
-    ended = Take(registry, false);
+    none = registry.ended.wait_for(lock, limit, [&] { return OnlyEndedLeft(registry); });
+    ended = TakeEnded(registry);
   }
   Join(ended);
   return none;
