@@ -46,7 +46,7 @@ class CDTMCoreImpl : public CDTMBase,
   // The object's last release: StopThreads, the links closed and the object destroyed on a thread of
   // the library, so the frame's thread goes on at once.
   bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
-  // Waits until every QuillonDTM the frame let go in this process has ended.
+  // Waits until every DTM of this library the frame let go has ended (dtmbase/closing_threads.h).
   static void WaitForEndedInstances();
 
   // --- Hooks (frame's thread; Callback_GetTag any thread)
