@@ -84,10 +84,15 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) 
 }
 
 void CDTMCoreImpl::ShutdownThread(CCommunicationSession& session) noexcept {
+  CProgressTicker ticker;
   try {
-    CProgressTicker ticker;
+    // A ticker that gets no thread is left out, never the shutdown.
     ticker.Initialize(*this, {}, true);
     ticker.RunProgress(500, 10, u"Shutdown ... Please wait...");
+  } catch (...) {
+    LogCurrentException(SafeTag(this), KRN_HERE);
+  }
+  try {
     session.Jobs().Stop();  // the running and the queued jobs end first
     // No connection of this communication outlives its release, nor its server object. The links
     // stay its own until closed, so that a connect of a newer communication leaves them alone.
@@ -97,6 +102,10 @@ void CDTMCoreImpl::ShutdownThread(CCommunicationSession& session) noexcept {
       if (auto link = TakeLink(connection)) links.push_back(std::move(link));
     for (const auto& link : links) link->Disconnect();
     session.ForgetLinks(opened);
+  } catch (...) {
+    LogCurrentException(SafeTag(this), KRN_HERE);
+  }
+  try {
     ticker.Stop();
     ticker.End();
   } catch (...) {

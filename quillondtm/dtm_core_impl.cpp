@@ -3,13 +3,13 @@
 #include "quillondtm/dtm_core_impl.h"
 
 #include "com/module.h"
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/documents/information_document.h"
 #include "dtmbase/function_manager.h"
 #include "dtmbase/language_support.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/user_dialog.h"
-#include "quillondtm/ending_threads.h"
 
 namespace quillon {
 
@@ -43,7 +43,7 @@ void CDTMCoreImpl::StopThreads() noexcept {
 bool CDTMCoreImpl::EndOnOwnThread(std::function<void()> destroy) noexcept {
   // Cut off at once: a frame or child that still holds the channel reaches nothing from now on.
   if (m_channel) m_channel->Detach();
-  return CEndingThreads::Instance().Start([this, destroy = std::move(destroy)] {
+  return dtmbase::StartClosingThread([this, destroy = std::move(destroy)] {
     StopThreads();
     CloseAllLinks();  // a link held up by a hung driver call waits here, within the call's limit
     destroy();
@@ -51,7 +51,7 @@ bool CDTMCoreImpl::EndOnOwnThread(std::function<void()> destroy) noexcept {
 }
 
 void CDTMCoreImpl::WaitForEndedInstances() {
-  CEndingThreads::Instance().WaitAll();
+  dtmbase::WaitForClosingThreads();
 }
 
 void CDTMCoreImpl::JoinShutdown() {

@@ -6,8 +6,8 @@
 // Threads: hooks on the frame's thread; jobs (and so the driver links) on the job handler's thread of
 // their communication; each release of the communication on a thread of its own, joined before the
 // core goes; the object's end, once the frame has let it go, on a thread of the library
-// (CEndingThreads), so that no frame call waits for device or driver work. The settings are read on
-// the job thread while the frame's thread may change them: every access holds the settings lock.
+// (dtmbase/closing_threads.h), so that no frame call waits for device or driver work. The settings are read
+// on the job thread while the frame's thread may change them: every access holds the settings lock.
 #pragma once
 
 #include <array>
@@ -46,7 +46,7 @@ class CDTMCoreImpl : public CDTMBase,
   // The object's last release: StopThreads, the links closed and the object destroyed on a thread of
   // the library, so the frame's thread goes on at once.
   bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
-  // Waits until every QuillonDTM the frame let go in this process has ended.
+  // Waits until every DTM of this library the frame let go has ended (dtmbase/closing_threads.h).
   static void WaitForEndedInstances();
 
   // --- Hooks (frame's thread; Callback_GetTag any thread)

@@ -2,6 +2,7 @@
 // driver server.
 #include "com/module.h"
 
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/dtm_core.h"
 #include "quillondtm/dtm_core_impl.h"
 
@@ -29,4 +30,4 @@ const std::vector<com::ModuleClass>& Classes() {
 
 }  // namespace
 
-KRN_DEFINE_MODULE(Classes)
+KRN_DEFINE_DTM_MODULE(Classes)

@@ -89,7 +89,8 @@ class CDeviceDtmCore : public CDTMBase {
   // lets it go instead. Calling it again does nothing.
   void StopThreads() noexcept override;
   // While a thread of the instance still works or its communication is still set: stops the threads,
-  // closes the device connection and calls `destroy`, all on a closing thread (closing_threads.h).
+  // closes the device connection and calls `destroy`, all on a closing thread of the library
+  // (dtmbase/closing_threads.h).
   bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
 
   // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "com/text.h"
-#include "devicedtm/family/closing_threads.h"
 #include "devicedtm/family/command_guard.h"
 #include "devicedtm/family/device_core.h"
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/progress_ticker.h"
+#include "dtmbase/release_threads.h"
 #include "dtmbase/ui_manager.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::atomic<bool> failShutdownThread{false};
 std::thread StartShutdownThread(std::function<void()> body) {
   if (failShutdownThread)
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  return std::thread(std::move(body));
+  return dtmbase::StartReleaseThread(std::move(body));
 }
 }  // namespace
 
@@ -125,24 +126,27 @@ bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater
 void CDeviceDtmCore::RunRelease(ReleaseRun& run, std::shared_ptr<ReleaseRun> previous, Worker::Closed& worker,
                                 bool notify) noexcept {
   bool current = false;
+  CProgressTicker ticker;
+  // A ticker that gets no thread is left out, never the release.
   RunGuarded(SafeTag(this), KRN_HERE, [&] {
-    CProgressTicker ticker;
     ticker.Initialize(*this, {}, true);
     ticker.RunProgress(std::chrono::milliseconds(500), 10, kShutdownText);
-    RunGuarded(SafeTag(this), KRN_HERE, [&] {
-      worker.Join();  // every command still queued runs first
-      // The release before this one closes its own connection first.
-      if (previous) previous->Wait();
-      previous.reset();
-      // The connection this communication's connect opened: a later connect waits for this release.
-      for (CDPV1AccessSynchron* access :
-           {&m_oDPV1Access, &m_oReadAccess.DPV1Access(), &m_oWriteAccess.DPV1Access()})
-        access->Disconnect();
-      std::lock_guard lock(m_lifecycleLock);
-      current = m_nCommunication == run.Communication();
-      // A communication set meanwhile has the provider now; it is let go only with its own release.
-      if (current) m_oCommunicationProvider.Release();
-    });
+  });
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
+    worker.Join();  // every command still queued runs first
+    // The release before this one closes its own connection first.
+    if (previous) previous->Wait();
+    previous.reset();
+    // The connection this communication's connect opened: a later connect waits for this release.
+    for (CDPV1AccessSynchron* access :
+         {&m_oDPV1Access, &m_oReadAccess.DPV1Access(), &m_oWriteAccess.DPV1Access()})
+      access->Disconnect();
+    std::lock_guard lock(m_lifecycleLock);
+    current = m_nCommunication == run.Communication();
+    // A communication set meanwhile has the provider now; it is let go only with its own release.
+    if (current) m_oCommunicationProvider.Release();
+  });
+  RunGuarded(SafeTag(this), KRN_HERE, [&] {
     ticker.Stop();
     ticker.End();
   });
@@ -184,7 +188,7 @@ bool CDeviceDtmCore::EndOnOwnThread(std::function<void()> destroy) noexcept {
     // Nothing runs and no connection can be open: the object ends at once.
     if (!releasing && !m_oCommandQueue.IsRunning() && !m_oCommunicationProvider.IsInitialized()) return false;
   }
-  return family::StartClosingThread([this, destroy = std::move(destroy)] {
+  return dtmbase::StartClosingThread([this, destroy = std::move(destroy)] {
     StopThreads();
     // Let go with its communication still set, the DTM closes its device connection itself.
     m_oCommunicationProvider.Release();

@@ -2,6 +2,7 @@
 #include "devicedtm/family/device_module.h"
 #include "devicedtm/krg60/device_description.h"
 #include "devicedtm/krg60/dtm_core_impl.h"
+#include "dtmbase/closing_threads.h"
 
 namespace {
 
@@ -11,5 +12,5 @@ const std::vector<com::ModuleClass>& Classes() {
 
 }  // namespace
 
-KRN_DEFINE_MODULE(Classes)
+KRN_DEFINE_DTM_MODULE(Classes)
 KRN_DEFINE_PAGE_LIST(krg60::CDTMCoreImpl)

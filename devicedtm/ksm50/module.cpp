@@ -1,6 +1,7 @@
 // The KSM50PDTM library: one class, DTMCore, a device DTM, and the list of its pages.
 #include "devicedtm/family/device_module.h"
 #include "devicedtm/ksm50/dtm_core_impl.h"
+#include "dtmbase/closing_threads.h"
 
 namespace {
 
@@ -11,5 +12,5 @@ const std::vector<com::ModuleClass>& Classes() {
 
 }  // namespace
 
-KRN_DEFINE_MODULE(Classes)
+KRN_DEFINE_DTM_MODULE(Classes)
 KRN_DEFINE_PAGE_LIST(ksm50::CDTMCoreImpl)

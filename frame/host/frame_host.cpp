@@ -19,6 +19,9 @@ namespace frame {
 namespace {
 
 constexpr std::chrono::milliseconds kPumpSlice{10};
+// The longest wait for the DTMs released mid-work to end on their modules' closing threads: each of
+// their waits has a limit of its own, so this is only met by a DTM that never ends.
+constexpr std::chrono::milliseconds kClosingLimit{60000};
 // What the frame tells a DTM about its user in IDtm Config.
 constexpr char16_t kUserInformation[] =
     u"<?xml version='1.0' ?><FDT xmlns='x-schema:FDTUserInformationSchema.xml'>"
@@ -117,6 +120,8 @@ CFrameHost::CFrameHost(Console& console, FrameOptions options)
 
 CFrameHost::~CFrameHost() {
   ReleaseAll();
+  // Nothing that is left can reach the bus any more: the channel stops before the bus goes.
+  if (channel_) channel_->Close();
   site_->SetResolver({});
   if (sim::CDriverServerHost::Instance().Bus() == &bus_) sim::CDriverServerHost::Instance().SetBus(nullptr);
 }
@@ -480,6 +485,11 @@ void CFrameHost::ReleaseAll() {
     instances_.pop_back();
   }
   PumpApartment();
+  // A DTM let go while it still worked ends on a closing thread of its module, where it may still
+  // reach its device: once this returns, no released DTM makes an access any more.
+  if (!PumpUntil([] { return com::WaitForModuleClosingThreads(kPumpSlice); }, kClosingLimit))
+    console_.Error("warning: a released DTM did not end within " + std::to_string(kClosingLimit.count()) +
+                   " ms");
 }
 
 }  // namespace frame

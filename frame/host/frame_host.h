@@ -107,7 +107,9 @@ class CFrameHost {
   // apartment pumped; the DTM runs what it queued before it is prepared.
   void ReleaseCommunication(DtmInstance& instance);
   // Releases every instance, children first: release of the communication where it was set, then
-  // PrepareToRelease, each waited for with the apartment pumped, then the last reference.
+  // PrepareToRelease, each waited for with the apartment pumped, then the last reference; then waits
+  // (pumping) until the DTMs let go mid-work have ended on their modules' closing threads, so that no
+  // released DTM reaches a device afterwards.
   void ReleaseAll();
 
   // Pumps the apartment until `done` or the timeout; answers `done()`.
@@ -146,7 +148,7 @@ class CFrameHost {
   FrameOptions options_;
   com::ComPtr<CFrameSite> site_;
   sim::CSimulatedBus bus_;
-  com::ComPtr<sim::CSimulatedChannel> channel_;          // made on first use; after bus_ so it goes first
+  com::ComPtr<sim::CSimulatedChannel> channel_;          // made on first use; closed before bus_ goes
   com::ComPtr<fdt::IFdtCommunication> noChannel_;        // what a communication DTM at the top gets
   std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
   StoredDevices storedDevices_;

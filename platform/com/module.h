@@ -37,6 +37,12 @@ inline constexpr char kPageListEntry[] = "KrnWritePageList";
 using PageListWriter = void(void* context, const char16_t* text, std::size_t length);
 using PageListEntry = HRESULT(PageListWriter* write, void* context);
 
+// The entry point a DTM module exports beside them: it waits up to `milliseconds` for the module's
+// closing threads, on which the DTMs its frame let go end; S_OK when none runs any more, else
+// S_FALSE. A frame waits through it before it tears down what those threads may reach.
+inline constexpr char kClosingThreadsEntry[] = "KrnWaitForClosingThreads";
+using ClosingThreadsEntry = HRESULT(unsigned milliseconds);
+
 }  // namespace com
 
 // Exports the four entry points for the classes returned by `classesFn` (a function returning

@@ -1,12 +1,15 @@
 // Loading of module files and creation of registered classes through their class objects.
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
+#include "com/module.h"
 #include "com/registry.h"
 #include "com/text.h"
 
@@ -29,11 +32,21 @@ std::string CanonicalPath(const std::string& path) {
 
 // Modules stay loaded for the life of the process: objects they created may outlive every
 // reference the loader could count.
+struct LoadedModules {
+  std::mutex mutex;
+  std::map<std::string, void*> handles;
+};
+
+LoadedModules& Loaded() {
+  static LoadedModules modules;
+  return modules;
+}
+
 void* LoadModule(const std::string& path) {
-  static std::mutex mutex;
-  static std::map<std::string, void*> loaded;
+  LoadedModules& modules = Loaded();
+  auto& loaded = modules.handles;
   const std::string key = CanonicalPath(path);
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(modules.mutex);
   if (auto it = loaded.find(key); it != loaded.end()) return it->second;
   void* handle = dlopen(key.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -108,6 +121,25 @@ void* FindModuleEntry(const std::string& modulePath, const char* name) {
   void* entry = dlsym(module, name);
   if (!entry) lastError = "Module " + modulePath + " has no " + name;
   return entry;
+}
+
+bool WaitForModuleClosingThreads(std::chrono::milliseconds limit) {
+  std::vector<void*> handles;
+  {
+    LoadedModules& modules = Loaded();
+    std::lock_guard lock(modules.mutex);
+    for (const auto& [path, handle] : modules.handles) handles.push_back(handle);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool none = true;
+  for (void* handle : handles) {
+    auto* wait = EntryPoint<ClosingThreadsEntry>(handle, kClosingThreadsEntry);
+    if (!wait) continue;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    none = wait(static_cast<unsigned>(std::max<std::int64_t>(left.count(), 0))) == S_OK && none;
+  }
+  return none;
 }
 
 HRESULT RegisterModule(const std::string& modulePath) {

@@ -2,6 +2,7 @@
 // and creation of registered classes from their modules, as CoCreateInstance does.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ std::string LastModuleError();
 // Loads the module file (once per process) and answers its exported entry point `name`, or null (with
 // the reason in LastModuleError) when the module cannot be loaded or exports none of that name.
 void* FindModuleEntry(const std::string& modulePath, const char* name);
+
+// Waits up to `limit` in all for the closing threads of every module loaded so far that has them
+// (kClosingThreadsEntry); true when none runs any more.
+bool WaitForModuleClosingThreads(std::chrono::milliseconds limit);
 
 // Loads the module file and calls its DllRegisterServer / DllUnregisterServer.
 HRESULT RegisterModule(const std::string& modulePath);

@@ -1,6 +1,7 @@
 #include "dtmbase/progress_ticker.h"
 
 #include "dtmbase/notification.h"
+#include "dtmbase/release_threads.h"
 #include "timing/clock.h"
 
 CProgressTicker::~CProgressTicker() {
@@ -24,7 +25,13 @@ void CProgressTicker::RunProgress(std::chrono::milliseconds interval, short step
     title_ = title;
   }
   receiver_->SignalProgress(title, 0, show_);
-  thread_ = std::thread([this, interval, step, title] { Run(interval, step, title); });
+  try {
+    thread_ = dtmbase::StartReleaseThread([this, interval, step, title] { Run(interval, step, title); });
+  } catch (...) {
+    // No ticking without a thread: the progress shown is hidden again.
+    receiver_->SignalProgress(title, 100, false);
+    throw;
+  }
 }
 
 void CProgressTicker::Run(std::chrono::milliseconds interval, short step, const std::u16string& title) {

@@ -22,7 +22,8 @@ class CProgressTicker {
 
   // `completion` runs after the final report of Stop (may be empty).
   void Initialize(IDTMNotification& receiver, std::function<void()> completion = {}, bool show = true);
-  // Starts the ticker thread; a ticker that runs is restarted with the new values.
+  // Starts the ticker thread; a ticker that runs is restarted with the new values. Throws
+  // std::system_error, with the progress hidden again, when no thread can be started.
   void RunProgress(std::chrono::milliseconds interval, short step, const std::u16string& title);
   void RunProgress(int intervalMs, short step, const std::u16string& title) {
     RunProgress(std::chrono::milliseconds(intervalMs), step, title);

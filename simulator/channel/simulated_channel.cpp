@@ -49,7 +49,7 @@ CSimulatedChannel::~CSimulatedChannel() = default;
 bool CSimulatedChannel::Record(RequestKind kind, const std::u16string& invokeId,
                                const std::u16string& document, bool valid, VARIANT_BOOL* accepted) {
   std::lock_guard lock(mutex_);
-  const bool taken = valid && accepting_;
+  const bool taken = valid && accepting_ && !closed_;
   requests_.push_back({kind, invokeId, document, taken});
   if (accepted) *accepted = taken ? VARIANT_TRUE : VARIANT_FALSE;
   return taken;
@@ -199,6 +199,21 @@ HRESULT CSimulatedChannel::Abort(const std::u16string& communicationReference) {
   std::lock_guard lock(mutex_);
   connections_.erase(communicationReference);
   return S_OK;
+}
+
+void CSimulatedChannel::Close() {
+  std::deque<Job> dropped;
+  std::map<std::u16string, Connection> ended;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(jobs_);
+    ended.swap(connections_);
+  }
+  worker_.request_stop();
+  if (worker_.joinable()) worker_.join();
+  changed_.notify_all();
+  // The requesters' sinks the dropped requests held go here, outside the lock.
 }
 
 void CSimulatedChannel::SetAccepting(bool accepting) {

@@ -36,7 +36,7 @@ class CSimulatedChannel : public com::Object<fdt::IFdtCommunication> {
     bool accepted = false;
   };
 
-  // The bus must outlive the channel.
+  // The bus must outlive the channel, or the channel be closed first.
   static com::ComPtr<CSimulatedChannel> Create(CSimulatedBus& bus, std::u16string tag = u"SimulatedChannel");
 
   // Refused ("not accepted") without an answer: a missing events sink or invoke id, a document that
@@ -50,6 +50,11 @@ class CSimulatedChannel : public com::Object<fdt::IFdtCommunication> {
                              VARIANT_BOOL* accepted) override;
   // The child gives up a connection: it is forgotten, nothing is answered.
   HRESULT Abort(const std::u16string& communicationReference) override;
+
+  // Ends the channel before its bus goes: from now on every request is refused and nothing more is
+  // answered; the requests not served yet are dropped and the thread stops (a bus access under way
+  // ends at once). Not from within an answer of the channel.
+  void Close();
 
   // Test controls.
   void SetAccepting(bool accepting);
@@ -90,6 +95,7 @@ class CSimulatedChannel : public com::Object<fdt::IFdtCommunication> {
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;
   bool accepting_ = true;
+  bool closed_ = false;
   std::u16string errorCode_{fdt::dpv1::kNoError};
   std::map<std::u16string, Connection> connections_;
   std::vector<RecordedRequest> requests_;

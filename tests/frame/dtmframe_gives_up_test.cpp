@@ -32,5 +32,28 @@ TEST(DtmframeGivesUp, ATransferNotEndedWithinTheTimeoutFailsAndLeavesTheProjectA
   }
 }
 
+// The same at the top of a project, on dtmframe's own channel: the DTM let go mid-work ends before the
+// frame's bus goes, whatever the moment it is given up at (a sanitizer build reports any access to
+// the bus after it went).
+TEST(DtmframeGivesUp, ADeviceOnTheFramesOwnChannelEndsBeforeTheBusGoes) {
+  for (const char* progId : {"KRN40DTM.DTMCore.1", "KSM50PDTM.DTMCore.1", "KSM51PDTM.DTMCore.1",
+                             "KRG60PDTM.DTMCore.1", "KHX70PPDTM.DTMCore.1"}) {
+    TempDirectory dir;
+    const std::string project = dir.File("p.xml");
+    const ProgramRun created = RunDtmframe("project new '" + project + "' " + std::string(progId));
+    ASSERT_EQ(created.exitCode, 0) << created.out;
+    for (const std::string work : {"upload", "download"}) {
+      for (const char* timeout : {"40", "170"}) {
+        SCOPED_TRACE(std::string(progId) + " " + work + " --timeout " + timeout);
+        const SeparateStreams run = RunDtmframeApart("--timeout " + std::string(timeout) + " --quiet " +
+                                                     work + " 1 --segment pa --project '" + project + "'");
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.err;
+        EXPECT_FALSE(Contains(run.err, "Sanitizer")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "terminate")) << run.err;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace frame

@@ -112,6 +112,35 @@ TEST_F(FrameHost, AnUploadedDataSetIsStoredAndReloadedAsTheDeviceGaveIt) {
   EXPECT_EQ(frame->CurrentDataSet(dtm), uploaded);
 }
 
+// A device DTM on the frame's own channel whose transfer outlives the frame's patience is let go while
+// it still works on the slow segment: once the frame has released everything, no closing thread of a
+// module still runs and the device sees no access more, so the frame's bus can go.
+TEST_F(FrameHost, NoReleasedDtmReachesTheBusOnceEverythingIsReleased) {
+  for (const char16_t* progId : {u"KRN40DTM.DTMCore.1", u"KSM50PDTM.DTMCore.1", u"KSM51PDTM.DTMCore.1",
+                                 u"KRG60PDTM.DTMCore.1", u"KHX70PPDTM.DTMCore.1"}) {
+    for (const bool upload : {true, false}) {
+      SCOPED_TRACE(Narrow(progId) + (upload ? " upload" : " download"));
+      FrameOptions options;
+      options.paSegment = true;
+      options.timeout = std::chrono::milliseconds(30);
+      CFrameHost frame(console_, options);
+      DtmInstance& dtm = frame.CreateNew(progId);
+      const auto address = static_cast<std::uint8_t>(dtm.entry.busAddress);
+      frame.SetCommunication(dtm);
+      try {
+        upload ? frame.Upload(dtm) : frame.Download(dtm);
+      } catch (const FrameError&) {
+        // No outcome within the limit: the frame gave the transfer up.
+      }
+      frame.ReleaseAll();
+      const std::size_t seen = frame.Bus().AccessLog(address).size();
+      EXPECT_TRUE(com::WaitForModuleClosingThreads(std::chrono::milliseconds(0)));
+      com::WaitForModuleClosingThreads(std::chrono::seconds(60));
+      EXPECT_EQ(frame.Bus().AccessLog(address).size(), seen);
+    }
+  }
+}
+
 TEST_F(FrameHost, ReleasesChildrenFirstAndTheCommunicationBeforeTheDtm) {
   auto frame = NewFrame();
   DtmInstance& first = frame->CreateNew(kKrn40);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "dtmbase/release_threads.h"
 #include "quillon_fixture.h"
 #include "support/clock_helpers.h"
 #include "support/device_dtm_helpers.h"
@@ -126,20 +127,28 @@ TEST_F(QuillonCommunicationTest, ReleasingTheDtmWithOpenConnectionsLeavesNoServe
   EXPECT_EQ(host.LiveObjects(), 0);
 }
 
+// Without the shutdown thread, and with no thread at all for the release (its progress ticker
+// refused too), the release still runs whole within the call before the frame is told.
 TEST_F(QuillonCommunicationTest, WithoutAShutdownThreadTheReleaseCompletesWithinTheCall) {
-  auto quillon = NewQuillon();
-  auto requester = RequesterOn(*quillon);
-  ASSERT_FALSE(requester->Connect(5).empty());
-  quillon::CDTMCoreImpl::FailShutdownThreadForTests(true);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  const HRESULT hr = quillon->PrepareToReleaseCommunication(&ok);
-  quillon::CDTMCoreImpl::FailShutdownThreadForTests(false);
-  EXPECT_EQ(hr, S_OK);
-  EXPECT_EQ(ok, VARIANT_TRUE);
-  EXPECT_EQ(frame->PreparedToReleaseCount(), 1);  // told before the call returned
-  EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
-  EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
-  EXPECT_EQ(host.ConnectedObjects(), 0);
+  for (const bool noThreadAtAll : {false, true}) {
+    SCOPED_TRACE(noThreadAtAll ? "every thread refused" : "shutdown thread refused");
+    auto quillon = NewQuillon(true, noThreadAtAll ? u"Quillon2" : u"Quillon1");
+    auto requester = RequesterOn(*quillon);
+    ASSERT_FALSE(requester->Connect(5).empty());
+    const int told = frame->PreparedToReleaseCount();
+    quillon::CDTMCoreImpl::FailShutdownThreadForTests(true);
+    dtmbase::RefuseReleaseThreadsForTests(noThreadAtAll);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    const HRESULT hr = quillon->PrepareToReleaseCommunication(&ok);
+    quillon::CDTMCoreImpl::FailShutdownThreadForTests(false);
+    dtmbase::RefuseReleaseThreadsForTests(false);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_EQ(frame->PreparedToReleaseCount(), told + 1);  // told before the call returned
+    EXPECT_EQ(quillon->Core().GetState(), DtmState::CommunicationSet);
+    EXPECT_EQ(quillon->Core().OpenLinkCount(), 0u);
+    EXPECT_EQ(host.ConnectedObjects(), 0);
+  }
 }
 
 // The frame's own thread: a notice a DTM thread sends is taken there while the notifier waits, as a

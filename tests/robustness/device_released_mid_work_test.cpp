@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "com/text.h"
-#include "devicedtm/family/closing_threads.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/logger.h"
 #include "every_device/family_devices.h"
 #include "robustness/release/device_on_channel.h"
@@ -117,7 +117,7 @@ TEST_P(DeviceReleasedMidWork, WhatStillRunsEndsQuietlyAndTheProcessGoesOn) {
   const std::size_t seenAtRelease = LetGo();
   bus_.ReleaseHang(kAddress);
   dtm_ = {};  // the frame's reference, the last: what still runs ends the object on its own thread
-  family::WaitForClosingThreads();
+  dtmbase::WaitForClosingThreads();
 
   for (const LogEntry& entry : Logged(LOG_LEVEL_WARNING))
     ADD_FAILURE() << "logged as a fault: " << Narrow(entry.text) << " (" << Narrow(entry.detail) << ")";
@@ -150,7 +150,7 @@ TEST_P(DeviceReleasedMidWork, TheLastReleaseReturnsAtOnceAndTheConnectionClosesB
   EXPECT_TRUE(core_->IsTerminated());
   EXPECT_LT(TimeFrameCall([&] { dtm_ = {}; }), kFrameCallLimit);
   bus_.ReleaseHang(kAddress);
-  family::WaitForClosingThreads();
+  dtmbase::WaitForClosingThreads();
   EXPECT_EQ(channel_->ConnectionCount(), 0u) << "the device connection was left open";
   for (const LogEntry& entry : Logged(LOG_LEVEL_WARNING))
     ADD_FAILURE() << "logged as a fault: " << Narrow(entry.text) << " (" << Narrow(entry.detail) << ")";

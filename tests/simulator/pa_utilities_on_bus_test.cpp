@@ -2,8 +2,10 @@
 // what reaches which slave, and how every failure ends.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -217,6 +219,37 @@ TEST_F(PaUtilitiesOnTheBus, TwoDevicesOnOneChannelEachReachTheirOwnSlave) {
   second.join();
   EXPECT_EQ(bus.AccessLog(5).size(), std::size_t(kReads));
   EXPECT_EQ(bus.AccessLog(6).size(), std::size_t(kReads));
+}
+
+// A frame closes its channel before its bus goes, while a device's read is held on the bus and a
+// device side still holds the channel: the held access ends unanswered, the read fails by its limit,
+// and nothing the channel is asked afterwards reaches the bus that went.
+TEST(SimulatedChannelClosed, ItStopsBeforeItsBusGoesAndRefusesWhatFollows) {
+  timing::ManualClock clock;
+  auto bus = std::make_unique<sim::CSimulatedBus>();
+  bus->Plug(5, sim::TestDeviceProfile());
+  const auto channel = sim::CSimulatedChannel::Create(*bus);
+  DeviceSide device(channel);
+  device.utilities.OpenDeviceConnection(5, 0, u"PT 101");
+  ASSERT_TRUE(device.utilities.IsConnected());
+  bus->HangAccesses(5);
+  std::atomic<std::uint16_t> heldRead{0};
+  std::thread reader([&] { heldRead = CodeOf([&] { device.utilities.ReadFromDevice(3, 9); }); });
+  ASSERT_TRUE(bus->WaitForHungAccesses(1, 10s));
+  channel->Close();
+  bus.reset();
+  EXPECT_TRUE(krn::test::AdvanceUntil(
+      clock, [&] { return heldRead != 0; }, 50ms));
+  reader.join();
+  EXPECT_EQ(channel->ConnectionCount(), 0u);
+  const std::size_t asked = channel->Requests().size();
+  std::uint16_t after = 0;
+  krn::test::RunWhileAdvancing(
+      clock, 50ms, [&] { after = CodeOf([&] { device.utilities.OpenDeviceConnection(5, 0, u"PT 101"); }); });
+  EXPECT_NE(after, 0);
+  const auto requests = channel->Requests();
+  ASSERT_GT(requests.size(), asked);
+  for (std::size_t k = asked; k < requests.size(); ++k) EXPECT_FALSE(requests[k].accepted) << k;
 }
 
 }  // namespace

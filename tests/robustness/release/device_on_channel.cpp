@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "devicedtm/family/closing_threads.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/logger.h"
 #include "support/device_dtm_helpers.h"
 
@@ -46,7 +46,7 @@ DeviceOnChannel::~DeviceOnChannel() {
   }
   dtm_ = {};
   PumpApartment();
-  family::WaitForClosingThreads();
+  dtmbase::WaitForClosingThreads();
   PumpApartment();
 }
 

@@ -1,8 +1,8 @@
 #include "core_fixture.h"
 
 #include "com/text.h"
-#include "devicedtm/family/closing_threads.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/persistence/device_type.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
@@ -25,7 +25,7 @@ CoreTest::~CoreTest() {
   dtm_->PrepareToRelease(&ok);
   PumpApartment();
   dtm_.reset();
-  family::WaitForClosingThreads();  // an instance let go mid-work ends on a thread of its own
+  dtmbase::WaitForClosingThreads();  // an instance let go mid-work ends on a thread of its own
   channel_.reset();
 }
 

@@ -2,8 +2,8 @@
 // that lets queued commands run first. Reads 90 and 91, the offline save (92) and transfer requests
 // without the communication are in the family's every-device suite.
 #include "core_fixture.h"
-#include "devicedtm/family/closing_threads.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/closing_threads.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/ui_manager.h"
 #include "simulator/profiles/krn40_profile.h"
@@ -128,7 +128,7 @@ TEST_F(RequestTest, DestroyingAnInstanceWhoseWorkerStillRunsStopsTheWorkerFirst)
   });
   dtm_.reset();  // the instance ends on a thread of its own, which finishes the queued reads first
   release.join();
-  family::WaitForClosingThreads();
+  dtmbase::WaitForClosingThreads();
   bus_.ClearInjection(kAddress);
   EXPECT_FALSE(bus_.AccessLog(kAddress).empty());
 }

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "devicedtm/family/closing_threads.h"
 #include "devicedtm/family/online_state.h"
+#include "dtmbase/closing_threads.h"
 #include "ksm50_fixture.h"
 
 namespace ksm50::test {
@@ -61,7 +61,7 @@ TEST_F(RequestTest, AnInstanceReleasedWhileAPageRunsLetsThePageEndFirst) {
   PumpApartment();
   dtm_.reset();
   releaser.join();
-  family::WaitForClosingThreads();  // the instance ends on a thread of its own
+  dtmbase::WaitForClosingThreads();  // the instance ends on a thread of its own
   // The page ran on to its end (its later reads fail once the instance let go of its channel) while
   // everything it uses was still there.
   EXPECT_FALSE(bus_.AccessLog(kAddress).empty());

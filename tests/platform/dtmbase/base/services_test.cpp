@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <system_error>
 #include <thread>
 
 #include "com/text.h"
@@ -11,6 +12,7 @@
 #include "dtmbase/function_manager.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/progress_ticker.h"
+#include "dtmbase/release_threads.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
 #include "support/recording_control.h"
@@ -246,6 +248,21 @@ TEST(ProgressTicker, ReportsZeroAtOnceStepsWrapsAfterHundredAndEndsWithAHiddenHu
   }
   EXPECT_EQ(reports.back().args, (Args{u"Shutdown ... Please wait...", u"100", u"0"}));
   EXPECT_TRUE(completed);
+}
+
+TEST(ProgressTicker, WithoutAThreadItRefusesToRunAndHidesTheProgressItShowed) {
+  ProgressRecorder receiver;
+  CProgressTicker ticker;
+  ticker.Initialize(receiver, {}, true);
+  dtmbase::RefuseReleaseThreadsForTests(true);
+  EXPECT_THROW(ticker.RunProgress(std::chrono::milliseconds(2), 40, u"Shutdown"), std::system_error);
+  dtmbase::RefuseReleaseThreadsForTests(false);
+  ticker.Stop();
+  ticker.End();
+  const auto reports = receiver.log.CallsOf("Progress");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports.front().args, (Args{u"Shutdown", u"0", u"1"}));
+  EXPECT_EQ(reports.back().args, (Args{u"Shutdown", u"100", u"0"}));
 }
 
 }  // namespace
