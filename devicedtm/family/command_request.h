@@ -39,12 +39,15 @@ struct CommandRequest {
   std::int32_t m_nCommand = Connect;
   std::u16string m_bstrArgument;  // the frame's invoke id for UploadAll and DownloadAll, else empty
   UIRequest m_request;            // the page request for ReadBlock and WriteBlock, else empty
+  // UploadAll: the instance's offline changes counted when the frame asked; its store keeps later ones.
+  std::uint64_t m_nOfflineChangesSeen = 0;
 
-  static CommandRequest ForConnect() { return CommandRequest{Connect, {}, {}}; }
+  static CommandRequest ForConnect() { return CommandRequest{Connect, {}, {}, 0}; }
   static CommandRequest ForPage(CommandKind kind, UIRequest request) {
-    return CommandRequest{kind, {}, std::move(request)};
+    return CommandRequest{kind, {}, std::move(request), 0};
   }
-  static CommandRequest ForTransfer(CommandKind kind, std::u16string invokeId) {
-    return CommandRequest{kind, std::move(invokeId), {}};
+  static CommandRequest ForTransfer(CommandKind kind, std::u16string invokeId,
+                                    std::uint64_t offlineChangesSeen) {
+    return CommandRequest{kind, std::move(invokeId), {}, offlineChangesSeen};
   }
 };

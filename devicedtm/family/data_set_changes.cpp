@@ -47,13 +47,15 @@ bool DataSetChanges::Change(const std::vector<std::optional<std::u16string>>& of
   const auto hold = m_persistence.HoldDataSet();
   const OfferedValues texts = CheckOfferedValues(m_dataSet, offered);
   std::vector<bool> marks = ReadMarks();
+  const std::uint64_t change = m_offline.count + 1;
+  m_offline.rowLast.resize(marks.size(), 0);
   bool changed = false;
   for (std::size_t row = 0; row < marks.size() && row < texts.size(); ++row) {
     if (!texts[row]) continue;
     if (intoRepository) Repository().SetValue(m_dataSet.table[row].key, com::Variant::Bstr(*texts[row]));
     if (m_dataSet.variables[row].GetValue() == *texts[row]) continue;
     m_dataSet.variables[row].SetValue(*texts[row]);
-    if (m_upload.uploadRuns) m_upload.rows[row] = true;
+    m_offline.rowLast[row] = m_offline.count = change;
     // PVTypeTRD never reaches the device, so it cannot differ from it.
     marks[row] = m_dataSet.table[row].address.has_value();
     changed = changed || marks[row];
@@ -63,26 +65,20 @@ bool DataSetChanges::Change(const std::vector<std::optional<std::u16string>>& of
   return changed;
 }
 
-void DataSetChanges::BeginUpload() const {
+std::uint64_t DataSetChanges::OfflineChangesSoFar() const {
   const auto hold = m_persistence.HoldDataSet();
-  m_upload.uploadRuns = true;
-  m_upload.rows.assign(m_dataSet.table.size(), false);
+  return m_offline.count;
 }
 
-void DataSetChanges::EndUpload() const {
-  const auto hold = m_persistence.HoldDataSet();
-  m_upload.uploadRuns = false;
-  m_upload.rows.clear();
-}
-
-void DataSetChanges::TakeFromDevice(const std::vector<std::optional<std::u16string>>& texts) const {
+void DataSetChanges::TakeFromDevice(const std::vector<std::optional<std::u16string>>& texts,
+                                    std::uint64_t offlineChangesSeen) const {
   const auto hold = m_persistence.HoldDataSet();
   std::vector<bool> marks = ReadMarks();
   for (std::size_t row = 0; row < m_dataSet.table.size(); ++row) {
-    const bool kept = m_upload.uploadRuns && row < m_upload.rows.size() && m_upload.rows[row];
+    const bool kept = row < m_offline.rowLast.size() && m_offline.rowLast[row] > offlineChangesSeen;
     const std::optional<std::u16string> text = row < texts.size() ? texts[row] : std::nullopt;
     if (kept) {
-      // The user's change made while the upload ran stays; it may equal the device's value.
+      // The user's change made after the frame asked for the upload stays; it may equal the device's.
       marks[row] = text && m_dataSet.variables[row].GetValue() != *text;
       continue;
     }

@@ -3,6 +3,7 @@
 // equal. The marks are kept in the data set's repository, so a saved project keeps them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@ namespace family {
 // The repository key of the names of the marked variables, separated by blanks.
 inline constexpr char16_t kChangedVariablesKey[] = u"m_dtmVariables.changed";
 
-// What an instance keeps of its offline changes besides the data set: while an upload runs, the rows
-// an offline change gave a text, which the upload's store then keeps. Guarded by the data set's hold.
-struct ChangesDuringUpload {
-  bool uploadRuns = false;
-  std::vector<bool> rows;  // one per table row
+// What an instance keeps of its offline changes besides the data set: when each row last took one,
+// in offline changes counted since the instance began. An upload knows the count at the frame's
+// request, so its store keeps every change made later, however long the upload waited to run.
+// Guarded by the data set's hold.
+struct OfflineChangeCount {
+  std::uint64_t count = 0;             // offline changes that gave a variable a new text
+  std::vector<std::uint64_t> rowLast;  // per table row: `count` at its last change; 0: none
 };
 
 // A handle, cheap to copy, on what the instance owns. Values, marks and the data-set state change
@@ -28,8 +31,8 @@ struct ChangesDuringUpload {
 // a variable an offline change gave a text it did not see, and a save never writes half a change.
 class DataSetChanges {
  public:
-  DataSetChanges(CPersistenceManager& persistence, const DataSetView& dataSet, ChangesDuringUpload& upload)
-      : m_persistence(persistence), m_dataSet(dataSet), m_upload(upload) {}
+  DataSetChanges(CPersistenceManager& persistence, const DataSetView& dataSet, OfflineChangeCount& offline)
+      : m_persistence(persistence), m_dataSet(dataSet), m_offline(offline) {}
 
   const DataSetView& DataSet() const { return m_dataSet; }
   IRepository& Repository() const { return m_persistence.GetRepository(); }
@@ -39,15 +42,14 @@ class DataSetChanges {
   // variable whose text changes is marked and makes the data set modified; true when one did. With
   // `intoRepository` (an import) each value taken is also kept under its variable's key.
   bool Change(const std::vector<std::optional<std::u16string>>& offered, bool intoRepository = false) const;
-  // While an upload runs, from before its first read until it has ended, a row an offline change
-  // gives a text is the user's: the upload's store keeps it.
-  void BeginUpload() const;
-  void EndUpload() const;
+  // The offline changes so far: what an upload takes when the frame asks for it.
+  std::uint64_t OfflineChangesSoFar() const;
   // What the device gave: every variable takes its entry's text and none stays marked, but a row an
-  // offline change gave a text since the upload began keeps it, marked where it differs from the
-  // device's. The device is then no longer modified, and the data set holds all data unless a row
-  // stays marked.
-  void TakeFromDevice(const std::vector<std::optional<std::u16string>>& texts) const;
+  // offline change gave a text after `offlineChangesSeen` (the upload's request) keeps it, marked
+  // where it differs from the device's. The device is then no longer modified, and the data set holds
+  // all data unless a row stays marked.
+  void TakeFromDevice(const std::vector<std::optional<std::u16string>>& texts,
+                      std::uint64_t offlineChangesSeen) const;
   // The text of every variable as one step: what a download sends.
   std::vector<std::u16string> Texts() const;
   // The device now holds `sent` (one text per table row): a variable still holding its text is
@@ -68,19 +70,7 @@ class DataSetChanges {
 
   CPersistenceManager& m_persistence;
   DataSetView m_dataSet;
-  ChangesDuringUpload& m_upload;
-};
-
-// Keeps an upload's offline changes for the whole run of the upload, on every way out.
-class UploadRun {
- public:
-  explicit UploadRun(const DataSetChanges& changes) : m_changes(changes) { m_changes.BeginUpload(); }
-  ~UploadRun() { m_changes.EndUpload(); }
-  UploadRun(const UploadRun&) = delete;
-  UploadRun& operator=(const UploadRun&) = delete;
-
- private:
-  const DataSetChanges& m_changes;
+  OfflineChangeCount& m_offline;
 };
 
 }  // namespace family

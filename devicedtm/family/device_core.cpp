@@ -72,7 +72,7 @@ void CDeviceDtmCore::RunCommand(CommandRequest& command) {
         WriteBlock(command.m_request);
         break;
       case CommandKind::UploadAll:
-        UploadAll(command.m_bstrArgument);
+        UploadAll(command.m_bstrArgument, command.m_nOfflineChangesSeen);
         SetConnectedWhenOpen();
         break;
       case CommandKind::DownloadAll:
@@ -167,7 +167,9 @@ HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& 
   // a request no worker takes is answered false, as no transfer will follow.
   RunGuarded(SafeTag(this), KRN_HERE, [&] {
     VerifyCondition(DtmEntry::OnlineParameter);
-    if (PostCommand(CommandRequest::ForTransfer(kind, invokeId)) && result) *result = VARIANT_TRUE;
+    // An upload keeps what an offline change gives a text from now on, however long it waits to run.
+    const std::uint64_t seen = kind == CommandKind::UploadAll ? Changes().OfflineChangesSoFar() : 0;
+    if (PostCommand(CommandRequest::ForTransfer(kind, invokeId, seen)) && result) *result = VARIANT_TRUE;
   });
   return S_OK;
 }

@@ -128,7 +128,9 @@ class CDeviceDtmCore : public CDTMBase {
   // Whole-set transfers: each reports its end under `invokeId`, the id of the request that queued
   // it. Unless a device has its own, both hold the library's lock and move the identity's transfer
   // rows in their order.
-  virtual void UploadAll(const std::u16string& invokeId);
+  // An upload keeps what offline changes gave a text after `offlineChangesSeen`, the count when the
+  // frame asked for it.
+  virtual void UploadAll(const std::u16string& invokeId, std::uint64_t offlineChangesSeen);
   virtual void DownloadAll(const std::u16string& invokeId);
 
   // --- Answers given on the caller's thread
@@ -234,8 +236,8 @@ class CDeviceDtmCore : public CDTMBase {
   family::BlockAccess m_oWriteAccess;
   CStringObject m_oTag;
   CStateText m_bstrStateText;
-  std::unique_ptr<CStringObject[]> m_dtmVariables;    // one per row of the data-set table
-  family::ChangesDuringUpload m_changesDuringUpload;  // guarded by the data set's hold
+  std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table
+  family::OfflineChangeCount m_offlineChanges;      // guarded by the data set's hold
 
   std::mutex m_functionsLock;  // a state's functions document is chosen and set as one step
   // Guards what follows, and orders the worker's closing and opening with the state text.

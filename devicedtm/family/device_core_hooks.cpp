@@ -137,7 +137,7 @@ bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document)
 }
 
 family::DataSetChanges CDeviceDtmCore::Changes() {
-  return {GetPersistenceManager(), DataSet(), m_changesDuringUpload};
+  return {GetPersistenceManager(), DataSet(), m_offlineChanges};
 }
 
 long CDeviceDtmCore::GetOfflineViewData() {

@@ -2,9 +2,9 @@
 // transfer course on the core's own connection, under the library's access lock.
 #include "devicedtm/family/device_core.h"
 
-void CDeviceDtmCore::UploadAll(const std::u16string& invokeId) {
+void CDeviceDtmCore::UploadAll(const std::u16string& invokeId, std::uint64_t offlineChangesSeen) {
   std::lock_guard device(m_identity.accessLock());
-  family::UploadWholeSet(WholeSetTarget(), m_identity.transferRows(), invokeId);
+  family::UploadWholeSet(WholeSetTarget(), m_identity.transferRows(), {invokeId, offlineChangesSeen});
 }
 
 void CDeviceDtmCore::DownloadAll(const std::u16string& invokeId) {

@@ -88,7 +88,8 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
 // the reply) does not undo it. The reply is complete before anything is stored, so a failure while
 // building it leaves the data set untouched.
 void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows,
-                       std::span<const std::size_t> readOrder, bool& success) {
+                       std::span<const std::size_t> readOrder, std::uint64_t offlineChangesSeen,
+                       bool& success) {
   CViewDataBuilder builder;
   const ReadValues values = ReadRows(target, rows, readOrder);
   std::size_t failed = 0;
@@ -100,7 +101,7 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
   if (failed == 0) {
     std::vector<std::optional<std::u16string>> texts(kFirstTransferredRow + rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) texts[kFirstTransferredRow + k] = values[k];
-    target.changes.TakeFromDevice(texts);
+    target.changes.TakeFromDevice(texts, offlineChangesSeen);
     success = true;
   } else {
     LogFailedTransfer(target.core, u"Upload: " + Count(failed) + u" of " + Count(rows.size()) +
@@ -143,16 +144,16 @@ void KeepModifiedState(const TransferTarget& target) {
 }  // namespace
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
-                    const std::u16string& invokeId, std::span<const std::size_t> readOrder) {
+                    const UploadRequest& request, std::span<const std::size_t> readOrder) {
   CDeviceDtmCore& core = target.core;
-  // An offline change made from here on is the user's: the store below keeps it.
-  const UploadRun run(target.changes);
+  const std::u16string& invokeId = request.invokeId;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
   bool lockGranted = false;
   try {
     lockGranted = core.GetPersistenceManager().Lock();
-    if (lockGranted && target.device.IsConnected()) TransferToDataSet(target, rows, readOrder, success);
+    if (lockGranted && target.device.IsConnected())
+      TransferToDataSet(target, rows, readOrder, request.offlineChangesSeen, success);
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
       RunStep(core, [&] { core.SignalError(kUploadCommunicationError + e.GetMessage()); });

@@ -56,19 +56,26 @@ struct TransferTarget {
   DataSetChanges changes;
 };
 
+// The frame's upload request: its invoke id, and the instance's offline changes counted when it came.
+struct UploadRequest {
+  const std::u16string& invokeId;
+  std::uint64_t offlineChangesSeen = 0;
+};
+
 // Both run on the worker while the caller holds its library's DeviceAccessLock; a failure dialog
 // gives it up while it waits for the user.
 // Upload: takes the data-set lock, reads, answers every registered control with the values (code
 // 9100, an empty value for a read that failed) and stores them only when every read succeeded; it
 // ends with the finished notice, the note that communication ended, the save request (after a
 // successful upload only) and the unlock, in this order. A successful upload leaves no variable
-// marked as differing from the device, unless an offline change came after it began: the store
-// keeps that change, marked where it differs from the device's value.
+// marked as differing from the device, unless an offline change came after the frame asked for it
+// (while it waited in the queue, too): the store keeps that change, marked where it differs from the
+// device's value.
 // A device that wants its parameters read in another order than the list's gives `readOrder`, the
 // row numbers in reading order (each row's progress then stands around its own read); the reply and
 // the stores keep the list's order.
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
-                    const std::u16string& invokeId, std::span<const std::size_t> readOrder = {});
+                    const UploadRequest& request, std::span<const std::size_t> readOrder = {});
 // Download: writes every variable's text unchanged, as the data set held them when it began; the
 // data set stays as it is. After a successful download a variable is marked as differing from the
 // device only when it was changed meanwhile, and then the data set stays modified.

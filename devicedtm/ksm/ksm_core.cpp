@@ -13,9 +13,10 @@ CKsmCore::~CKsmCore() {
   StopThreads();
 }
 
-void CKsmCore::UploadAll(const std::u16string& invokeId) {
+void CKsmCore::UploadAll(const std::u16string& invokeId, std::uint64_t offlineChangesSeen) {
   std::lock_guard device(m_device.dtm.accessLock());
-  family::UploadWholeSet(WholeSetTarget(), m_device.transfer, invokeId, m_device.uploadOrder);
+  family::UploadWholeSet(WholeSetTarget(), m_device.transfer, {invokeId, offlineChangesSeen},
+                         m_device.uploadOrder);
 }
 
 void CKsmCore::DownloadAll(const std::u16string& invokeId) {

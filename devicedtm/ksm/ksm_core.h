@@ -20,7 +20,7 @@ class CKsmCore : public CDeviceDtmCore {
 
   // Both hold the library's access lock and run the device's transfer rows; a download that leaves
   // the device connected publishes the online functions again.
-  void UploadAll(const std::u16string& invokeId) override;
+  void UploadAll(const std::u16string& invokeId, std::uint64_t offlineChangesSeen) override;
   void DownloadAll(const std::u16string& invokeId) override;
 
   const KsmDevice& Device() const { return m_device; }

@@ -1,7 +1,7 @@
 // The data set of every device while an upload runs. A frame's save writes the data set of one
 // moment, before the upload's store or after it, never a mix, and clears no flag of a value stored
-// while it wrote; an offline save (write 92) or an import made while the upload runs is kept, and
-// stays marked where it differs from the device.
+// while it wrote; an offline save (write 92) or an import made after the upload was requested, while
+// it runs or waits behind another, is kept, and stays marked where it differs from the device.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -244,6 +244,27 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfter
     EXPECT_GT(FrameLog().Count("SaveRequest"), saves) << "the frame is asked to save what it holds";
     SaveProject();
   }
+}
+
+// The frame requests a second upload while the first waits for its device; the user's offline save
+// made then is made while both run, so neither store drops it.
+TEST_P(DataSetDuringUpload, AnOfflineChangeIsKeptByAnUploadRequestedBeforeItThatWaitsInTheQueue) {
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  PlugDevice(0x11);
+  std::vector<std::u16string> expected = DeviceTexts();
+  const std::u16string text = FlipBytes(Value(1), 0x22);
+  expected[1] = text;
+  StartHeldUpload(u"up");
+  VARIANT_BOOL queued = VARIANT_FALSE;
+  ASSERT_EQ(dtm_.online->UploadRequest(u"queued", u"", &queued), S_OK);
+  ASSERT_NE(queued, VARIANT_FALSE);
+  ASSERT_EQ(OfflineSave(text), S_OK);
+  bus_.ReleaseHang(kAddress);
+  WaitForUploadEnd(3);
+
+  EXPECT_EQ(Held(), (StoredMoment{expected, kDataSetValidModified, false, Table()[1].name}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DataSetDuringUpload, testing::ValuesIn(FamilyDevices()),
