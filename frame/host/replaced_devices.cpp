@@ -122,7 +122,7 @@ std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
     struct stat status {};
     if (RecordedProject(it->path().filename().string(), prefix, recorded) &&
         lstat(it->path().c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
-      found.emplace_back(it->path().string(), recorded);
+      found.emplace_back((fs::path(bus).parent_path() / it->path().filename()).string(), recorded);
   }
   for (const auto& [aside, recorded] : found) {
     if (const std::string current = IdentityOf(project.string()); !current.empty() && current != recorded) {

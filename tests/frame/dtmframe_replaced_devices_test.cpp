@@ -141,6 +141,22 @@ TEST(ReplacedDevices, DevicesLeftAsideGoBackOnlyToTheProjectTheyBelongTo) {
   }
 }
 
+// Named as the user named the project: a project given by a bare name is spoken of by bare names.
+TEST(DtmframeReplacedDevices, DevicesLeftAsideAreNamedAsTheProjectIs) {
+  TempDirectory dir;
+  ASSERT_EQ(RunDtmframe("project new " + dir.File("p.xml") + " KRN40DTM.DTMCore.1").exitCode, 0);
+  // Left by a replacement cut short once its new project, this one, was in place.
+  const std::string aside = ".p.xml.bus.replaced-1-1.000000000";
+  std::ofstream(dir.File(aside)) << "<DtmFrameDevices version='1'/>\n";
+  const ProgramRun run =
+      RunDtmframe("--log log.txt --project p.xml request 1 read 90", "cd '" + dir.Path() + "' &&");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(
+      Contains(run.out, "removed " + aside + ", the simulated devices of the project that p.xml replaced"))
+      << run.out;
+  EXPECT_FALSE(fs::exists(dir.File(aside)));
+}
+
 // A file made after the replaced project was removed may get its inode number: devices left aside go
 // back only to the very file they belong to.
 TEST(ReplacedDevices, DevicesLeftAsideGoNotToAFileThatReusedTheReplacedProjectsInode) {
