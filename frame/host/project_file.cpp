@@ -33,7 +33,6 @@ constexpr char16_t kDataSet[] = u"DataSet";
 constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
 constexpr std::int64_t kMaxDataSetBytes = std::int64_t{64} * 1024 * 1024;
-constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kReadWriteBits = 0666;
 
 // Base64 in lines of 76 characters, so a project file stays readable and diffs well; the reader skips
@@ -338,7 +337,7 @@ void SyncFolderOf(const std::string& file) {
 
 NewFile BesideProject(const std::string& projectPath) {
   struct stat project {};
-  if (stat(FollowLinks(projectPath).c_str(), &project) != 0) return {kNewFileMode};
+  if (stat(FollowLinks(projectPath).c_str(), &project) != 0) return {};  // a new project's
   return {project.st_mode & kReadWriteBits, project.st_uid, project.st_gid};
 }
 

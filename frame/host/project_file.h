@@ -70,7 +70,7 @@ Project ReadProjectFile(const std::string& path);
 
 // The owner and permission bits a new file gets.
 struct NewFile {
-  unsigned mode = 0644;
+  unsigned mode = 0644;                // a new project's
   uid_t uid = static_cast<uid_t>(-1);  // -1: the writer's
   gid_t gid = static_cast<gid_t>(-1);
 };
