@@ -140,7 +140,7 @@ StoredDevices ReadStoredDevices(const std::string& path) {
 
 void WriteProjectDevices(const std::string& projectPath, const StoredDevices& devices) {
   WriteFileAtomically(DeviceValuesPath(projectPath), StoredDevicesToXml(devices), kWhat,
-                      BesideProjectMode(projectPath));
+                      BesideProject(projectPath));
 }
 
 bool HoldsStoredDevices(const std::string& path) {

@@ -33,7 +33,6 @@ constexpr char16_t kDataSet[] = u"DataSet";
 constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
 constexpr std::int64_t kMaxDataSetBytes = std::int64_t{64} * 1024 * 1024;
-constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kReadWriteBits = 0666;
 
 // Base64 in lines of 76 characters, so a project file stays readable and diffs well; the reader skips
@@ -284,7 +283,7 @@ void CheckNewProjectFile(const std::string& path, bool force) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& content, const char* what,
-                         unsigned newFileMode) {
+                         const NewFile& made) {
   const std::filesystem::path target = FollowLinks(path);
   const std::optional<struct stat> existing = ExistingTarget(path, target, what);
   std::string temp = TemporaryPattern(target);
@@ -302,10 +301,11 @@ void WriteFileAtomically(const std::string& path, const std::string& content, co
   if (done != content.size()) failure = errno ? ErrnoText() : "short write";
   // The file keeps its owner where the process may give it, and its mode; the owner first, as a change
   // of owner clears the set-id bits.
-  if (failure.empty() && existing && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+  if (failure.empty() &&
+      fchown(fd, existing ? existing->st_uid : made.uid, existing ? existing->st_gid : made.gid) != 0) {
     // Not ours to give: the file is the writer's from now on.
   }
-  const mode_t mode = existing ? existing->st_mode & 07777 : static_cast<mode_t>(newFileMode);
+  const mode_t mode = existing ? existing->st_mode & 07777 : static_cast<mode_t>(made.mode);
   if (failure.empty() && (fsync(fd) != 0 || fchmod(fd, mode) != 0)) failure = ErrnoText();
   if (close(fd) != 0 && failure.empty()) failure = ErrnoText();
   if (failure.empty() && rename(temp.c_str(), target.c_str()) != 0) failure = ErrnoText();
@@ -335,10 +335,10 @@ void SyncFolderOf(const std::string& file) {
   SyncFolder(FolderOf(file));
 }
 
-unsigned BesideProjectMode(const std::string& projectPath) {
+NewFile BesideProject(const std::string& projectPath) {
   struct stat project {};
-  return stat(FollowLinks(projectPath).c_str(), &project) == 0 ? project.st_mode & kReadWriteBits
-                                                               : kNewFileMode;
+  if (stat(FollowLinks(projectPath).c_str(), &project) != 0) return {};  // a new project's
+  return {project.st_mode & kReadWriteBits, project.st_uid, project.st_gid};
 }
 
 bool HoldsProject(const std::string& path) {

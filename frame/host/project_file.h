@@ -10,6 +10,8 @@
 //   </DtmFrameProject>
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -66,20 +68,28 @@ void WriteProjectFile(const std::string& path, const Project& project);
 // Throws ProjectFileError for a path that is no regular file (a FIFO is not read until someone writes).
 Project ReadProjectFile(const std::string& path);
 
+// The owner and permission bits a new file gets.
+struct NewFile {
+  unsigned mode = 0644;                // a new project's
+  uid_t uid = static_cast<uid_t>(-1);  // -1: the writer's
+  gid_t gid = static_cast<gid_t>(-1);
+};
+
 // The bytes of `content` into `path` (or the file its links point to) by temporary file and rename.
-// The file keeps its mode, and its owner where the process may give it; a new file gets `newFileMode`.
+// The file keeps its mode, and its owner where the process may give it; a new file gets `made`'s.
 // Refused with nothing changed: a target that is not a regular file (a FIFO, a device), one that is
 // read-only and one with more than one name (hard links). Throws ProjectFileError; `what` names the file in
 // its messages.
 void WriteFileAtomically(const std::string& path, const std::string& content,
-                         const char* what = "project file", unsigned newFileMode = 0644);
+                         const char* what = "project file", const NewFile& made = {});
 // Removes what saves of `path` (or the file its links point to) that were cut short left beside it:
 // their hidden temporary files. Called holding the project's lock, so that no save is under way.
 void RemoveLeftoverSaves(const std::string& path);
-// The permission bits of a file made beside the project (its lock file, its FILE.bus): the project's
-// read and write bits, whatever the umask, so that who may use the project may use them; 0644 while
-// there is no project.
-unsigned BesideProjectMode(const std::string& projectPath);
+// What a file made beside the project (its lock file, its FILE.bus) gets: the project's read and write
+// bits, whatever the umask, and its owner where the process may give it (root working on another
+// user's project), so that who may use the project may use them; 0644 and the writer's while there is
+// no project.
+NewFile BesideProject(const std::string& projectPath);
 
 // Makes the renames in the folder of `file` last a power cut (as far as the folder can be synced).
 void SyncFolderOf(const std::string& file);

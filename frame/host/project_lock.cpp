@@ -33,15 +33,19 @@ bool StillAt(int fd, const std::string& path) {
 
 // Opens the lock file read-only: a lock needs no write access (flock works on any descriptor), so a
 // lock file another user made shuts out nobody who may read it. A missing one is made with the
-// project's permission bits (a new project's 0644), whatever the umask: who may use the project may
-// use its lock.
+// project's permission bits (a new project's 0644), whatever the umask, and its owner where the
+// process may give it: who may use the project may use its lock.
 int OpenLockFile(const std::string& lockPath, const std::string& projectPath) {
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
   const int fd = open(lockPath.c_str(), kFlags);
   if (fd >= 0 || errno != ENOENT) return fd;
-  const auto mode = static_cast<mode_t>(BesideProjectMode(projectPath));
+  const NewFile like = BesideProject(projectPath);
+  const auto mode = static_cast<mode_t>(like.mode);
   const int made = open(lockPath.c_str(), kFlags | O_CREAT | O_EXCL, mode);
   if (made >= 0) {
+    if (fchown(made, like.uid, like.gid) != 0) {
+      // Not ours to give: the mode alone lets the project's users in.
+    }
     fchmod(made, mode);
     return made;
   }

@@ -1,11 +1,13 @@
 #include "frame/host/replaced_devices.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -21,26 +23,41 @@ std::string ErrnoText() {
   return std::generic_category().message(errno);
 }
 
-// ".p.xml.bus.replaced-" and the inode number of the project file it belongs to: a replaced project's
-// file stays that inode until the new one is renamed over it, and the new one has been made while the
-// old one still held its number.
+// ".p.xml.bus.replaced-" and what tells the project file it belongs to from any other: its inode number
+// and the time that inode was made (the birth time where the file system keeps one, else the last
+// change of the inode, which no command of ours makes while the project stands). A file made after the
+// replaced project went may get its number again, never its time.
 std::string AsidePrefix(const std::string& busPath) {
   return "." + fs::path(busPath).filename().string() + ".replaced-";
 }
 
-std::string AsidePath(const std::string& busPath, ino_t project) {
-  return (fs::path(busPath).parent_path() / (AsidePrefix(busPath) + std::to_string(project))).string();
+// "INODE-SECONDS.NANOSECONDS" of the file `path` names, following links; empty when there is none.
+std::string IdentityOf(const std::string& path) {
+  struct statx status {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME | STATX_CTIME, &status) != 0) return {};
+  const struct statx_timestamp made = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_ctime;
+  char identity[64];
+  std::snprintf(identity, sizeof identity, "%llu-%lld.%09u", static_cast<unsigned long long>(status.stx_ino),
+                static_cast<long long>(made.tv_sec), static_cast<unsigned>(made.tv_nsec));
+  return identity;
 }
 
-// The inode number an aside name records; false for a name that is none.
-bool RecordedProject(const std::string& name, const std::string& prefix, ino_t& project) {
-  if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
-  const char* end = name.data() + name.size();
-  std::uint64_t number = 0;
-  const auto [stop, error] = std::from_chars(name.data() + prefix.size(), end, number);
-  if (error != std::errc() || stop != end) return false;
-  project = static_cast<ino_t>(number);
-  return true;
+// Whether `name` is an aside name of the prefix (so that no other file with a like name is touched),
+// answering the identity it records.
+bool RecordedProject(const std::string& name, const std::string& prefix, std::string& identity) {
+  if (!name.starts_with(prefix)) return false;
+  identity = name.substr(prefix.size());
+  const char* at = identity.data();
+  const char* const end = at + identity.size();
+  for (const char separator : {'-', '.', '\0'}) {
+    std::uint64_t number = 0;
+    const auto [stop, error] = std::from_chars(at, end, number);
+    if (error != std::errc()) return false;
+    if (separator == '\0') return stop == end;
+    if (stop == end || *stop != separator) return false;
+    at = stop + 1;
+  }
+  return false;
 }
 
 bool Missing(const std::string& path) {
@@ -74,10 +91,9 @@ std::string MoveDevicesAside(const std::string& projectPath) {
   const std::string bus = DeviceValuesPath(projectPath);
   if (Missing(bus)) return {};
   const std::string cannot = "cannot move simulated devices file '" + bus + "' aside: ";
-  struct stat project {};
-  if (stat(FollowLinks(projectPath).c_str(), &project) != 0)
-    throw ProjectFileError(cannot + "project '" + projectPath + "': " + ErrnoText());
-  const std::string aside = AsidePath(bus, project.st_ino);
+  const std::string identity = IdentityOf(FollowLinks(projectPath).string());
+  if (identity.empty()) throw ProjectFileError(cannot + "project '" + projectPath + "': " + ErrnoText());
+  const std::string aside = (fs::path(bus).parent_path() / (AsidePrefix(bus) + identity)).string();
   // Under the project's lock no other command moves one; one left because its place was taken stays.
   if (!Missing(aside)) throw ProjectFileError(cannot + "'" + aside + "' is there already");
   if (rename(bus.c_str(), aside.c_str()) != 0) throw ProjectFileError(cannot + ErrnoText());
@@ -98,19 +114,18 @@ std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
   const std::string bus = DeviceValuesPath(projectPath);
   const std::string prefix = AsidePrefix(bus);
   std::vector<std::string> said;
-  std::vector<std::pair<std::string, ino_t>> found;
+  std::vector<std::pair<std::string, std::string>> found;
   std::error_code error;
   const fs::path folder = fs::path(bus).parent_path().empty() ? fs::path(".") : fs::path(bus).parent_path();
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    ino_t recorded = 0;
+    std::string recorded;
     struct stat status {};
     if (RecordedProject(it->path().filename().string(), prefix, recorded) &&
         lstat(it->path().c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
-      found.emplace_back(it->path().string(), recorded);
+      found.emplace_back((fs::path(bus).parent_path() / it->path().filename()).string(), recorded);
   }
   for (const auto& [aside, recorded] : found) {
-    struct stat current {};
-    if (stat(project.c_str(), &current) == 0 && current.st_ino != recorded) {
+    if (const std::string current = IdentityOf(project.string()); !current.empty() && current != recorded) {
       // The new project is in place: what the cut-short command was to remove goes now.
       if (unlink(aside.c_str()) == 0)
         said.push_back("removed " + aside + ", the simulated devices of the project that " + projectPath +

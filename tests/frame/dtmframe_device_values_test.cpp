@@ -9,6 +9,7 @@
 
 #include "dtmframe_streams.h"
 #include "frame/host/device_values_file.h"
+#include "frame/host/project_lock.h"
 
 namespace frame {
 namespace {
@@ -145,6 +146,33 @@ TEST(DtmframeDeviceValues, ANewDevicesFileTakesTheProjectsPermissionBits) {
                   "setpriv --reuid=65534 --regid=65534 --clear-groups");
   EXPECT_EQ(other.exitCode, 0) << other.out;
   EXPECT_TRUE(Contains(ReadText(file + ".bus"), otherTag));
+}
+
+// Root working on another user's project makes the devices file that user's, so that the project's
+// owner may still run everything on it.
+TEST(DtmframeDeviceValues, ANewDevicesFileMadeByRootBelongsToTheProjectsOwner) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no other user to run as";
+  TempDirectory dir;
+  const std::string file = NewProject(dir);
+  chmod(dir.Path().c_str(), 0777);
+  chmod(file.c_str(), 0600);
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  const ProgramRun run = RunDtmframe("request --project " + file + " 2 write 1 " + kTag, "umask 022;");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  struct stat devices {};
+  ASSERT_EQ(stat((file + ".bus").c_str(), &devices), 0);
+  EXPECT_EQ(devices.st_uid, 65534u);
+  EXPECT_EQ(devices.st_gid, 65534u);
+  const ProgramRun owner =
+      RunDtmframe("request --log " + dir.File("owner.log") + " --project " + file + " 2 read 1",
+                  "setpriv --reuid=65534 --regid=65534 --clear-groups");
+  EXPECT_EQ(owner.exitCode, 0) << owner.out;
+  EXPECT_TRUE(Contains(owner.out, kTag)) << owner.out;
+  // The same for the lock a command of root's holds: the owner's command waits for it.
+  const ProjectLock lock(file, std::chrono::milliseconds(0));
+  struct stat held {};
+  ASSERT_EQ(stat(lock.LockPath().c_str(), &held), 0);
+  EXPECT_EQ(held.st_uid, 65534u);
 }
 
 TEST(DtmframeDeviceValues, ADevicesFileWrittenByHandIsNotRewrittenByARead) {

@@ -2,6 +2,7 @@
 // a symbolic link points to, and a replacement cut short leaves the old project its devices.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,53 @@ TEST(ReplacedDevices, DevicesLeftAsideGoBackOnlyToTheProjectTheyBelongTo) {
     EXPECT_FALSE(fs::exists(aside));
     EXPECT_TRUE(RecoverDevicesAside(file).empty());
   }
+}
+
+// Named as the user named the project: a project given by a bare name is spoken of by bare names.
+TEST(DtmframeReplacedDevices, DevicesLeftAsideAreNamedAsTheProjectIs) {
+  TempDirectory dir;
+  ASSERT_EQ(RunDtmframe("project new " + dir.File("p.xml") + " KRN40DTM.DTMCore.1").exitCode, 0);
+  // Left by a replacement cut short once its new project, this one, was in place.
+  const std::string aside = ".p.xml.bus.replaced-1-1.000000000";
+  std::ofstream(dir.File(aside)) << "<DtmFrameDevices version='1'/>\n";
+  const ProgramRun run =
+      RunDtmframe("--log log.txt --project p.xml request 1 read 90", "cd '" + dir.Path() + "' &&");
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(
+      Contains(run.out, "removed " + aside + ", the simulated devices of the project that p.xml replaced"))
+      << run.out;
+  EXPECT_FALSE(fs::exists(dir.File(aside)));
+}
+
+// A file made after the replaced project was removed may get its inode number: devices left aside go
+// back only to the very file they belong to.
+TEST(ReplacedDevices, DevicesLeftAsideGoNotToAFileThatReusedTheReplacedProjectsInode) {
+  TempDirectory dir;
+  const std::string file = dir.File("p.xml");
+  WriteProjectFile(file, Project{});
+  std::ofstream(file + ".bus") << "<DtmFrameDevices version='1'/>\n";
+  struct stat replaced {};
+  ASSERT_EQ(stat(file.c_str(), &replaced), 0);
+  const std::string aside = MoveDevicesAside(file);
+  ASSERT_FALSE(aside.empty());
+  ASSERT_EQ(unlink(file.c_str()), 0);
+  // Files made now are likely to get the freed number; the first that does becomes the project.
+  bool reused = false;
+  for (int k = 0; k < 64 && !reused; ++k) {
+    const std::string made = dir.File("made-" + std::to_string(k));
+    std::ofstream(made) << ProjectToXml(Project{});
+    struct stat status {};
+    ASSERT_EQ(stat(made.c_str(), &status), 0);
+    reused = status.st_ino == replaced.st_ino;
+    if (reused) fs::rename(made, file);
+  }
+  if (!reused) GTEST_SKIP() << "this file system gave the freed inode number to no new file";
+
+  const std::vector<std::string> said = RecoverDevicesAside(file);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(Contains(said[0], "removed ")) << said[0];
+  EXPECT_FALSE(fs::exists(file + ".bus"));
+  EXPECT_FALSE(fs::exists(aside));
 }
 
 }  // namespace
