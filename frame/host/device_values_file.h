@@ -31,7 +31,8 @@ std::string StoredDevicesToXml(const StoredDevices& devices);  // UTF-8
 // Checks everything: the root and version, each device's bus address and kind (one the simulator
 // has), and each value against a new device of that kind. Throws ProjectFileError naming the file.
 StoredDevices StoredDevicesFromXml(const std::string& utf8, const std::string& fileName);
-// No file: nothing is stored. Throws ProjectFileError.
+// The values in which each device differs from a new one, as a save writes them, whatever form the
+// file gives them in. No file: nothing is stored. Throws ProjectFileError.
 StoredDevices ReadStoredDevices(const std::string& path);
 void WriteStoredDevices(const std::string& path, const StoredDevices& devices);
 
