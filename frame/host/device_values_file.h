@@ -33,7 +33,8 @@ std::string StoredDevicesToXml(const StoredDevices& devices);  // UTF-8
 // Answers the values as ChangedValues gives them: a value listed twice counts once (the last), and
 // none equals a new device's.
 StoredDevices StoredDevicesFromXml(const std::string& utf8, const std::string& fileName);
-// No file: nothing is stored. Throws ProjectFileError.
+// The values in which each device differs from a new one, as a save writes them, whatever form the
+// file gives them in. No file: nothing is stored. Throws ProjectFileError.
 StoredDevices ReadStoredDevices(const std::string& path);
 // Into the FILE.bus of the project (see WriteFileAtomically); a new one gets the project's permission
 // bits, as its lock file does.

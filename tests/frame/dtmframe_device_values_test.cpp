@@ -77,6 +77,27 @@ TEST(DtmframeDeviceValues, TheDemoLeavesItsDevicesAsItsProjectHoldsThemAndANewPr
   EXPECT_FALSE(fs::exists(file + ".bus"));
 }
 
+// A devices file written by hand, in a form a save would not give (a value listed twice, a value a new
+// device holds too, values out of order), holds what the devices hold: a command that changes no
+// device leaves it as it is.
+TEST(DtmframeDeviceValues, AHandWrittenDevicesFileIsNotRewrittenByACommandThatChangesNoDevice) {
+  TempDirectory dir;
+  const std::string file = NewValuesProject(dir);
+  const std::string devices = file + ".bus";
+  const std::string device = "<DtmFrameDevices version='1'><Device busAddress='3' library='KRN40DTM'>";
+  for (const std::string values :
+       {"<Value slot='2' index='33' bytes='01'/><Value slot='2' index='33' bytes='01'/>",
+        "<Value slot='2' index='34' bytes='11223344'/><Value slot='2' index='33' bytes='01'/>",
+        "<Value slot='2' index='33' bytes='85'/><Value slot='2' index='34' bytes='11223344'/>"}) {
+    const std::string content = device + values + "</Device></DtmFrameDevices>";
+    std::ofstream(devices) << content;
+    const ProgramRun run = RunDtmframe("request --project " + file + " 2 read 5 2");
+    EXPECT_EQ(run.exitCode, 0) << values << "\n" << run.out;
+    EXPECT_FALSE(Contains(run.out, "kept the values of the simulated devices")) << values << "\n" << run.out;
+    EXPECT_EQ(ReadText(devices), content);
+  }
+}
+
 TEST(DtmframeDeviceValues, ACorruptOrForeignDevicesFileIsRefusedWithItsCause) {
   TempDirectory dir;
   const std::string file = NewValuesProject(dir);
