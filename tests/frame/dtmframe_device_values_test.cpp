@@ -174,7 +174,7 @@ TEST(DtmframeDeviceValues, ANewDevicesFileTakesTheProjectsPermissionBits) {
 TEST(DtmframeDeviceValues, ANewDevicesFileMadeByRootBelongsToTheProjectsOwner) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no other user to run as";
   TempDirectory dir;
-  const std::string file = NewProject(dir);
+  const std::string file = NewValuesProject(dir);
   chmod(dir.Path().c_str(), 0777);
   chmod(file.c_str(), 0600);
   ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
