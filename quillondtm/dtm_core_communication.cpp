@@ -100,7 +100,7 @@ void CDTMCoreImpl::ShutdownThread(CCommunicationSession& session) noexcept {
     std::vector<com::ComPtr<CQuillonCommunication>> links;
     for (const std::u16string& connection : opened)
       if (auto link = TakeLink(connection)) links.push_back(std::move(link));
-    for (const auto& link : links) link->Disconnect();
+    for (const auto& link : links) link->Disconnect(CQuillonCommunication::AbandonedCalls::Closed);
     session.ForgetLinks(opened);
   } catch (...) {
     LogCurrentException(SafeTag(this), KRN_HERE);

@@ -34,7 +34,7 @@ void CDTMCoreImpl::CloseAllLinks() {
     std::lock_guard lock(m_linksLock);
     links.swap(m_links);
   }
-  for (auto& [connection, link] : links) link->Disconnect();
+  for (auto& [connection, link] : links) link->Disconnect(CQuillonCommunication::AbandonedCalls::Closed);
 }
 
 bool CDTMCoreImpl::Connect(const std::u16string& connection, const std::u16string& address) {
@@ -46,9 +46,11 @@ bool CDTMCoreImpl::Connect(const std::u16string& connection, const std::u16strin
       for (const auto& [name, link] : m_links)
         if (name != connection && !m_jobHandler.GetConnectionList().Find(name)) stale.push_back(name);
     }
+    // On the handler's thread: a call abandoned on a link it closes is left to end by itself.
+    constexpr auto kLeft = CQuillonCommunication::AbandonedCalls::Left;
     for (const auto& name : stale)
-      if (auto link = TakeLink(name)) link->Disconnect();
-    if (auto previous = TakeLink(connection)) previous->Disconnect();
+      if (auto link = TakeLink(name)) link->Disconnect(kLeft);
+    if (auto previous = TakeLink(connection)) previous->Disconnect(kLeft);
 
     const ConnectionTexts texts = ConnectionTextsFor(address);
     auto link = CQuillonCommunication::Create(m_abandonedCalls);
@@ -66,7 +68,7 @@ bool CDTMCoreImpl::Connect(const std::u16string& connection, const std::u16strin
 
 bool CDTMCoreImpl::Disconnect(const std::u16string& connection) {
   const auto link = TakeLink(connection);
-  return link && link->Disconnect();
+  return link && link->Disconnect(CQuillonCommunication::AbandonedCalls::Left);
 }
 
 void CDTMCoreImpl::Abort(const std::u16string& connection) {

@@ -44,7 +44,8 @@ void VerifyEntry(DtmEntry entry, DtmState state);
 class IStateObserver {
  public:
   virtual ~IStateObserver() = default;
-  // Called on the thread that changed the state.
+  // Called with no lock of the state held: on the thread that changed the state or, when another
+  // thread was telling of an earlier change at that moment, on that thread right after.
   virtual void OnStateChanged(DtmState left, DtmState entered, const std::u16string& detail) = 0;
 };
 

@@ -194,10 +194,10 @@ com::ComPtr<IQuillonDriverServer> CQuillonCommunication::Current() {
   return server_;
 }
 
-bool CQuillonCommunication::DisconnectHere() {
+bool CQuillonCommunication::DisconnectHere(AbandonedCalls abandoned) {
   // A link whose server object a timeout dropped is not connected anew only to be disconnected, which
   // would hold a release up on a driver that hangs; the dropped object, while its call still runs,
-  // holds the slave's connection and is disconnected.
+  // holds the slave's connection and is disconnected where the caller asks for it.
   com::ComPtr<IQuillonDriverServer> server;
   {
     std::lock_guard lock(mutex_);
@@ -205,7 +205,7 @@ bool CQuillonCommunication::DisconnectHere() {
     server = server_;
   }
   std::vector<com::ComPtr<IQuillonDriverServer>> hung;
-  {
+  if (abandoned == AbandonedCalls::Closed) {
     // Each is alive while listed: its call holds it until after taking it out.
     std::lock_guard lock(inCall_->mutex);
     for (IQuillonDriverServer* inside : inCall_->servers)
@@ -220,8 +220,8 @@ bool CQuillonCommunication::DisconnectHere() {
   return server && disconnect(server);
 }
 
-bool CQuillonCommunication::Disconnect() {
-  const bool ok = Await([this] { return DisconnectHere(); });
+bool CQuillonCommunication::Disconnect(AbandonedCalls abandoned) {
+  const bool ok = Await([this, abandoned] { return DisconnectHere(abandoned); });
   ReleaseServer();
   return ok;
 }
@@ -232,7 +232,7 @@ void CQuillonCommunication::Abort() {
     aborted_ = true;
   }
   thread_.Post({[this] {
-                  DisconnectHere();
+                  DisconnectHere(AbandonedCalls::Closed);
                   ReleaseServer();
                 },
                 [this] { Dropped(); }});

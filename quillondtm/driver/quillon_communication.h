@@ -45,9 +45,14 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
 
   bool Connect(const ConnectionTexts& texts);
   bool LiveList(const ConnectionTexts& texts, std::u16string& list);
+  // Whether a disconnect also calls the disconnect of the server objects still inside a call
+  // abandoned at its limit, whose slave connections would otherwise stay taken until the driver
+  // answers that call. A driver that hangs as a whole holds such a disconnect up to the call limit:
+  // only a thread of its own (a release, an abort) waits for it, never the handler's.
+  enum class AbandonedCalls { Left, Closed };
   // Calls the server's disconnect, then releases the server object; false without one (also when a
   // timeout dropped it).
-  bool Disconnect();
+  bool Disconnect(AbandonedCalls abandoned);
   // Disconnect without waiting: the operations queued fail without a call, then, after the call
   // under way, the server object is disconnected and released. The link takes no server again.
   void Abort();
@@ -102,11 +107,11 @@ class CQuillonCommunication final : public com::Object<IQuillonCommunication> {
   void Submit(std::function<bool(std::u16string& data)> body, Done done);
   // A call timed out: the server object is let go.
   void Dropped();
-  // Calls the disconnect of the server object held and of every one still inside a call abandoned
-  // at its time limit (the driver may serve a disconnect while a read hangs), so that no slave
-  // connection of the link outlives it; false without a server object held. Once per connect: a
-  // disconnect after an Abort calls nothing again.
-  bool DisconnectHere();
+  // Calls the disconnect of the server object held and, when `abandoned` says so, of every one
+  // still inside a call abandoned at its time limit (the driver may serve a disconnect while a read
+  // hangs), so that no slave connection of the link outlives it; false without a server object held.
+  // Once per connect: a disconnect after an Abort calls nothing again.
+  bool DisconnectHere(AbandonedCalls abandoned);
 
   // The server objects inside a call, abandoned or not. Shared with the calls, so that one returning
   // on its abandoned thread takes itself out without touching the link.

@@ -368,12 +368,30 @@ TEST_F(QuillonJobsTest, ADriverThatHangsFailsTheTransactionWithinTheConnectTimeA
   EXPECT_EQ(host.LiveObjects(), 0);
 }
 
-TEST_F(QuillonJobsTest, ADisconnectAfterATimeoutEndsAtOnceWithoutConnectingAHangingDriverAgain) {
+struct HangingDriverCase {
+  const char* name;
+  bool whole;  // every call of the driver hangs, else its reads and connects
+};
+
+void PrintTo(const HangingDriverCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class QuillonDisconnectOnAHangingDriver : public QuillonJobsTest,
+                                          public ::testing::WithParamInterface<HangingDriverCase> {};
+
+// The child's disconnect runs on the handler's thread, which every child of the channel shares: it
+// waits neither for a connect nor for a call to the server object whose read was abandoned.
+TEST_P(QuillonDisconnectOnAHangingDriver, ADisconnectAfterATimeoutEndsAtOnceWithoutCallingTheHangingDriver) {
   std::u16string reference;
   auto requester = ConnectedWithCallLimit(reference);
   timing::ManualClock clock;
-  host.HangMethod(DriverMethod::Read);
-  host.HangMethod(DriverMethod::Connect);
+  if (GetParam().whole) {
+    host.HangInterface(u"NomeBluetooth");
+  } else {
+    host.HangMethod(DriverMethod::Read);
+    host.HangMethod(DriverMethod::Connect);
+  }
   ASSERT_TRUE(requester->SendRead(u"hung", reference, 3, 9));
   ASSERT_TRUE(host.WaitForHungCalls(1, 5s));
   clock.Advance(300ms);
@@ -382,9 +400,14 @@ TEST_F(QuillonJobsTest, ADisconnectAfterATimeoutEndsAtOnceWithoutConnectingAHang
   ASSERT_TRUE(requester->SendDisconnect(u"bye", reference));
   const auto answer = requester->Message(u"bye", 5s);  // the clock stands still
   ASSERT_TRUE(answer && std::holds_alternative<DisconnectResponse>(*answer)) << "the disconnect waited";
-  EXPECT_FALSE(host.WaitForHungCalls(2, 50ms)) << "the disconnect connected the driver again";
+  EXPECT_FALSE(host.WaitForHungCalls(2, 50ms)) << "the disconnect called the driver again";
   EXPECT_EQ(quillons.back()->Core().GetState(), DtmState::CommunicationSet);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QuillonDisconnectOnAHangingDriver,
+                         ::testing::Values(HangingDriverCase{"ReadsAndConnectsHang", false},
+                                           HangingDriverCase{"EveryCallHangs", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuillonJobsTest, EveryCallOfAConnectionRunsOnTheOneThreadOfItsLink) {
   auto quillon = NewQuillon();

@@ -1,6 +1,8 @@
 #include "quillon_fixture.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "com/registry.h"
 #include "dtmbase/apartment.h"
@@ -8,6 +10,7 @@
 #include "dtmbase/persistence/persistence_manager.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "fdt/dpv1/dpv1_xml_extractor.h"
+#include "quillondtm/driver/call_thread.h"
 
 namespace quillon_test {
 
@@ -312,6 +315,7 @@ void RegisterDriverServer() {
 
 void QuillonTest::SetUp() {
   RegisterDriverServer();
+  abandonedAtStart_ = quillon::CCallThread::Abandoned();
   host.Reset();
   host.SetBus(&bus);
   frame = com::ComPtr<TestFrame>(new TestFrame());
@@ -327,6 +331,11 @@ void QuillonTest::TearDown() {
   owned.clear();
   PumpApartment();  // a DTM another thread let go of last ends here
   quillon::CDTMCoreImpl::WaitForEndedInstances();
+  // A call abandoned at its limit ends once the driver answers it (the reset above let every held
+  // call go): its late call is recorded here, not in the next test's log.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (quillon::CCallThread::Abandoned() > abandonedAtStart_ && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
   host.SetBus(nullptr);
 }
 

@@ -211,6 +211,9 @@ class QuillonTest : public ::testing::Test {
 
   std::vector<com::ComPtr<QuillonObject>> quillons;
   std::vector<com::ComPtr<fdt::IDtm>> owned;
+
+ private:
+  int abandonedAtStart_ = 0;  // call threads of earlier tests still inside an abandoned call
 };
 
 // A slave with an ident number and the given (slot, index) -> bytes.
