@@ -89,8 +89,9 @@ TEST_P(PageRequestRefusals, ABlockWithLeadingZerosOrBlanksNamesItsSlot) {
     if (page.selector.attribute == 0) continue;
     ++pagesSeen;
     const std::u16string codeText = com::FormatDecimal(code);
+    const auto& selector = page.selector;  // a lambda may not capture a structured binding in clang 14
     const auto readWith = [&](const std::u16string& text) {
-      return ReadAccesses(codeText, SelectorValues(page.selector, text, Identity().readRequestValues));
+      return ReadAccesses(codeText, SelectorValues(selector, text, Identity().readRequestValues));
     };
     const std::u16string last = com::FormatDecimal(page.selector.last);
     const auto lastBlock = readWith(last);
