@@ -141,7 +141,7 @@ family::DataSetChanges CDeviceDtmCore::Changes() {
 }
 
 long CDeviceDtmCore::GetOfflineViewData() {
-  GetUIManager().NotifyAll(kOfflineViewReplyCode, OfflineViewDocument(DataSet(), Changes().Marks()));
+  GetUIManager().NotifyAll(kOfflineViewReplyCode, Changes().ViewDocument());
   return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "devicedtm/family/parameter_access.h"
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/transfer_steps.h"
-#include "devicedtm/family/view_data_builder.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -81,23 +80,17 @@ ReadValues ReadRows(const TransferTarget& target, std::span<const TransferRow> r
   return values;
 }
 
-// Reads, builds the reply, stores, and answers the controls. Only when every read succeeded are the
-// values stored and `success` set, and the reply holds the values read; a failed upload leaves the
-// data set exactly as it was, and its reply is the data set as it stands, so that no control takes
-// the device's values for the data set and saves them back. What fails after that (the last report,
-// the reply) does not undo it. The reply is complete before anything is stored, so a failure while
-// building it leaves the data set untouched.
+// Reads, stores, and answers the controls. Only when every read succeeded are the values stored and
+// `success` set; a failed upload leaves the data set exactly as it was. Either way the reply is the
+// data set as it then stands (an offline change the store kept among it, marked), so that no control
+// takes a device value for the data set and saves it back. What fails after the store (the last
+// report, the reply) does not undo it.
 void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow> rows,
                        std::span<const std::size_t> readOrder, std::uint64_t offlineChangesSeen,
                        bool& success) {
-  CViewDataBuilder builder;
   const ReadValues values = ReadRows(target, rows, readOrder);
   std::size_t failed = 0;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    failed += values[k].has_value() ? 0 : 1;
-    builder.AddControlData(std::u16string(rows[k].name), values[k].value_or(std::u16string()),
-                           std::u16string(), true, false);
-  }
+  for (const std::optional<std::u16string>& value : values) failed += value.has_value() ? 0 : 1;
   if (failed == 0) {
     std::vector<std::optional<std::u16string>> texts(kFirstTransferredRow + rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) texts[kFirstTransferredRow + k] = values[k];
@@ -108,8 +101,7 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
                                        u" reads failed; the data set is unchanged");
   }
   ReportProgress(target.core, kUploadFinalProgress);
-  target.core.GetUIManager().NotifyAll(kUploadReplyCode,
-                                       failed == 0 ? builder.GetXML() : target.changes.ViewDocument());
+  target.core.GetUIManager().NotifyAll(kUploadReplyCode, target.changes.ViewDocument());
 }
 
 // Every write in its own guard; the reports follow the writes the list names, whatever they gave.

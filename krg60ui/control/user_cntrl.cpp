@@ -59,6 +59,9 @@ std::int64_t NextReadId() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The page reads a control waits for at most; far more than a user opens before the DTM answers.
+constexpr std::size_t kMostPendingReads = 64;
+
 constexpr char16_t kNotReadOffline[] = u"Not read: Device is Disconnected!";
 
 // An answer that carries the DTM's online state (the answer of read 90).
@@ -383,6 +386,9 @@ bool UserCntrl::SendRead(const std::u16string& code) {
   // Held until its answer, or an answer of a later read, arrives: however many are out, each
   // answer finds its own read.
   if (!named.empty()) pendingReads[id] = {answer, blockInstance};
+  // A DTM that answers nothing (offline under a polling observe tab) leaves its reads out for good:
+  // the oldest go, so that they do not pile up. An answer to one of them fills no page.
+  while (pendingReads.size() > kMostPendingReads) pendingReads.erase(pendingReads.begin());
   return true;
 }
 

@@ -156,7 +156,7 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // carries back: the answer code it waits for and the block it asked for ("None" for a page of no
   // block). Only an answer with the id of one of these fills a page, and a block page's only while
   // that block shows. The DTM answers page reads in the order they came, so an answer settles every
-  // read sent before it.
+  // read sent before it; only the newest 64 are held, as a DTM that answers nothing answers none.
   struct PendingRead {
     long answer = 0;
     std::u16string block;

@@ -143,6 +143,13 @@ class DataSetDuringUpload : public EveryDevice {
     bus_.ReleaseHang(kAddress);
     EXPECT_TRUE(WaitUntil([&] { return replies() > before; }, kPatience)) << "the upload never stored";
   }
+  // The data set the controls were sent last (reply 9100).
+  std::u16string LastDataSetReply() {
+    const auto updates = control_->Updates();
+    const auto last =
+        std::find_if(updates.rbegin(), updates.rend(), [](const Update& u) { return u.first == 9100; });
+    return last == updates.rend() ? std::u16string() : last->second;
+  }
   void WaitForUploadEnd(std::size_t count) {
     ASSERT_TRUE(
         krn::test::WaitForTransferEnd(FrameLog(), "OnUploadFinished", count, GetParam().accessLock()));
@@ -240,6 +247,9 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfter
     const std::u16string marked = change.toDevicesValue ? u"" : Table()[change.row].name;
     const std::uint32_t state = change.toDevicesValue ? kDataSetAllDataLoaded : kDataSetValidModified;
     EXPECT_EQ(Held(), (StoredMoment{expected, state, false, marked}));
+    // The controls are shown the data set the upload left, the kept change with its mark among it,
+    // so that an unchanged offline save stores no device value over it.
+    EXPECT_EQ(LastDataSetReply(), Core().Changes().ViewDocument());
     EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
     EXPECT_GT(FrameLog().Count("SaveRequest"), saves) << "the frame is asked to save what it holds";
     SaveProject();
