@@ -11,6 +11,7 @@
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/progress_ticker.h"
+#include "dtmbase/release_threads.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "quillondtm/dtm_core_impl.h"
 
@@ -59,8 +60,8 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) 
                           session,
                           std::make_shared<std::atomic<bool>>(false),
                           std::make_shared<std::atomic<bool>>(false)};
-        shutdown.thread =
-            std::thread([this, session, signalling = shutdown.signalling, done = shutdown.ended] {
+        shutdown.thread = dtmbase::StartReleaseThread(
+            [this, session, signalling = shutdown.signalling, done = shutdown.ended] {
               ShutdownThread(*session);
               *signalling = true;
               EndShutdown(session);

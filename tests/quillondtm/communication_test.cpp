@@ -128,16 +128,25 @@ TEST_F(QuillonCommunicationTest, ReleasingTheDtmWithOpenConnectionsLeavesNoServe
 }
 
 // Without the shutdown thread, and with no thread at all for the release (its progress ticker
-// refused too), the release still runs whole within the call before the frame is told.
+// refused too, by the base library's switch alone or with the shutdown's own), the release still
+// runs whole within the call before the frame is told.
 TEST_F(QuillonCommunicationTest, WithoutAShutdownThreadTheReleaseCompletesWithinTheCall) {
-  for (const bool noThreadAtAll : {false, true}) {
-    SCOPED_TRACE(noThreadAtAll ? "every thread refused" : "shutdown thread refused");
-    auto quillon = NewQuillon(true, noThreadAtAll ? u"Quillon2" : u"Quillon1");
+  struct Refusal {
+    const char* name;
+    const char16_t* tag;
+    bool shutdownThread;
+    bool everyReleaseThread;
+  };
+  for (const Refusal refusal : {Refusal{"shutdown thread refused", u"Quillon1", true, false},
+                                Refusal{"every thread refused", u"Quillon2", true, true},
+                                Refusal{"every release thread refused", u"Quillon3", false, true}}) {
+    SCOPED_TRACE(refusal.name);
+    auto quillon = NewQuillon(true, refusal.tag);
     auto requester = RequesterOn(*quillon);
     ASSERT_FALSE(requester->Connect(5).empty());
     const int told = frame->PreparedToReleaseCount();
-    quillon::CDTMCoreImpl::FailShutdownThreadForTests(true);
-    dtmbase::RefuseReleaseThreadsForTests(noThreadAtAll);
+    quillon::CDTMCoreImpl::FailShutdownThreadForTests(refusal.shutdownThread);
+    dtmbase::RefuseReleaseThreadsForTests(refusal.everyReleaseThread);
     VARIANT_BOOL ok = VARIANT_FALSE;
     const HRESULT hr = quillon->PrepareToReleaseCommunication(&ok);
     quillon::CDTMCoreImpl::FailShutdownThreadForTests(false);

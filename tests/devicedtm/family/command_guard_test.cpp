@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "dtmbase/logger.h"
 
@@ -23,8 +25,8 @@ struct GuardCase {
   std::u16string detail;
 };
 
-TEST(CommandGuard, LogsEachKindOnceAtErrorLevelAndEndsNormally) {
-  const std::vector<GuardCase> cases = {
+std::vector<GuardCase> GuardCases() {
+  return {
       {"base", [] { THROW_BASE_EXCEPTION(ERR_FDT_COMMUNICATION, u"no answer"); },
        BaseErrorText(ERR_FDT_COMMUNICATION), u"no answer"},
       {"COM",
@@ -38,7 +40,10 @@ TEST(CommandGuard, LogsEachKindOnceAtErrorLevelAndEndsNormally) {
        u"adapter detail"},
       {"other", [] { throw 7; }, u"Unhandled Exception", u""},
   };
-  for (const GuardCase& c : cases) {
+}
+
+TEST(CommandGuard, LogsEachKindOnceAtErrorLevelAndEndsNormally) {
+  for (const GuardCase& c : GuardCases()) {
     CLogger::Instance().ClearEntries();
     bool after = false;
     RunGuarded(u"KRN40", KRN_HERE, [&] {
@@ -52,6 +57,24 @@ TEST(CommandGuard, LogsEachKindOnceAtErrorLevelAndEndsNormally) {
     EXPECT_EQ(entries[0].tag, u"KRN40") << c.kind;
     EXPECT_EQ(entries[0].text, c.text) << c.kind;
     EXPECT_EQ(entries[0].detail, c.detail) << c.kind;
+  }
+}
+
+// Work of a DTM its frame has let go (a base part never made is as gone): a failed call to the frame
+// or the channel is what the release cut short and stays quiet; any other exception is a fault of the
+// work itself and is still logged.
+TEST(CommandGuard, AfterTheLetGoOnlyTheFailedCallsOfTheDtmAreQuiet) {
+  CDTMBase released;
+  ASSERT_TRUE(released.IsTerminated());
+  for (const GuardCase& c : GuardCases()) {
+    const bool quiet = std::string(c.kind) == "base" || std::string(c.kind) == "COM";
+    CLogger::Instance().ClearEntries();
+    RunGuarded(released, KRN_HERE, c.raise);
+    const auto entries = CLogger::Instance().Entries();
+    ASSERT_EQ(entries.size(), quiet ? 0u : 1u) << c.kind;
+    if (!quiet) {
+      EXPECT_EQ(entries[0].text, c.text) << c.kind;
+    }
   }
 }
 
