@@ -248,7 +248,9 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfter
     const std::uint32_t state = change.toDevicesValue ? kDataSetAllDataLoaded : kDataSetValidModified;
     EXPECT_EQ(Held(), (StoredMoment{expected, state, false, marked}));
     // The controls are shown the data set the upload left, the kept change with its mark among it,
-    // so that an unchanged offline save stores no device value over it.
+    // so that an unchanged offline save stores no device value over it. The replies reach the
+    // controls on the user-interface manager's thread.
+    Core().GetUIManager().WaitIdle();
     EXPECT_EQ(LastDataSetReply(), Core().Changes().ViewDocument());
     EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
     EXPECT_GT(FrameLog().Count("SaveRequest"), saves) << "the frame is asked to save what it holds";
