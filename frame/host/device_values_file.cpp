@@ -1,7 +1,6 @@
 #include "frame/host/device_values_file.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 
 #include "com/text.h"
@@ -136,14 +135,7 @@ StoredDevices StoredDevicesFromXml(const std::string& utf8, const std::string& f
 StoredDevices ReadStoredDevices(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return {};
-  StoredDevices devices = StoredDevicesFromXml(ReadWholeFile(path, kWhat), path);
-  // As the devices hold them, the form a save gives: a hand-written file (a value listed twice, one a
-  // new device holds too, another order) then equals what a command that changed no device leaves.
-  for (auto it = devices.begin(); it != devices.end();) {
-    it->second = ChangedValues(it->first.second, RestoredDevice(it->first.second, it->second));
-    it = it->second.empty() ? devices.erase(it) : std::next(it);
-  }
-  return devices;
+  return StoredDevicesFromXml(ReadWholeFile(path, kWhat), path);
 }
 
 void WriteProjectDevices(const std::string& projectPath, const StoredDevices& devices) {
