@@ -141,7 +141,7 @@ family::DataSetChanges CDeviceDtmCore::Changes() {
 }
 
 long CDeviceDtmCore::GetOfflineViewData() {
-  GetUIManager().NotifyAll(kOfflineViewReplyCode, Changes().ViewDocument());
+  SendDataSetToAllControls();
   return 0;
 }
 
