@@ -385,7 +385,10 @@ bool UserCntrl::SendRead(const std::u16string& code) {
     return false;
   // Held until its answer, or an answer of a later read, arrives: however many are out, each
   // answer finds its own read.
-  if (!named.empty()) pendingReads[id] = {answer, blockInstance};
+  if (!named.empty()) {
+    pendingReads[id] = {answer, blockInstance};
+    lastReadId_ = id;
+  }
   // A DTM that answers nothing (offline under a polling observe tab) leaves its reads out for good:
   // the oldest go, so that they do not pile up. An answer to one of them fills no page.
   while (pendingReads.size() > kMostPendingReads) pendingReads.erase(pendingReads.begin());
@@ -424,6 +427,20 @@ void UserCntrl::ForgetOtherBlocks() {
   std::erase_if(readBack, [&shown](const auto& entry) {
     return !entry.second.block.empty() && entry.second.block != shown;
   });
+}
+
+bool UserCntrl::BeingRead(const ui::Widget& field) const {
+  const auto kept = readBack.find(&field);
+  const std::int64_t shownAfter = kept == readBack.end() ? 0 : kept->second.lastReadSent;
+  const std::u16string shown = BlockShown();
+  for (const auto& [id, read] : pendingReads) {
+    if (id <= shownAfter) continue;
+    // A block page's answer fills its page only while its block shows.
+    if (IsBlockPageAnswer(read.answer) && read.block != shown) continue;
+    const auto filled = fieldsOfAnswer.find(read.answer);
+    if (filled != fieldsOfAnswer.end() && filled->second.contains(&field)) return true;
+  }
+  return false;
 }
 
 const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {

@@ -138,9 +138,12 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // display, factory, the offline data set) keeps its bytes whatever page shows.
   // A field whose newest answer stopped before it (`unread`) keeps no bytes: while it shows the
   // earlier text, a write refuses it by name rather than send bytes the device may no longer hold.
+  // `lastReadSent` is the id of the last page read sent when the answer was shown: a read sent after
+  // it asks for the field again.
   struct ReadBack {
     std::u16string shown, bytes, block;
     bool unread = false;
+    std::int64_t lastReadSent = 0;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
   // The block of the answer being shown: the block page's own, empty for an answer of no block.
@@ -162,6 +165,10 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
     std::u16string block;
   };
   std::map<std::int64_t, PendingRead> pendingReads;
+  // Whether a read sent after the field's answer was shown is still out and would fill the field
+  // on the page shown: the page was asked for again, and the device may hold other bytes by now.
+  bool BeingRead(const ui::Widget& field) const;
+  std::int64_t LastReadSent() const { return lastReadId_; }
 
   // The fields a write changed, as the encoders note them: the label the status names, the bytes
   // the device answered before and the bytes sent.
@@ -220,6 +227,7 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   unsigned navigations_ = 0;  // tree and tab clicks so far
   std::u16string outcome_;    // the outcome the status text shows last
   std::optional<WriteCheck> writeCheck_;
+  std::int64_t lastReadId_ = 0;  // the id of the last page read this control sent
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::u16string graphicOf_;  // the analog input page the graphic was opened from
 };

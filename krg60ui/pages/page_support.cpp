@@ -7,6 +7,11 @@
 #include "krg60ui/codecs/units.h"
 
 namespace krg60ui::pages {
+namespace {
+
+constexpr char16_t kStillBeingRead[] = u"is still being read from the device";
+
+}  // namespace
 
 Reply::Reply(const std::u16string& text) {
   if (!document_.LoadXml(text)) throw RenderEnd{};
@@ -42,7 +47,7 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
 }
 
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
-  control.readBack[&field] = {field.Text(), bytes, control.answerBlock};
+  control.readBack[&field] = {field.Text(), bytes, control.answerBlock, false, control.LastReadSent()};
   if (control.answerCode == 0) return;
   control.fieldsOfAnswer[control.answerCode].insert(&field);
   control.filledByAnswer.insert(&field);
@@ -80,6 +85,8 @@ std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& f
   const UserCntrl::ReadBack* kept = control.KeptFor(field);
   if (!kept || kept->shown != field.Text()) return std::nullopt;
   if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
+  // The field shows an earlier visit: the device may hold other bytes by now.
+  if (control.BeingRead(field)) throw RefusedValue{label, kStillBeingRead};
   return kept->bytes.empty() ? u"None" : kept->bytes;
 }
 
@@ -150,6 +157,8 @@ std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, co
     // The record goes with the length the device answered: its decimal point stays where it has
     // one, and none is added where it has none.
     const auto answered = KeptBytes(control, unit);
+    if (answered && !answered->empty() && control.BeingRead(unit))
+      throw RefusedValue{label + u" unit", kStillBeingRead};
     if (answered && !answered->empty())
       unitPart = code + Digits(*answered, 4, 2);
     else

@@ -41,8 +41,8 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries);
 // The device bytes behind a field. Keep remembers them with the text the field shows now (call it
 // after the renderer has set the field); Forget drops them when the field is emptied for another
 // block. Kept gives them while the field still shows that text, and refuses (RefusedValue with
-// `label`) a field that still shows what an answer stopped before; KeptBytes gives them whatever
-// the field shows.
+// `label`) a field that still shows what an answer stopped before, or what an earlier answer gave
+// while a read still out will fill it; KeptBytes gives them whatever the field shows.
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes);
 void Forget(UserCntrl& control, const ui::Widget& field);
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field,
@@ -73,9 +73,9 @@ std::u16string Required(const std::u16string& encoded, const std::u16string& fie
 // the device cannot store, rather than sent as another one.
 std::u16string DeviceString(const std::u16string& text, const std::u16string& label);
 // The scale record of two number boxes and a unit list, as long as the record the device answered:
-// a changed unit keeps the decimal point the device answered, and adds none where its record has
-// none. Before any answer the parameter's shape decides: `pointByte` when it carries a decimal
-// point (0 then).
+// a changed unit keeps the decimal point the device answered (refused while a read still out will
+// answer it again), and adds none where its record has none. Before any answer the parameter's
+// shape decides: `pointByte` when it carries a decimal point (0 then).
 std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, const ui::Widget& lower,
                            const ui::ComboBox& unit, const std::u16string& label, bool pointByte = true);
 // Selects the text of a unit code in a unit list, adding it first when the list lacks it, so that

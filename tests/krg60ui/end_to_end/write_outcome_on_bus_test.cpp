@@ -1,0 +1,146 @@
+// The control on KRG60PDTM over the simulated bus: a Write while the re-opened page's read is out
+// never puts an earlier visit's bytes on the device.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "control_on_krg60.h"
+#include "krg60ui/codecs/fields.h"
+
+namespace {
+
+using krg60::test::Access;
+
+// A visible string as the device holds it, padded to `bytes` with zeros.
+std::u16string DeviceText(const std::u16string& text, std::size_t bytes) {
+  std::u16string hex = krg60ui::mFunctions::VisibleStringToHex(text);
+  hex.resize(2 * bytes, u'0');
+  return hex;
+}
+
+class WriteOutcomeOnBus : public krg60ui_e2e::ControlOnKrg60 {
+ protected:
+  void Hold(const std::vector<Access>& values) {
+    for (const Access& value : values)
+      ASSERT_TRUE(bus_.Write(kAddress, static_cast<std::uint8_t>(value.slot),
+                             static_cast<std::uint8_t>(value.index), value.written)
+                      .Ok());
+  }
+  // Online with the identification page shown.
+  void StartOnline() {
+    Connect();
+    Advance(2000);
+    ASSERT_TRUE(PumpUntil([&] {
+      return control->connectionState == u"Connected" && control->Frame(u"frmInfo").Visible() &&
+             control->StatusBar().PanelText(4).empty();
+    }));
+  }
+  // Every read the control sent is answered and shown.
+  bool Answered() {
+    return PumpUntil([&] { return control->pendingReads.empty(); });
+  }
+  std::u16string Status() const { return control->StatusBar().PanelText(4); }
+  // The writes that reached (slot, index).
+  std::vector<std::u16string> WritesTo(int slot, int index) const {
+    std::vector<std::u16string> writes;
+    for (const Access& access : Accesses())
+      if (access.slot == slot && access.index == index && !access.written.empty())
+        writes.push_back(access.written);
+    return writes;
+  }
+};
+
+TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarlierVisitsBytes) {
+  struct Case {
+    const char* name;
+    const char16_t* node;
+    std::vector<std::pair<const char16_t*, int>> tabs;  // tab clicks after the node
+    bool reopensLastTab;  // opened again by its last tab alone, else by the node and its tabs
+    std::vector<Access> earlier, now;  // the device's values at the first visit and now
+    std::pair<int, const char16_t*> typed;  // a box the user changes (0: none) and its text
+    Access written;  // what the Write after the answer puts on the device
+  };
+  const std::u16string monitor[] = {u"07", u"000A", u"FF", DeviceText(u"TEMP", 16), u"02", u"00"};
+  std::vector<Access> monitorEarlier;
+  for (int i = 0; i < 6; ++i) monitorEarlier.push_back({14, 24 + i, monitor[i]});
+  const Case cases[] = {
+      {"transducer 1 with EU 100% typed",
+       u"Transducer",
+       {},
+       false,
+       {{13, 28, u"44548000C348000003E902"}},
+       {{13, 28, u"44960000C2C8000003EA03"}},
+       {1, u"500"},
+       {13, 28, u"43FA0000C2C8000003EA03"}},
+      {"identification unchanged",
+       u"Device Identification",
+       {},
+       false,
+       {{1, 118, DeviceText(u"TT-1", 32)}},
+       {{1, 118, DeviceText(u"TT-2", 32)}},
+       {0, nullptr},
+       {1, 118, DeviceText(u"TT-2", 32)}},
+      {"factory GSD unchanged",
+       u"Factory",
+       {{u"SSTabFactory", 1}},
+       false,
+       {{13, 74, u"03"}, {1, 135, u"0000"}, {1, 140, u"00"}},
+       {{1, 140, u"01"}},
+       {0, nullptr},
+       {1, 140, u"01"}},
+      {"monitor 1 unchanged",
+       u"LCD Config",
+       {},
+       false,
+       monitorEarlier,
+       {{14, 27, DeviceText(u"PRES", 16)}},
+       {0, nullptr},
+       {14, 27, DeviceText(u"PRES", 16)}},
+      {"analog output 1 setpoint unchanged",
+       u"Analog Output 1",
+       {{u"SSTabAO", 1}, {u"SSTabAOModeBlock", 1}},
+       true,
+       {{11, 21, u"08"}, {11, 22, u"080808"}, {11, 25, u"3F80000080"}},
+       {{11, 25, u"40A0000080"}},
+       {0, nullptr},
+       {11, 25, u"40A0000080"}},
+  };
+  StartOnline();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hold(c.earlier);
+    ASSERT_TRUE(control->Tree().ClickNode(c.node));
+    for (const auto& [tabs, tab] : c.tabs) ASSERT_TRUE(control->Tabs(tabs).SelectTab(tab));
+    ASSERT_TRUE(Answered());
+    // Another control or the device's keys change it; the device is slow to answer the page again.
+    Hold(c.now);
+    bus_.ClearAccessLogs();
+    bus_.HangAccesses(kAddress);
+    if (c.reopensLastTab) {
+      ASSERT_TRUE(control->Tabs(c.tabs.back().first).SelectTab(c.tabs.back().second));
+    } else {
+      ASSERT_TRUE(control->Tree().ClickNode(c.node));
+      for (const auto& [tabs, tab] : c.tabs) ASSERT_TRUE(control->Tabs(tabs).SelectTab(tab));
+    }
+    ASSERT_TRUE(bus_.WaitForHungAccesses(1, std::chrono::seconds(5)));
+    if (c.typed.first) {
+      ASSERT_TRUE(control->Txt(c.typed.first).Type(c.typed.second));
+    }
+    control->WriteButton().Click();
+    Env().Pump();
+    EXPECT_NE(Status().find(u"is still being read from the device"), std::u16string::npos) << Narrow(Status());
+    bus_.ReleaseHang(kAddress);
+    ASSERT_TRUE(Answered());
+
+    if (c.typed.first) {
+      ASSERT_TRUE(control->Txt(c.typed.first).Type(c.typed.second));
+    }
+    control->WriteButton().Click();
+    ASSERT_TRUE(Reached(c.written)) << Narrow(Status());
+    EXPECT_EQ(WritesTo(c.written.slot, c.written.index), std::vector<std::u16string>{c.written.written});
+    Advance(2000);  // the read after the write
+    ASSERT_TRUE(Answered());
+  }
+}
+
+}  // namespace
