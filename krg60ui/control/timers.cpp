@@ -68,7 +68,12 @@ void UserCntrl::OnTimerReadAfterWrite() {
     ui::Timer& timer = TimerNamed(u"TimerReadAfterWrite");
     timer.SetTimerEnabled(false);
     timer.SetInterval(0);
-    if (connectionState != u"Connected") return;
+    if (connectionState != u"Connected") {
+      // No read follows, so nothing shows what the write did.
+      if (writeCheck_ && writeCheck_->page == pageName && writeCheck_->tab == tabName)
+        TellNotReadBack(u": Device is Disconnected!");
+      return;
+    }
     blockInstance = u"None";
     readCode = u"0";
     const int code = ReadCodeOfPageShown();

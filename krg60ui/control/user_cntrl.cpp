@@ -312,7 +312,11 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
     }
     if (fills) {
       answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
-      pages::Render(*this, reason, details);
+      const auto render = [&] { pages::Render(*this, reason, details); };
+      if (read && writeCheck_ && read->id <= writeCheck_->lastReadBefore)
+        RenderKeepingWrittenFields(render);
+      else
+        render();
       answerBlock.clear();
     }
     // The identification answer shows its page only while that page is the one named: it never
@@ -337,7 +341,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   const bool fillsNoPage = reason == 0 || reason == 1;
   if (!fillsNoPage || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
     statusBar_->SetPanelText(4, u"");
-  if (fills) CheckWriteTookEffect(reason);
+  if (fills && read) CheckWriteTookEffect(reason, read->id);
 }
 
 void UserCntrl::ShowOutcome(const std::u16string& text) {
@@ -386,7 +390,7 @@ bool UserCntrl::SendRead(const std::u16string& code) {
   // Held until its answer, or an answer of a later read, arrives: however many are out, each
   // answer finds its own read.
   if (!named.empty()) {
-    pendingReads[id] = {answer, blockInstance};
+    pendingReads[id] = {answer, blockInstance, id};
     lastReadId_ = id;
   }
   // A DTM that answers nothing (offline under a polling observe tab) leaves its reads out for good:

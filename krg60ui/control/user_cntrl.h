@@ -163,6 +163,7 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   struct PendingRead {
     long answer = 0;
     std::u16string block;
+    std::int64_t id = 0;
   };
   std::map<std::int64_t, PendingRead> pendingReads;
   // Whether a read sent after the field's answer was shown is still out and would fill the field
@@ -171,10 +172,10 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   std::int64_t LastReadSent() const { return lastReadId_; }
 
   // The fields a write changed, as the encoders note them: the label the status names, the bytes
-  // the device answered before and the bytes sent.
+  // the device answered before, the bytes sent and the text they were sent from.
   struct WrittenField {
     const ui::Widget* field = nullptr;
-    std::u16string label, before, sent;
+    std::u16string label, before, sent, shown;
   };
   mutable std::vector<WrittenField> writtenFields;
 
@@ -198,16 +199,25 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   void SendStartUpReads();
   void OnTimerReadAfterWrite();
   void OnObserveTimer(const std::u16string& code);
-  // The write whose effect the next answer of its page shows: the page and tab it went from and
-  // the fields it changed.
+  // The write whose effect the next answer of its page shows: the page and tab it went from, the
+  // fields it changed, and the id of the last read sent before it (an answer to that read or an
+  // earlier one shows the device from before the write).
   struct WriteCheck {
     std::u16string page, tab;
     std::vector<WrittenField> fields;
+    std::int64_t lastReadBefore = 0;
   };
   // The write held while the online state is read, sent or refused on its answer.
   void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
-  // After an answer of the page a write went to: names the written fields that read back as before.
-  void CheckWriteTookEffect(long answer);
+  // After an answer of the page a write went to, to read `readId` sent after the write: names the
+  // written fields that read back as before, and those the answer did not read back.
+  void CheckWriteTookEffect(long answer, std::int64_t readId);
+  // Renders an answer to a read sent before the write still to be judged: the fields that write
+  // changed keep what they showed and kept, as the answer shows the device from before it.
+  void RenderKeepingWrittenFields(const std::function<void()>& render);
+  // Says which fields of the write still to be judged could not be read back, and why, and forgets
+  // the write.
+  void TellNotReadBack(const std::u16string& why);
   void ForgetOtherBlocks();
   // Read code of the page and tab shown, setting BlockInstance for a block page; 0 when none.
   int ReadCodeOfPageShown();

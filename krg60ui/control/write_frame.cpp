@@ -1,5 +1,7 @@
 // The Write button and the offline save: the page encoders build the request, the frame sends it.
 // A value that cannot be written stops the request and says so in the status text.
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "com/text.h"
@@ -19,6 +21,15 @@ std::u16string Labels(const std::vector<UserCntrl::WrittenField>& fields) {
   std::u16string labels;
   for (const UserCntrl::WrittenField& field : fields) labels += (labels.empty() ? u"" : u", ") + field.label;
   return labels;
+}
+
+// A field a write noted, as the control's own widget it is.
+ui::Widget& Own(const ui::Widget& field) {
+  return const_cast<ui::Widget&>(field);
+}
+
+std::u16string NotReadBackText(const std::vector<UserCntrl::WrittenField>& fields) {
+  return Labels(fields) + u" could not be read back";
 }
 
 std::u16string NotTakenText(const std::vector<UserCntrl::WrittenField>& fields) {
@@ -75,28 +86,80 @@ void UserCntrl::SendHeldWrite(const std::u16string& code, const std::u16string& 
   AskState([this] {
     if (connectionState != u"Connected") ShowOutcome(kNotWrittenOffline);
   });
+  check.lastReadBefore = lastReadId_;
   if (!check.fields.empty()) writeCheck_ = std::move(check);
   ui::Timer& timer = TimerNamed(u"TimerReadAfterWrite");
   timer.SetTimerEnabled(true);
   timer.SetInterval(2000);
 }
 
-void UserCntrl::CheckWriteTookEffect(long answer) {
+void UserCntrl::CheckWriteTookEffect(long answer, std::int64_t readId) {
   if (!writeCheck_ || writeCheck_->page != pageName || writeCheck_->tab != tabName) return;
+  // Only a read sent after the write shows what the write did.
+  if (readId <= writeCheck_->lastReadBefore) return;
   const std::u16string block = blockInstance;
   const int code = ReadCodeOfPageShown();
   blockInstance = block;
   if (code == 0 || answer != code * 100L) return;
-  std::vector<WrittenField> unchanged;
+  const std::set<const ui::Widget*>& filled = fieldsOfAnswer[answer];
+  std::vector<WrittenField> unchanged, unread;
   for (const WrittenField& field : writeCheck_->fields) {
     const ReadBack* kept = KeptFor(*field.field);
-    if (!kept) continue;
-    // Read back as it was before, although something else was sent: the device did not take it.
-    if (!field.before.empty() && kept->bytes == field.before && field.sent != field.before)
+    if (!kept || kept->unread || !filled.contains(field.field)) {
+      // The answer stopped before the field: what it shows is the typed text, not the device's.
+      ui::Widget& shown = Own(*field.field);
+      shown.SetText({});
+      readBack[field.field] = {shown.Text(), {}, kept ? kept->block : BlockShown(), true};
+      unread.push_back(field);
+    } else if (kept->bytes.empty()) {
+      // The device answered nothing for it.
+      unread.push_back(field);
+    } else if (!field.before.empty() && kept->bytes == field.before && field.sent != field.before) {
+      // Read back as it was before, although something else was sent: the device did not take it.
       unchanged.push_back(field);
+    }
   }
   writeCheck_.reset();
-  if (!unchanged.empty()) ShowOutcome(u"Not written: the device kept " + Labels(unchanged));
+  std::u16string outcome;
+  if (!unchanged.empty()) outcome = u"Not written: the device kept " + Labels(unchanged);
+  if (!unread.empty())
+    outcome += (outcome.empty() ? u"Not confirmed: " : u"; not confirmed: ") + NotReadBackText(unread);
+  if (!outcome.empty()) ShowOutcome(outcome);
+}
+
+void UserCntrl::RenderKeepingWrittenFields(const std::function<void()>& render) {
+  struct Before {
+    ui::Widget* field;
+    std::u16string text;
+    std::uint32_t colour;
+    std::optional<ReadBack> kept;
+  };
+  std::vector<Before> before;
+  for (const WrittenField& written : writeCheck_->fields) {
+    ui::Widget& field = Own(*written.field);
+    const auto kept = readBack.find(written.field);
+    if (kept != readBack.end())
+      before.push_back({&field, field.Text(), field.BackColor(), kept->second});
+    else
+      // Emptied for a read of the page since: it shows what was written, as the user typed it.
+      before.push_back({&field, field.Text().empty() ? written.shown : field.Text(), field.BackColor(), {}});
+  }
+  render();
+  for (const Before& field : before) {
+    field.field->SetText(field.text);
+    field.field->SetBackColor(field.colour);
+    if (field.kept)
+      readBack[field.field] = *field.kept;
+    else
+      readBack.erase(field.field);
+  }
+}
+
+void UserCntrl::TellNotReadBack(const std::u16string& why) {
+  if (!writeCheck_) return;
+  const std::u16string text = u"Not confirmed: " + NotReadBackText(writeCheck_->fields) + why;
+  writeCheck_.reset();
+  ShowOutcome(text);
 }
 
 void UserCntrl::OnSaveClick() {

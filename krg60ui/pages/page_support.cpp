@@ -92,7 +92,10 @@ std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& f
 
 void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u16string& label,
                  const std::u16string& sent) {
-  control.writtenFields.push_back({&field, label, KeptBytes(control, field).value_or(u""), sent});
+  // An emptied field is written as nothing.
+  if (sent == u"None") return;
+  control.writtenFields.push_back(
+      {&field, label, KeptBytes(control, field).value_or(u""), sent, field.Text()});
 }
 
 std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count) {

@@ -18,7 +18,7 @@ struct ReopenCase {
   std::vector<std::pair<const char16_t*, int>> tabs;  // tab clicks after the node
   bool reopensLastTab;  // opened again by its last tab alone, else by the node and its tabs
   long answer;
-  TagValues earlier, now;  // what the device held at the first visit and holds now
+  TagValues earlier, now;                 // what the device held at the first visit and holds now
   std::pair<int, const char16_t*> typed;  // a box the user changes (0: none) and its text
   const char16_t* refusal;
   std::u16string code;

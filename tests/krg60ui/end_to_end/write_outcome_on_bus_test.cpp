@@ -1,5 +1,6 @@
 // The control on KRG60PDTM over the simulated bus: a Write while the re-opened page's read is out
-// never puts an earlier visit's bytes on the device.
+// never puts an earlier visit's bytes on the device, an answer to a read sent before a Write does not
+// stand for its read-back, and a written value the device did not confirm is named in the status.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -55,10 +56,10 @@ TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarli
     const char* name;
     const char16_t* node;
     std::vector<std::pair<const char16_t*, int>> tabs;  // tab clicks after the node
-    bool reopensLastTab;  // opened again by its last tab alone, else by the node and its tabs
+    bool reopensLastTab;               // opened again by its last tab alone, else by the node and its tabs
     std::vector<Access> earlier, now;  // the device's values at the first visit and now
     std::pair<int, const char16_t*> typed;  // a box the user changes (0: none) and its text
-    Access written;  // what the Write after the answer puts on the device
+    Access written;                         // what the Write after the answer puts on the device
   };
   const std::u16string monitor[] = {u"07", u"000A", u"FF", DeviceText(u"TEMP", 16), u"02", u"00"};
   std::vector<Access> monitorEarlier;
@@ -128,7 +129,8 @@ TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarli
     }
     control->WriteButton().Click();
     Env().Pump();
-    EXPECT_NE(Status().find(u"is still being read from the device"), std::u16string::npos) << Narrow(Status());
+    EXPECT_NE(Status().find(u"is still being read from the device"), std::u16string::npos)
+        << Narrow(Status());
     bus_.ReleaseHang(kAddress);
     ASSERT_TRUE(Answered());
 
@@ -141,6 +143,73 @@ TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarli
     Advance(2000);  // the read after the write
     ASSERT_TRUE(Answered());
   }
+}
+
+// Analog input 3 with a damping of 1 s, shown; the user types 5.
+class DampingWriteOnBus : public WriteOutcomeOnBus {
+ protected:
+  void SetUp() override {
+    Hold({{3, 21, u"08"},
+          {3, 22, u"080808"},
+          {3, 30, u"0308"},
+          {3, 32, u"3F800000"},
+          {3, 28, u"42C8000000000000053E02"}});
+    StartOnline();
+    ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
+    ASSERT_TRUE(Answered());
+    ASSERT_EQ(control->Txt(29).Text(), u"1.000");
+    ASSERT_TRUE(control->Txt(29).Type(u"5"));
+    bus_.ClearAccessLogs();
+  }
+  // Write, and the read two seconds later answered.
+  void WriteAndReadBack() {
+    control->WriteButton().Click();
+    ASSERT_TRUE(Reached({3, 32, u"40A00000"}));
+    Advance(2000);
+    ASSERT_TRUE(Answered());
+  }
+};
+
+// A second click on the page while the DTM has yet to tell that it is online: the DTM runs that read
+// before the write and answers it after the write went.
+TEST_F(DampingWriteOnBus, AReadSentBeforeTheWriteNeitherJudgesItNorPutsTheOldDampingBack) {
+  control->WriteButton().Click();
+  ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
+  ASSERT_TRUE(Reached({3, 32, u"40A00000"}));
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(Status(), u"");
+  EXPECT_EQ(control->Txt(29).Text(), u"5");
+
+  // The next Write, of another field of the tab.
+  ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));
+  control->WriteButton().Click();
+  ASSERT_TRUE(Reached({3, 21, u"10"})) << Narrow(Status());
+  Advance(2000);
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(Status(), u"");
+  for (const std::u16string& written : WritesTo(3, 32)) EXPECT_EQ(written, u"40A00000");
+  EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, 3, 32)), u"40A00000");
+  EXPECT_EQ(control->Txt(29).Text(), u"5.000");
+}
+
+TEST_F(DampingWriteOnBus, ADampingTheDeviceRefusesForReadsTooIsNamed) {
+  bus_.FailParameter(kAddress, 3, 32);
+  WriteAndReadBack();
+  EXPECT_EQ(Status(), u"Not confirmed: Damping could not be read back");
+  EXPECT_EQ(control->Txt(29).Text(), u"");
+  EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, 3, 32)), u"3F800000");
+}
+
+TEST_F(DampingWriteOnBus, ADeviceThatFellOffTheBusLeavesNoTypedValueShownAsItsOwn) {
+  bus_.VanishAfter(kAddress, 0);
+  control->WriteButton().Click();
+  ASSERT_TRUE(PumpUntil([&] { return control->StatusBar().PanelText(4).empty(); }));
+  Advance(2000);
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(control->connectionState, u"Connected");
+  EXPECT_EQ(Status(), u"Not confirmed: Damping could not be read back");
+  EXPECT_NE(control->Txt(29).Text(), u"5");
+  EXPECT_NE(control->Txt(29).Text(), u"5.000");
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// What the read after a Write tells: only an answer to a read sent after the Write judges it or
+// replaces what the written fields keep, and a written field the answer could not read back is named
+// in the status and no longer shows the typed text as the device's.
+#include <string>
+
+#include "com/text.h"
+#include "control_fixture.h"
+
+namespace krg60ui_test {
+namespace {
+
+// The basic settings of analog input 3 with `damping` (and the target mode given).
+std::u16string Ai3Basic(const std::u16string& damping, const std::u16string& target = u"08") {
+  return Reply(TagValues{{u"AITarget", target},
+                         {u"AIActual", u"080808"},
+                         {u"AIChannel", u"0308"},
+                         {u"AIDamping", damping},
+                         {u"AIScaleOutput", u"42C800000000000003E900"}});
+}
+
+constexpr char16_t kOneSecond[] = u"3F800000";
+constexpr char16_t kFiveSeconds[] = u"40A00000";
+
+class WriteReadBackTest : public ControlTest {
+ protected:
+  void SetUp() override { PastStartUp(); }
+  // Analog input 3 shown with a damping of 1 s; the user types 5 and presses Write.
+  void WriteDampingFive() {
+    GoOnline();
+    ClickNode(u"Analog Input 3");
+    Answer(300, Ai3Basic(kOneSecond));
+    ASSERT_TRUE(control->Txt(29).Type(u"5"));
+    control->WriteButton().Click();
+  }
+  std::u16string Status() { return control->StatusBar().PanelText(4); }
+};
+
+// The user clicks the page again while the DTM has yet to tell it is online: that read reaches the
+// DTM before the write, which runs it first and answers it after the write went.
+TEST_F(WriteReadBackTest, AnAnswerToAReadSentBeforeTheWriteNeitherJudgesItNorRestoresTheOldBytes) {
+  WriteDampingFive();
+  ClickNode(u"Analog Input 3");
+  Env().Pump();
+  ASSERT_EQ(LastRequest().kind, u"write");
+  ASSERT_EQ(Attribute(LastRequest(), 3), kFiveSeconds);
+  Answer(300, Ai3Basic(kOneSecond));
+  EXPECT_EQ(Status(), u"");
+  // The box the click emptied shows what was written.
+  EXPECT_EQ(control->Txt(29).Text(), u"5");
+
+  // The next Write, of another field, never puts the old damping back.
+  ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));
+  control->WriteButton().Click();
+  ASSERT_EQ(LastRequest().code, u"2") << Narrow(Status());
+  EXPECT_EQ(Attribute(LastRequest(), 3), kFiveSeconds);
+
+  // The read after the write judges it.
+  Advance(2000);
+  Answer(300, Ai3Basic(kFiveSeconds, u"10"));
+  EXPECT_EQ(Status(), u"");
+  EXPECT_EQ(control->Txt(29).Text(), u"5.000");
+}
+
+// On a page that keeps its fields when opened, the typed value stays shown through the older answer
+// and goes again with the next Write.
+TEST_F(WriteReadBackTest, AnOlderAnswerLeavesTheWrittenFieldAsTyped) {
+  GoOnline();
+  ClickNode(u"Transducer");
+  Answer(1500, Reply({{u"SensorType", u"66"}, {u"OutputScale", u"44548000C348000003E902"}}));
+  ASSERT_TRUE(control->Txt(1).Type(u"500"));
+  control->WriteButton().Click();
+  ClickNode(u"Transducer");
+  Env().Pump();
+  ASSERT_EQ(Attribute(LastRequest(), 1), u"43FA0000C348000003E902");
+  Answer(1500, Reply({{u"SensorType", u"66"}, {u"OutputScale", u"44548000C348000003E902"}}));
+  EXPECT_EQ(Status(), u"");
+  EXPECT_EQ(control->Txt(1).Text(), u"500");
+  ASSERT_TRUE(control->Txt(2).Type(u"-100"));
+  control->WriteButton().Click();
+  ASSERT_EQ(LastRequest().code, u"14") << Narrow(Status());
+  EXPECT_EQ(Attribute(LastRequest(), 1), u"43FA0000C2C8000003E902");
+}
+
+TEST_F(WriteReadBackTest, EveryWrittenFieldTheReadAfterTheWriteDidNotConfirmIsNamed) {
+  struct Case {
+    const char* name;
+    std::u16string readBack;
+    const char16_t* status;
+    const char16_t* damping;  // what the damping box shows after it
+  };
+  const Case cases[] = {
+      {"taken", Ai3Basic(kFiveSeconds), u"", u"5.000"},
+      {"kept", Ai3Basic(kOneSecond), u"Not written: the device kept Damping", u"1.000"},
+      // The device refuses the damping for reads too: the DTM answers it empty.
+      {"refused for reads", Ai3Basic(u""), u"Not confirmed: Damping could not be read back", u""},
+      // The device fell off the bus: the renderer stops at the first value, before the damping.
+      {"renderer stopped", Ai3Basic(u"", u""), u"Not confirmed: Damping could not be read back", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDampingFive();
+    Env().Pump();
+    ASSERT_EQ(Attribute(LastRequest(), 3), kFiveSeconds);
+    Advance(2000);
+    Answer(300, c.readBack);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(control->Txt(29).Text(), c.damping);
+  }
+  // The box the answer did not reach is refused by name rather than written as typed or as before.
+  dtm->requests.clear();
+  control->WriteButton().Click();
+  EXPECT_TRUE(PageRequests().empty());
+  EXPECT_EQ(Status(), u"Not written: Channel could not be shown from the last answer");
+}
+
+TEST_F(WriteReadBackTest, AWriteWhoseReadBackCannotBeSentSaysSo) {
+  WriteDampingFive();
+  Env().Pump();
+  ASSERT_EQ(LastRequest().kind, u"write");
+  Answer(0, kOffline);  // the DTM let its communication go
+  Advance(2000);
+  EXPECT_EQ(Status(), u"Not confirmed: Damping could not be read back: Device is Disconnected!");
+}
+
+}  // namespace
+}  // namespace krg60ui_test
