@@ -313,7 +313,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
     if (fills) {
       answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
       const auto render = [&] { pages::Render(*this, reason, details); };
-      if (read && writeCheck_ && read->id <= writeCheck_->lastReadBefore)
+      if (read && ShowsBeforeWrite(reason, *read))
         RenderKeepingWrittenFields(render);
       else
         render();
@@ -445,6 +445,12 @@ bool UserCntrl::BeingRead(const ui::Widget& field) const {
     if (filled != fieldsOfAnswer.end() && filled->second.contains(&field)) return true;
   }
   return false;
+}
+
+bool UserCntrl::ShowsBeforeWrite(long answer, const PendingRead& read) const {
+  if (!writeCheck_ || read.id > writeCheck_->lastReadBefore) return false;
+  // Another block's answer fills the same fields with that block's own values.
+  return !IsBlockPageAnswer(answer) || read.block == writeCheck_->block;
 }
 
 const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {

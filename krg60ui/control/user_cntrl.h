@@ -201,17 +201,22 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   void OnObserveTimer(const std::u16string& code);
   // The write whose effect the next answer of its page shows: the page and tab it went from, the
   // fields it changed, and the id of the last read sent before it (an answer to that read or an
-  // earlier one shows the device from before the write).
+  // earlier one shows the device from before the write). `block` is the block it went to ("None"
+  // for a page of no block): the fields of a block page show every block of its kind in turn.
   struct WriteCheck {
     std::u16string page, tab;
     std::vector<WrittenField> fields;
     std::int64_t lastReadBefore = 0;
+    std::u16string block = u"None";
   };
   // The write held while the online state is read, sent or refused on its answer.
   void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
   // After an answer of the page a write went to, to read `readId` sent after the write: names the
   // written fields that read back as before, and those the answer did not read back.
   void CheckWriteTookEffect(long answer, std::int64_t readId);
+  // Whether the answer to `read` shows the device from before the write still to be judged, for the
+  // block that write went to.
+  bool ShowsBeforeWrite(long answer, const PendingRead& read) const;
   // Renders an answer to a read sent before the write still to be judged: the fields that write
   // changed keep what they showed and kept, as the answer shows the device from before it.
   void RenderKeepingWrittenFields(const std::function<void()>& render);

@@ -51,7 +51,7 @@ void UserCntrl::OnWriteClick() {
     writeCode = com::FormatDecimal(request->code);
     // The write goes only once the DTM has told that it is online.
     std::vector<WrittenField> fields = std::exchange(writtenFields, {});
-    WriteCheck check{pageName, tabName, fields};
+    WriteCheck check{pageName, tabName, fields, 0, blockInstance};
     const auto send = [this, code = writeCode, document = lastRequest, check] {
       SendHeldWrite(code, document, check);
     };

@@ -2,6 +2,8 @@
 // replaces what the written fields keep, and a written field the answer could not read back is named
 // in the status and no longer shows the typed text as the device's.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "com/text.h"
 #include "control_fixture.h"
@@ -79,6 +81,70 @@ TEST_F(WriteReadBackTest, AnOlderAnswerLeavesTheWrittenFieldAsTyped) {
   control->WriteButton().Click();
   ASSERT_EQ(LastRequest().code, u"14") << Narrow(Status());
   EXPECT_EQ(Attribute(LastRequest(), 1), u"43FA0000C2C8000003E902");
+}
+
+// The user writes one block and opens the other block of the same page before the write went: the
+// answer of that read fills the boxes the blocks share with the other block's own values, and its
+// next Write sends them, never the first block's typed value.
+TEST_F(WriteReadBackTest, AnAnswerOfAnotherBlockReadBeforeTheWriteShowsThatBlocksOwnValues) {
+  struct Case {
+    const char* name;
+    const char16_t* written;                            // the node written
+    const char16_t* other;                              // the node opened before the write went
+    std::vector<std::pair<const char16_t*, int>> tabs;  // tab clicks after each node
+    long answer;
+    int box;
+    std::u16string first, second;  // each block's answer
+    int attribute;                 // the written value's attribute in the request
+    std::u16string secondBytes;    // the other block's bytes of the box
+  };
+  const auto setpoint = [](const std::u16string& record) {
+    return Reply(TagValues{{u"Target", u"08"}, {u"Actual", u"080808"}, {u"SetpointOperator", record}});
+  };
+  const Case cases[] = {
+      {"analog input damping",
+       u"Analog Input 3",
+       u"Analog Input 4",
+       {},
+       300,
+       29,
+       Ai3Basic(kOneSecond),
+       Ai3Basic(u"40000000"),
+       3,
+       u"40000000"},
+      {"analog output setpoint",
+       u"Analog Output 1",
+       u"Analog Output 2",
+       {{u"SSTabAO", 1}, {u"SSTabAOModeBlock", 1}},
+       1300,
+       19,
+       setpoint(u"3F80000080"),
+       setpoint(u"4000000080"),
+       2,
+       u"4000000080"},
+  };
+  GoOnline();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto open = [&](const char16_t* node) {
+      ClickNode(node);
+      for (const auto& [tabs, tab] : c.tabs) SelectTab(tabs, tab);
+    };
+    open(c.written);
+    Answer(c.answer, c.first);
+    ASSERT_TRUE(control->Txt(c.box).Type(u"5"));
+    control->WriteButton().Click();
+    open(c.other);
+    Env().Pump();
+    ASSERT_EQ(LastRequest().kind, u"write");
+    Answer(c.answer, c.second);
+    EXPECT_EQ(control->Txt(c.box).Text(), u"2.000");
+    control->WriteButton().Click();
+    ASSERT_EQ(LastRequest().kind, u"write") << Narrow(Status());
+    EXPECT_EQ(Attribute(LastRequest(), c.attribute), c.secondBytes);
+    Advance(2000);
+    Answer(c.answer, c.second);
+  }
 }
 
 TEST_F(WriteReadBackTest, EveryWrittenFieldTheReadAfterTheWriteDidNotConfirmIsNamed) {

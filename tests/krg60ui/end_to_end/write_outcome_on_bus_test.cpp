@@ -192,6 +192,28 @@ TEST_F(DampingWriteOnBus, AReadSentBeforeTheWriteNeitherJudgesItNorPutsTheOldDam
   EXPECT_EQ(control->Txt(29).Text(), u"5.000");
 }
 
+// The user opens analog input 4 before the write of input 3 went: its damping stays its own.
+TEST_F(DampingWriteOnBus, AnotherBlockOpenedBeforeTheWriteWentKeepsItsOwnDamping) {
+  Hold({{4, 21, u"08"},
+        {4, 22, u"080808"},
+        {4, 30, u"0408"},
+        {4, 32, u"40000000"},
+        {4, 28, u"42C8000000000000053E02"}});
+  control->WriteButton().Click();
+  ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 4"));
+  ASSERT_TRUE(Reached({3, 32, u"40A00000"}));
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(control->Txt(29).Text(), u"2.000");
+
+  ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));
+  control->WriteButton().Click();
+  ASSERT_TRUE(Reached({4, 21, u"10"})) << Narrow(Status());
+  Advance(2000);
+  ASSERT_TRUE(Answered());
+  for (const std::u16string& written : WritesTo(4, 32)) EXPECT_EQ(written, u"40000000");
+  EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, 4, 32)), u"40000000");
+}
+
 TEST_F(DampingWriteOnBus, ADampingTheDeviceRefusesForReadsTooIsNamed) {
   bus_.FailParameter(kAddress, 3, 32);
   WriteAndReadBack();
