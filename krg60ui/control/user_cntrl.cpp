@@ -300,6 +300,9 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   std::function<void()> waiter;
   try {
     UpdateConnectionState(details);
+    // A DTM that is not online may have dropped every read still out.
+    if (IsStateText(details) && connectionState != u"Connected")
+      for (auto& [id, pending] : pendingReads) pending.mayNotCome = true;
     if (reason == 0 && IsStateText(details) && !stateWaiters_.empty()) {
       waiter = std::move(stateWaiters_.front());
       stateWaiters_.pop_front();
@@ -433,7 +436,7 @@ void UserCntrl::ForgetOtherBlocks() {
   });
 }
 
-bool UserCntrl::BeingRead(const ui::Widget& field) const {
+const UserCntrl::PendingRead* UserCntrl::ReadingAgain(const ui::Widget& field) const {
   const auto kept = readBack.find(&field);
   const std::int64_t shownAfter = kept == readBack.end() ? 0 : kept->second.lastReadSent;
   const std::u16string shown = BlockShown();
@@ -442,9 +445,9 @@ bool UserCntrl::BeingRead(const ui::Widget& field) const {
     // A block page's answer fills its page only while its block shows.
     if (IsBlockPageAnswer(read.answer) && read.block != shown) continue;
     const auto filled = fieldsOfAnswer.find(read.answer);
-    if (filled != fieldsOfAnswer.end() && filled->second.contains(&field)) return true;
+    if (filled != fieldsOfAnswer.end() && filled->second.contains(&field)) return &read;
   }
-  return false;
+  return nullptr;
 }
 
 bool UserCntrl::ShowsBeforeWrite(long answer, const PendingRead& read) const {

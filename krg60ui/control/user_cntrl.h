@@ -160,15 +160,19 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // block). Only an answer with the id of one of these fills a page, and a block page's only while
   // that block shows. The DTM answers page reads in the order they came, so an answer settles every
   // read sent before it; only the newest 64 are held, as a DTM that answers nothing answers none.
+  // `mayNotCome`: the DTM told it was not online after the read went out; a DTM without a worker
+  // dropped it, so no answer may ever come.
   struct PendingRead {
     long answer = 0;
     std::u16string block;
     std::int64_t id = 0;
+    bool mayNotCome = false;
   };
   std::map<std::int64_t, PendingRead> pendingReads;
-  // Whether a read sent after the field's answer was shown is still out and would fill the field
-  // on the page shown: the page was asked for again, and the device may hold other bytes by now.
-  bool BeingRead(const ui::Widget& field) const;
+  // A read sent after the field's answer was shown that is still out and would fill the field on the
+  // page shown (the page was asked for again, and the device may hold other bytes by now); null when
+  // none is.
+  const PendingRead* ReadingAgain(const ui::Widget& field) const;
   std::int64_t LastReadSent() const { return lastReadId_; }
 
   // The fields a write changed, as the encoders note them: the label the status names, the bytes

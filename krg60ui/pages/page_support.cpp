@@ -9,7 +9,14 @@
 namespace krg60ui::pages {
 namespace {
 
-constexpr char16_t kStillBeingRead[] = u"is still being read from the device";
+// Refuses a field that shows an earlier answer while a read of it is out: the device may hold other
+// bytes by now.
+void RefuseWhileReadAgain(const UserCntrl& control, const ui::Widget& field, const std::u16string& label) {
+  const UserCntrl::PendingRead* read = control.ReadingAgain(field);
+  if (!read) return;
+  throw RefusedValue{label, read->mayNotCome ? u"could not be read again from the device: open the page again"
+                                             : u"is still being read from the device"};
+}
 
 }  // namespace
 
@@ -85,8 +92,7 @@ std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& f
   const UserCntrl::ReadBack* kept = control.KeptFor(field);
   if (!kept || kept->shown != field.Text()) return std::nullopt;
   if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
-  // The field shows an earlier visit: the device may hold other bytes by now.
-  if (control.BeingRead(field)) throw RefusedValue{label, kStillBeingRead};
+  RefuseWhileReadAgain(control, field, label);
   return kept->bytes.empty() ? u"None" : kept->bytes;
 }
 
@@ -160,8 +166,7 @@ std::u16string ScaleRecord(const UserCntrl& control, const ui::Widget& upper, co
     // The record goes with the length the device answered: its decimal point stays where it has
     // one, and none is added where it has none.
     const auto answered = KeptBytes(control, unit);
-    if (answered && !answered->empty() && control.BeingRead(unit))
-      throw RefusedValue{label + u" unit", kStillBeingRead};
+    if (answered && !answered->empty()) RefuseWhileReadAgain(control, unit, label + u" unit");
     if (answered && !answered->empty())
       unitPart = code + Digits(*answered, 4, 2);
     else

@@ -177,5 +177,53 @@ TEST_F(ReopenedPageWriteTest, EveryFieldTypedWhileTheReadIsOutIsWritten) {
   EXPECT_EQ(Attribute(LastRequest(), 1), krg60ui::mFunctions::VisibleStringToHex(u"TT-9"));
 }
 
+// A read the DTM took while it was not online may never be answered: the Write says so rather than
+// wait for it, until the page is opened again; an answer that does come fills the page as ever.
+TEST_F(ReopenedPageWriteTest, AReadTheDtmTookOfflineIsNotWaitedForAsStillBeingRead) {
+  const TagValues earlier = {{u"SensorType", u"66"}, {u"OutputScale", u"44548000C348000003E902"}};
+  const TagValues now = {{u"SensorType", u"66"}, {u"OutputScale", u"44960000C2C8000003EA03"}};
+  constexpr char16_t kNotReadAgain[] =
+      u"Not written: Output Scale unit could not be read again from the device: open the page again";
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "a releasing DTM answers it" : "the DTM dropped it");
+    dtm->takesReadsOffline = answered;
+    GoOnline();
+    ClickNode(u"Transducer");
+    Answer(1500, Reply(earlier));
+    // The DTM lets its communication go; the user opens the tab again.
+    Answer(0, kOffline);
+    SelectTab(u"SSTabTRD", 1);
+    SelectTab(u"SSTabTRD", 0);
+    Env().Pump();
+    ASSERT_EQ(control->StatusBar().PanelText(4), u"Not read: Device is Disconnected!");
+    if (answered) {
+      Answer(1600, Reply({}));
+      Answer(1500, Reply(now));
+      GoOnline();
+      ASSERT_TRUE(control->Txt(1).Type(u"500"));
+      control->WriteButton().Click();
+      ASSERT_EQ(LastRequest().kind, u"write") << Narrow(control->StatusBar().PanelText(4));
+      EXPECT_EQ(Attribute(LastRequest(), 1), u"43FA0000C2C8000003EA03");
+      continue;
+    }
+    ASSERT_TRUE(control->Txt(1).Type(u"500"));
+    control->WriteButton().Click();
+    EXPECT_EQ(control->StatusBar().PanelText(4), kNotReadAgain);
+    // Online again: the tab still shows the earlier visit.
+    GoOnline();
+    dtm->requests.clear();
+    control->WriteButton().Click();
+    EXPECT_TRUE(PageRequests().empty());
+    EXPECT_EQ(control->StatusBar().PanelText(4), kNotReadAgain);
+
+    SelectTab(u"SSTabTRD", 0);
+    Answer(1500, Reply(now));
+    ASSERT_TRUE(control->Txt(1).Type(u"500"));
+    control->WriteButton().Click();
+    ASSERT_EQ(LastRequest().kind, u"write") << Narrow(control->StatusBar().PanelText(4));
+    EXPECT_EQ(Attribute(LastRequest(), 1), u"43FA0000C2C8000003EA03");
+  }
+}
+
 }  // namespace
 }  // namespace krg60ui_test

@@ -145,6 +145,35 @@ TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarli
   }
 }
 
+// The frame lets the communication go while the transducer page shows and the user opens its tab
+// again: no worker takes that read. Once online again, the Write names the field that was not read
+// again rather than wait for it, and the page opened again writes what the device holds now.
+TEST_F(WriteOutcomeOnBus, AReadNoWorkerTookIsNotWaitedForOnceTheCommunicationIsSetAgain) {
+  Hold({{13, 28, u"44548000C348000003E902"}});
+  StartOnline();
+  ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
+  ASSERT_TRUE(Answered());
+  ReleaseCommunication();
+  ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(1));
+  ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(0));
+  ASSERT_TRUE(PumpUntil([&] { return Status() == u"Not read: Device is Disconnected!"; }));
+  Connect();
+  Hold({{13, 28, u"44960000C2C8000003EA03"}});
+  ASSERT_TRUE(control->Txt(1).Type(u"500"));
+  control->WriteButton().Click();
+  Env().Pump();
+  EXPECT_EQ(Status(),
+            u"Not written: Output Scale unit could not be read again from the device: open the page again");
+
+  ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(0));
+  ASSERT_TRUE(Answered());
+  ASSERT_TRUE(control->Txt(1).Type(u"500"));
+  control->WriteButton().Click();
+  ASSERT_TRUE(Reached({13, 28, u"43FA0000C2C8000003EA03"})) << Narrow(Status());
+  Advance(2000);
+  ASSERT_TRUE(Answered());
+}
+
 // Analog input 3 with a damping of 1 s, shown; the user types 5.
 class DampingWriteOnBus : public WriteOutcomeOnBus {
  protected:
