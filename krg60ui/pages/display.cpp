@@ -82,13 +82,19 @@ std::u16string RelIndexHex(UserCntrl& control, int i) {
   const auto kept = Kept(control, list, u"Relative Index");
   if (kept && (choice != kUserIndex || Kept(control, control.Txt(kMonitors[i].numberBox), u"Number")))
     return *kept;
-  if (choice != kUserIndex)
-    return Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"Relative Index");
+  if (choice != kUserIndex) {
+    std::u16string chosen =
+        Required(choice.empty() ? u"" : mFunctions::RelIndexToHex(choice), u"Relative Index");
+    NoteWritten(control, list, u"Relative Index", chosen);
+    return chosen;
+  }
   // The typed whole number; a relative index is two bytes.
-  const std::u16string typed = control.Txt(kMonitors[i].numberBox).Text();
-  const auto number = com::ParseDecimalStrict(typed, 0, 0xFFFF);
-  if (!number) throw RefusedValue{u"Number", u"\"" + typed + u"\" is no relative index (0 to 65535)"};
-  return HexDigits(static_cast<std::uint32_t>(*number), 4);
+  const ui::Edit& box = control.Txt(kMonitors[i].numberBox);
+  const auto number = com::ParseDecimalStrict(box.Text(), 0, 0xFFFF);
+  if (!number) throw RefusedValue{u"Number", u"\"" + box.Text() + u"\" is no relative index (0 to 65535)"};
+  std::u16string typed = HexDigits(static_cast<std::uint32_t>(*number), 4);
+  NoteWritten(control, box, u"Number", typed);
+  return typed;
 }
 
 }  // namespace
@@ -191,7 +197,9 @@ std::optional<WriteRequest> EncodeDisplay(UserCntrl& control) {
                                 const char16_t* label) {
       const ui::Edit& field = control.Txt(index);
       if (const auto kept = Kept(control, field, label)) return *kept;
-      return toHex(field.Text());
+      std::u16string typed = toHex(field.Text());
+      if (!typed.empty()) NoteWritten(control, field, label, typed);
+      return typed;
     };
     const std::u16string element = box(monitor.elementBox, ElementToHex, u"Structure Element");
     const std::u16string relIndex = RelIndexHex(control, i);

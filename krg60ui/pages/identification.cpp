@@ -102,7 +102,9 @@ WriteRequest EncodeIdentification(UserCntrl& control) {
   // than the one typed.
   if (tag.Text().size() > kTagLength)
     throw RefusedValue{kLabel, u"is longer than " + com::FormatDecimal(kTagLength) + u" characters"};
-  return Request(1, {DeviceString(tag.Text(), kLabel)});
+  const std::u16string typed = DeviceString(tag.Text(), kLabel);
+  NoteWritten(control, tag, kLabel, typed);
+  return Request(1, {typed});
 }
 
 }  // namespace krg60ui::pages

@@ -7,6 +7,7 @@
 
 #include "com/text.h"
 #include "control_fixture.h"
+#include "krg60ui/codecs/fields.h"
 
 namespace krg60ui_test {
 namespace {
@@ -177,6 +178,70 @@ TEST_F(WriteReadBackTest, EveryWrittenFieldTheReadAfterTheWriteDidNotConfirmIsNa
   control->WriteButton().Click();
   EXPECT_TRUE(PageRequests().empty());
   EXPECT_EQ(Status(), u"Not written: Channel could not be shown from the last answer");
+}
+
+// The texts the user types (the tag, a monitor's element, mnemonic and number) are judged by the read
+// after the Write as every other written field.
+TEST_F(WriteReadBackTest, ATypedTextTheReadAfterTheWriteDoesNotConfirmIsNamed) {
+  const std::u16string tt1 = krg60ui::mFunctions::VisibleStringToHex(u"TT-1");
+  const std::u16string tt9 = krg60ui::mFunctions::VisibleStringToHex(u"TT-9");
+  const auto monitor = [](const char16_t* index, const char16_t* element, const std::u16string& mnemonic) {
+    return TagValues{{u"LCDFunctionBlock", u"07"}, {u"LCDRelIndex", index}, {u"LCDElement", element},
+                     {u"LCDMnemonic", mnemonic},   {u"LCDDecPoint", u"04"}, {u"LCDAlphaNum", u"00"}};
+  };
+  const TagValues shown = monitor(u"000A", u"02", u"54454D50");
+  struct Case {
+    const char* name;
+    const char16_t* node;
+    long answer;
+    TagValues before;
+    int box;
+    const char16_t* typed;
+    TagValues readBack;
+    const char16_t* status;
+  };
+  const Case cases[] = {
+      {"tag taken", u"Device Identification", 100, {{u"PHYTag", tt1}}, 53, u"TT-9", {{u"PHYTag", tt9}}, u""},
+      {"tag kept",
+       u"Device Identification",
+       100,
+       {{u"PHYTag", tt1}},
+       53,
+       u"TT-9",
+       {{u"PHYTag", tt1}},
+       u"Not written: the device kept Physical Block Tag"},
+      {"tag refused for reads",
+       u"Device Identification",
+       100,
+       {{u"PHYTag", tt1}},
+       53,
+       u"TT-9",
+       {{u"PHYTag", u""}},
+       u"Not confirmed: Physical Block Tag could not be read back"},
+      {"mnemonic taken", u"LCD Config", 3500, shown, 132, u"PRES",
+       monitor(u"000A", u"02", u"50524553000000000000000000000000"), u""},
+      {"mnemonic kept", u"LCD Config", 3500, shown, 132, u"PRES", shown,
+       u"Not written: the device kept Mnemonic"},
+      {"mnemonic refused for reads", u"LCD Config", 3500, shown, 132, u"PRES", monitor(u"000A", u"02", u""),
+       u"Not confirmed: Mnemonic could not be read back"},
+      {"element kept", u"LCD Config", 3500, shown, 131, u"0A", shown,
+       u"Not written: the device kept Structure Element"},
+      {"number kept", u"LCD Config", 3500, monitor(u"012C", u"02", u"54454D50"), 114, u"400",
+       monitor(u"012C", u"02", u"54454D50"), u"Not written: the device kept Number"},
+  };
+  GoOnline();
+  Answer(100, Reply({{u"PHYTag", tt1}}));  // the start-up read
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickNode(c.node);
+    Answer(c.answer, Reply(c.before));
+    ASSERT_TRUE(control->Txt(c.box).Type(c.typed));
+    control->WriteButton().Click();
+    ASSERT_EQ(LastRequest().kind, u"write") << Narrow(Status());
+    Advance(2000);
+    Answer(c.answer, Reply(c.readBack));
+    EXPECT_EQ(Status(), c.status);
+  }
 }
 
 TEST_F(WriteReadBackTest, AWriteWhoseReadBackCannotBeSentSaysSo) {

@@ -174,6 +174,52 @@ TEST_F(WriteOutcomeOnBus, AReadNoWorkerTookIsNotWaitedForOnceTheCommunicationIsS
   ASSERT_TRUE(Answered());
 }
 
+// A device that refuses the tag or a mnemonic for writes and reads: the status names what the Write
+// could not confirm.
+TEST_F(WriteOutcomeOnBus, ATypedTextTheDeviceRefusesIsNamed) {
+  struct Case {
+    const char* name;
+    const char16_t* node;
+    Access refused;
+    int box;
+    const char16_t* typed;
+    const char16_t* status;
+  };
+  const Case cases[] = {
+      {"tag",
+       u"Device Identification",
+       {1, 118, DeviceText(u"TT-1", 32)},
+       53,
+       u"TT-9",
+       u"Not confirmed: Physical Block Tag could not be read back"},
+      {"mnemonic",
+       u"LCD Config",
+       {14, 27, DeviceText(u"TEMP", 16)},
+       132,
+       u"PRES",
+       u"Not confirmed: Mnemonic could not be read back"},
+  };
+  Hold({{14, 24, u"07"}, {14, 25, u"000A"}, {14, 26, u"FF"}, {14, 28, u"02"}, {14, 29, u"00"}});
+  for (const Case& c : cases) Hold({c.refused});
+  StartOnline();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(control->Tree().ClickNode(c.node));
+    ASSERT_TRUE(Answered());
+    bus_.FailParameter(kAddress, static_cast<std::uint8_t>(c.refused.slot),
+                       static_cast<std::uint8_t>(c.refused.index));
+    ASSERT_TRUE(control->Txt(c.box).Type(c.typed));
+    control->WriteButton().Click();
+    ASSERT_TRUE(PumpUntil([&] { return Status().empty(); }));
+    Advance(2000);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(com::BytesToHex(*bus_.Value(kAddress, static_cast<std::uint8_t>(c.refused.slot),
+                                          static_cast<std::uint8_t>(c.refused.index))),
+              c.refused.written);
+  }
+}
+
 // Analog input 3 with a damping of 1 s, shown; the user types 5.
 class DampingWriteOnBus : public WriteOutcomeOnBus {
  protected:
