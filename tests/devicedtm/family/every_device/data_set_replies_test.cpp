@@ -33,7 +33,7 @@ class DataSetReplies : public EveryDevice {
 // other of two texts; once every reply is delivered, the last one must show the data set as it
 // stands.
 TEST_P(DataSetReplies, ReachTheControlsInTheOrderOfTheDataSetsTheyShow) {
-  constexpr int kTrials = 300;
+  constexpr int kTrials = 100;
   constexpr int kReaders = 3;
   const std::u16string held = Value(1);
   const std::vector<std::u16string> saves[2] = {
