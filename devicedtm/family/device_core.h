@@ -33,6 +33,7 @@
 #include "devicedtm/family/data_set_variable.h"
 #include "devicedtm/family/page_engine.h"
 #include "devicedtm/family/page_set.h"
+#include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/state_text.h"
 #include "devicedtm/family/whole_set_transfer.h"
 #include "devicedtm/family/worker_queue.h"
@@ -137,9 +138,11 @@ class CDeviceDtmCore : public CDTMBase {
   long ReplyOnlineState();
   long GetOfflineViewData();
   long StoreOfflineValues(const UIRequest& request);
-  // After an offline save or an import: every registered control, not only the one that asked, gets
-  // the data set as it now stands (reply 9100), so no offline page saves older values back over it.
-  void SendDataSetToAllControls();
+  // After an offline save or an import, on read 91 and at the end of an upload: every registered
+  // control, not only the one that asked, gets the data set as it now stands (reply `code`), so no
+  // offline page saves older values back over it. Replies are queued in the order of the data sets
+  // they show, whichever threads send them.
+  void SendDataSetToAllControls(long code = family::kOfflineViewReplyCode);
 
   // Hands the functions document of the state the instance is in (online while connected, else
   // offline) to the function manager and tells the frame.

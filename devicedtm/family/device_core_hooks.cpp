@@ -145,8 +145,11 @@ long CDeviceDtmCore::GetOfflineViewData() {
   return 0;
 }
 
-void CDeviceDtmCore::SendDataSetToAllControls() {
-  GetUIManager().NotifyAll(kOfflineViewReplyCode, Changes().ViewDocument());
+void CDeviceDtmCore::SendDataSetToAllControls(long code) {
+  // Built and queued under the data set's hold: a change on another thread comes before it or after
+  // it, and so does that change's reply, so no control ends on a data set older than the one held.
+  const auto hold = GetPersistenceManager().HoldDataSet();
+  GetUIManager().NotifyAll(code, Changes().ViewDocument());
 }
 
 long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {

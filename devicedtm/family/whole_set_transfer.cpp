@@ -101,7 +101,7 @@ void TransferToDataSet(const TransferTarget& target, std::span<const TransferRow
                                        u" reads failed; the data set is unchanged");
   }
   ReportProgress(target.core, kUploadFinalProgress);
-  target.core.GetUIManager().NotifyAll(kUploadReplyCode, target.changes.ViewDocument());
+  target.core.SendDataSetToAllControls(kUploadReplyCode);
 }
 
 // Every write in its own guard; the reports follow the writes the list names, whatever they gave.

@@ -323,8 +323,8 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
       answerBlock.clear();
     }
     // The identification answer shows its page only while that page is the one named: it never
-    // takes the user from a page opened meanwhile.
-    if (reason == 100 && pageName == u"Identification") {
+    // takes the user from a page opened meanwhile, the offline page included.
+    if (reason == 100 && pageName == u"Identification" && !Frame(u"frmOffLineTrd").Visible()) {
       HideFrames();
       pageName = u"Identification";
       ShowFrame(u"frmInfo");

@@ -129,8 +129,11 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // that a write of the channel names the input it belongs to.
   int aiChannelInput[10] = {};
 
-  // The editable fields of the offline transducer page, which the offline save marks as loaded.
+  // The editable fields of the offline transducer page, which the offline save marks as loaded, and
+  // the text each showed when the DTM last took a save, until the next data-set reply: that reply
+  // keeps a field the user changed and has not saved, and shows the data set in the others.
   std::vector<ui::Widget*> offLineFields;
+  std::map<const ui::Widget*, std::u16string> offLineSaved;
 
   // What an answer put into a field, the device bytes behind it and the block the answer came
   // from: while the field still shows that text on that block's page, a write sends those bytes

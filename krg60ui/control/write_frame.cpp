@@ -173,7 +173,10 @@ void UserCntrl::OnSaveClick() {
       ShowOutcome(u"Not saved: the DTM did not take the offline parameters");
       return;
     }
-    for (ui::Widget* field : offLineFields) field->SetBackColor(kLoadedColour);
+    for (ui::Widget* field : offLineFields) {
+      field->SetBackColor(kLoadedColour);
+      offLineSaved[field] = field->Text();
+    }
     statusBar_->SetPanelText(4, u"");
   } catch (const pages::RefusedValue& refused) {
     ShowOutcome(u"Not saved: " + refused.field + u" " + refused.reason);

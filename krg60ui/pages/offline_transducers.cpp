@@ -69,6 +69,61 @@ std::u16string Whole(const std::u16string& encoded, const std::u16string& label)
   return Required(encoded, label);
 }
 
+// The data set as the reply gives it, field by field.
+void ShowDataSet(UserCntrl& control, const Reply& reply) {
+  const auto choice = [&control, &reply](ui::ComboBox& list, std::u16string (*toText)(std::int32_t),
+                                         const std::u16string& tag) {
+    Guarded([&] { ShowCode(control, list, toText(reply.Number(tag)), reply.Value(tag)); });
+  };
+  for (int k = 1; k <= 8; ++k) {
+    const std::u16string n = com::FormatDecimal(k);
+    choice(Sensor(control, u"cmbOffLineSensorType", k - 1), mEnumeration::SensorTypeToText,
+           u"SensorTypeTrd" + n);
+    choice(Sensor(control, u"cmbOffLineSensorConnection", k - 1), mEnumeration::SensorConnectionToText,
+           u"SensorConnectionTrd" + n);
+    choice(Sensor(control, u"cmbOffLineRJType", k - 1), mEnumeration::RJTypeToText, u"RJTypeTrd" + n);
+    Guarded([&] { ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1)); });
+  }
+  for (int k = 9; k <= 10; ++k) {
+    choice(Sensor(control, u"cmbOffLineMeasuredType", k - 9), mEnumeration::MeasuredTypeToText,
+           u"MeasuredTypeTrd" + com::FormatDecimal(k));
+    Guarded([&] { ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9)); });
+  }
+}
+
+// A field the user changed and has not saved: it shows other than what the data set last gave it (a
+// field no data set has filled yet was given the empty text) and, until the next reply shows the
+// data set, other than what the last save stored from it.
+struct UnsavedEdit {
+  ui::Widget* field;
+  std::u16string text;
+};
+
+std::vector<UnsavedEdit> UnsavedEdits(const UserCntrl& control) {
+  std::vector<UnsavedEdit> edits;
+  for (ui::Widget* field : control.offLineFields) {
+    const std::u16string text = field->Text();
+    // A user picks an entry of a list and cannot pick none: a list showing none was not changed.
+    if (text.empty() && dynamic_cast<const ui::ComboBox*>(field)) continue;
+    const auto kept = control.readBack.find(field);
+    if (text == (kept == control.readBack.end() ? std::u16string() : kept->second.shown)) continue;
+    const auto saved = control.offLineSaved.find(field);
+    if (saved != control.offLineSaved.end() && saved->second == text) continue;
+    edits.push_back({field, text});
+  }
+  return edits;
+}
+
+// Shows the user's text again over what the data set gave, marked as changed. The bytes kept are the
+// new data set's, so a save encodes the field from its text and every other field as stored now.
+void Restore(const UnsavedEdit& edit) {
+  if (auto* list = dynamic_cast<ui::ComboBox*>(edit.field))
+    list->SetCurSel(list->FindExact(edit.text));
+  else
+    edit.field->SetText(edit.text);
+  edit.field->SetBackColor(kPendingEditColour);
+}
+
 }  // namespace
 
 void BuildOffLineTransducers(UserCntrl& control) {
@@ -114,24 +169,13 @@ void FillOffLineSensorLists(UserCntrl& control) {
 }
 
 void ShowOffLineTrd(UserCntrl& control, const Reply& reply) {
-  const auto choice = [&control, &reply](ui::ComboBox& list, std::u16string (*toText)(std::int32_t),
-                                         const std::u16string& tag) {
-    Guarded([&] { ShowCode(control, list, toText(reply.Number(tag)), reply.Value(tag)); });
-  };
-  for (int k = 1; k <= 8; ++k) {
-    const std::u16string n = com::FormatDecimal(k);
-    choice(Sensor(control, u"cmbOffLineSensorType", k - 1), mEnumeration::SensorTypeToText,
-           u"SensorTypeTrd" + n);
-    choice(Sensor(control, u"cmbOffLineSensorConnection", k - 1), mEnumeration::SensorConnectionToText,
-           u"SensorConnectionTrd" + n);
-    choice(Sensor(control, u"cmbOffLineRJType", k - 1), mEnumeration::RJTypeToText, u"RJTypeTrd" + n);
-    Guarded([&] { ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutput", k - 1)); });
-  }
-  for (int k = 9; k <= 10; ++k) {
-    choice(Sensor(control, u"cmbOffLineMeasuredType", k - 9), mEnumeration::MeasuredTypeToText,
-           u"MeasuredTypeTrd" + com::FormatDecimal(k));
-    Guarded([&] { ShowScale(control, reply, k, Sensor(control, u"cmbOffLineUnitOutputTRD", k - 9)); });
-  }
+  // Every data-set reply reaches every control (another control's read or save, an import, an
+  // upload): the user's unsaved edits stay on the page, so neither this reply nor the save after it
+  // drops them unseen.
+  const std::vector<UnsavedEdit> edits = UnsavedEdits(control);
+  control.offLineSaved.clear();  // from here on the data set shown tells what a field was given
+  ShowDataSet(control, reply);
+  for (const UnsavedEdit& edit : edits) Restore(edit);
 }
 
 Attributes EncodeOffLine(UserCntrl& control) {

@@ -24,6 +24,27 @@ constexpr int kIndexes[36] = {25, 26, 27, 28, 30, 31, 32, 33, 35, 36, 37, 38, 40
 
 class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
  protected:
+  ~OfflineSaveOnBus() override {
+    VARIANT_BOOL released = VARIANT_FALSE;
+    if (other) other->PrepareToRelease(&released);
+  }
+  // A second control on the DTM, as a frame that opened online and offline parameterisation together
+  // has them.
+  void OpenOther() {
+    other = com::ComPtr<krg60ui::UserCntrl>(new krg60ui::UserCntrl());
+    VARIANT_BOOL linked = VARIANT_FALSE;
+    ASSERT_EQ(other->Init(u"invoke-8", dtm_.get(), &linked), S_OK);
+    ASSERT_EQ(linked, VARIANT_TRUE);
+  }
+  // Runs the answers of both controls until `done` holds.
+  template <class Condition>
+  bool BothUntil(Condition&& done) {
+    return krg60::test::WaitUntil([&] {
+      Env().Pump();
+      other->Window().Env().Pump();
+      return done();
+    });
+  }
   // The control starts without a device and shows the offline page of the data set held then.
   // `upper` is the EU 100% of input 1 it shows.
   void ShowOfflinePageFirst(const std::u16string& upper) {
@@ -55,6 +76,7 @@ class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
     }));
     ASSERT_TRUE(control->SaveButton().Enabled());
   }
+  com::ComPtr<krg60ui::UserCntrl> other;  // OpenOther
   void ClearModified() {
     for (std::size_t row = 0; row <= 36; ++row) Core().DataSetVariable(row).ClearDirty();
   }
@@ -136,33 +158,57 @@ TEST_F(OfflineSaveOnBus, AFailedUploadLeavesThePageOnTheDataSet) {
 // unchanged save stores it as it is rather than put its older values back.
 TEST_F(OfflineSaveOnBus, AnUnchangedSaveStoresWhatAnotherControlSaved) {
   ASSERT_EQ(Write(u"92", OffLineValues()), S_OK);
-  com::ComPtr<krg60ui::UserCntrl> other(new krg60ui::UserCntrl());
-  VARIANT_BOOL linked = VARIANT_FALSE;
-  ASSERT_EQ(other->Init(u"invoke-8", dtm_.get(), &linked), S_OK);
-  ASSERT_EQ(linked, VARIANT_TRUE);
-  const auto both = [&](auto&& done) {
-    return krg60::test::WaitUntil([&] {
-      Env().Pump();
-      other->Window().Env().Pump();
-      return done();
-    });
-  };
+  OpenOther();
   ShowOfflinePageFirst(u"12.35");
-  other->Window().Env().Pump();
-  ASSERT_TRUE(both([&] { return other->connectionState == u"Disconnected"; }));
+  ASSERT_TRUE(BothUntil([&] { return other->connectionState == u"Disconnected"; }));
   ASSERT_TRUE(other->Tree().ClickNode(u"Transducer"));
-  ASSERT_TRUE(both([&] { return other->Txt(73).Text() == u"12.35"; }));
+  ASSERT_TRUE(BothUntil([&] { return other->Txt(73).Text() == u"12.35"; }));
 
   ASSERT_TRUE(control->Tabs(u"SSTabOffLineTrd").SelectTab(5));
   ASSERT_TRUE(control->Txt(73).Type(u"1200"));  // input 6, EU 100%
   control->SaveButton().Click();
-  ASSERT_TRUE(both([&] { return other->Txt(73).Text() == u"1200.00"; }));
+  ASSERT_TRUE(BothUntil([&] { return other->Txt(73).Text() == u"1200.00"; }));
   std::vector<std::u16string> saved = OffLineValues();
   saved[23] = u"44960000C348000003E902";
   ClearModified();
   ExpectSaved(saved, {}, other.get());
-  VARIANT_BOOL released = VARIANT_FALSE;
-  other->PrepareToRelease(&released);
+}
+
+// Two controls on one DTM: an edit one control has not saved outlives the data set that the other's
+// first offline click (read 91) and its save (write 92) send to both, and the save stores the edit
+// with what the other saved.
+TEST_F(OfflineSaveOnBus, AnUnsavedEditOutlivesAnotherControlsReadAndSave) {
+  ASSERT_EQ(Write(u"92", OffLineValues()), S_OK);
+  OpenOther();
+  // Every reply the DTM queued so far has run in both controls.
+  const auto delivered = [&] {
+    Replies();
+    Env().Pump();
+    other->Window().Env().Pump();
+  };
+  ShowOfflinePageFirst(u"12.35");
+  ASSERT_TRUE(control->Tabs(u"SSTabOffLineTrd").SelectTab(5));
+  ASSERT_TRUE(control->Txt(73).Type(u"1200"));  // input 6, EU 100%
+
+  ASSERT_TRUE(BothUntil([&] { return other->connectionState == u"Disconnected"; }));
+  ASSERT_TRUE(other->Tree().ClickNode(u"Transducer"));
+  delivered();
+  ASSERT_EQ(other->Txt(73).Text(), u"12.35");
+  EXPECT_EQ(control->Txt(73).Text(), u"1200");
+  EXPECT_EQ(control->Txt(73).BackColor(), krg60ui::kPendingEditColour);
+
+  ASSERT_TRUE(other->Tabs(u"SSTabOffLineTrd").SelectTab(9));
+  ASSERT_TRUE(other->Combo(u"cmbOffLineUnitOutputTRD(1)").SelectText(u"V"));  // input 10
+  other->SaveButton().Click();
+  delivered();
+  EXPECT_EQ(control->Combo(u"cmbOffLineUnitOutputTRD(1)").Text(), u"V");
+  EXPECT_EQ(control->Txt(73).Text(), u"1200");
+
+  std::vector<std::u16string> saved = OffLineValues();
+  saved[23] = u"44960000C348000003E902";
+  saved[35] = u"41A000004080000004D802";
+  ClearModified();
+  ExpectSaved(saved, {24});
 }
 
 }  // namespace
