@@ -188,12 +188,19 @@ bool CDeviceDtmCore::EndOnOwnThread(std::function<void()> destroy) noexcept {
     // Nothing runs and no connection can be open: the object ends at once.
     if (!releasing && !m_oCommandQueue.IsRunning() && !m_oCommunicationProvider.IsInitialized()) return false;
   }
-  return dtmbase::StartClosingThread([this, destroy = std::move(destroy)] {
+  const auto end = [this] {
     StopThreads();
     // Let go with its communication still set, the DTM closes its device connection itself.
     m_oCommunicationProvider.Release();
-    destroy();
-  });
+  };
+  if (dtmbase::StartClosingThread([end, destroy = std::move(destroy)] {
+        end();
+        destroy();
+      }))
+    return true;
+  // No thread to give: the same end runs on the caller, and the object then goes at once.
+  end();
+  return false;
 }
 
 void CDeviceDtmCore::EndThread(std::thread& thread) noexcept {
