@@ -1,7 +1,7 @@
 // QuillonDTM's connect time is the limit of each of its driver calls, and a user may set it far below
 // the time one exchange takes on a PA segment. Every call of an upload is then abandoned while it is
 // still inside the bus; the frame host that owns the bus goes right after, and no such call may use
-// the bus once it has gone (the sanitizer builds see any use of it).
+// the bus once it has gone: none is left inside it (and the sanitizer builds see any use of it).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,7 +22,7 @@ namespace {
 
 constexpr char16_t kQuillonProgId[] = u"QuillonDTM.DTMCore.1";
 constexpr char16_t kKrn40ProgId[] = u"KRN40DTM.DTMCore.1";
-constexpr int kHostsTakenDown = 5;
+constexpr int kHostsTakenDown = 6;
 
 // Sets a QuillonDTM setting through IDtmParameter, as its control does: its exported parameters with
 // the one value changed.
@@ -48,8 +48,11 @@ TEST(FrameHostAbandonedDriverCalls, NoCallAbandonedAtItsLimitIsLeftInsideTheBusO
   std::ostringstream out;
   Console console{out, out, false};
   sim::CDriverServerHost& driverHost = sim::CDriverServerHost::Instance();
+  // Every other host holds the device's accesses inside the bus, so that an abandoned call is
+  // certainly still there when the host goes; the others leave it to the segment's time.
   for (int run = 0; run < kHostsTakenDown; ++run) {
-    SCOPED_TRACE("host " + std::to_string(run));
+    const bool held = run % 2 == 0;
+    SCOPED_TRACE("host " + std::to_string(run) + (held ? ", accesses held" : ""));
     FrameOptions options;
     options.paSegment = true;
     options.timeout = std::chrono::milliseconds(20000);
@@ -58,6 +61,7 @@ TEST(FrameHostAbandonedDriverCalls, NoCallAbandonedAtItsLimitIsLeftInsideTheBusO
     ASSERT_NO_FATAL_FAILURE(ImportQuillonSetting(master, u"ConnectTime", u"4"));
     DtmInstance& device = frame->CreateNew(kKrn40ProgId, &master);
     frame->SetBusAddress(device, 9);
+    if (held) frame->Bus().HangAccesses(9);
     try {
       frame->SetCommunication(device);
       frame->Upload(device);
