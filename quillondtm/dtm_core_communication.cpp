@@ -60,11 +60,12 @@ bool CDTMCoreImpl::Callback_PrepareToReleaseCommunication(bool* completesLater) 
                           session,
                           std::make_shared<std::atomic<bool>>(false),
                           std::make_shared<std::atomic<bool>>(false)};
-        shutdown.thread = dtmbase::StartReleaseThread(
-            [this, session, signalling = shutdown.signalling, done = shutdown.ended] {
+        shutdown.thread =
+            dtmbase::StartReleaseThread([this, session, sets = CommunicationsSet(),
+                                         signalling = shutdown.signalling, done = shutdown.ended] {
               ShutdownThread(*session);
               *signalling = true;
-              EndShutdown(session);
+              EndShutdown(session, sets);
               *done = true;
             });
         m_shutdowns.push_back(std::move(shutdown));
@@ -127,12 +128,14 @@ void CDTMCoreImpl::ShutdownThread(CCommunicationSession& session) noexcept {
   }
 }
 
-void CDTMCoreImpl::EndShutdown(const std::shared_ptr<CCommunicationSession>& session) noexcept {
+void CDTMCoreImpl::EndShutdown(const std::shared_ptr<CCommunicationSession>& session,
+                               std::uint64_t setsBefore) noexcept {
   try {
     bool told = false;
     {
+      // A set of the communication still telling its observers has not superseded the session yet.
       std::lock_guard state(m_jobHandler.StateLock());
-      told = session->IsCurrent();
+      told = session->IsCurrent() && CommunicationsSet() == setsBefore;
     }
     // Told with the lock let go: a frame that takes the notice on its own thread, while this one
     // waits for it, may release and set the communication again there, which takes that lock.

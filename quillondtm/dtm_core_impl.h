@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -123,8 +124,9 @@ class CDTMCoreImpl : public CDTMBase,
   // sets the state back; never raises.
   void ShutdownThread(CCommunicationSession& session) noexcept;
   // The end of a release on its thread: the frame hears that the release may go on, unless a newer
-  // communication was set meanwhile (the notice would be taken for that one).
-  void EndShutdown(const std::shared_ptr<CCommunicationSession>& session) noexcept;
+  // communication was set, or began to be set, since the release began (`setsBefore`, counted by
+  // CommunicationsSet): the notice would be taken for that one.
+  void EndShutdown(const std::shared_ptr<CCommunicationSession>& session, std::uint64_t setsBefore) noexcept;
   bool IsCommunicationState();
   // Disconnects and releases every link (the job handler has stopped).
   void CloseAllLinks();

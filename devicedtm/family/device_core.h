@@ -91,7 +91,8 @@ class CDeviceDtmCore : public CDTMBase {
   void StopThreads() noexcept override;
   // While a thread of the instance still works or its communication is still set: stops the threads,
   // closes the device connection and calls `destroy`, all on a closing thread of the library
-  // (dtmbase/closing_threads.h).
+  // (dtmbase/closing_threads.h). When no such thread can start, stops the threads and closes the
+  // connection on the caller and answers false: the object then goes at once.
   bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
 
   // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)
@@ -186,8 +187,11 @@ class CDeviceDtmCore : public CDTMBase {
   // One release of the communication: which communication it was begun for, and whether it has ended.
   class ReleaseRun {
    public:
-    explicit ReleaseRun(std::uint64_t communication) : m_nCommunication(communication) {}
+    ReleaseRun(std::uint64_t communication, std::uint64_t setsBefore)
+        : m_nCommunication(communication), m_nSetsBefore(setsBefore) {}
     std::uint64_t Communication() const { return m_nCommunication; }
+    // The frame's sets of the communication counted when the release began (CommunicationsSet).
+    std::uint64_t SetsBefore() const { return m_nSetsBefore; }
     bool HasEnded() const;
     // True until the release begins to tell the frame that it is prepared (or ends without telling):
     // a second request meanwhile is answered by that one notice.
@@ -198,6 +202,7 @@ class CDeviceDtmCore : public CDTMBase {
 
    private:
     const std::uint64_t m_nCommunication;
+    const std::uint64_t m_nSetsBefore;
     mutable std::mutex m_lock;
     mutable std::condition_variable m_ended;
     bool m_bTelling = false;
@@ -213,6 +218,9 @@ class CDeviceDtmCore : public CDTMBase {
   // `notify`, tells the frame. Ends `run` last.
   void RunRelease(ReleaseRun& run, std::shared_ptr<ReleaseRun> previous, Worker::Closed& worker,
                   bool notify) noexcept;
+  // Whether the frame still waits for the notice of `run`: no communication was set (nor begun to
+  // be set) since it began.
+  bool IsAwaited(const ReleaseRun& run);
   static void EndThread(std::thread& thread) noexcept;
   void SetConnectedWhenOpen();
   HRESULT RequestTransfer(CommandKind kind, const std::u16string& invokeId, VARIANT_BOOL* result);

@@ -96,7 +96,8 @@ bool CDeviceDtmCore::Callback_PrepareToReleaseCommunication(bool* completesLater
     // Refused from now on: nothing reaches the worker after the release began.
     worker = std::make_shared<Worker::Closed>(m_oCommandQueue.Close());
     m_bstrStateText.BeginRelease();
-    previous = std::exchange(m_lastRelease, std::make_shared<ReleaseRun>(m_nCommunication));
+    previous =
+        std::exchange(m_lastRelease, std::make_shared<ReleaseRun>(m_nCommunication, CommunicationsSet()));
     run = m_lastRelease;
     // Releases that have ended only have their return left.
     const auto over = std::stable_partition(m_shutdownThreads.begin(), m_shutdownThreads.end(),
@@ -150,14 +151,19 @@ void CDeviceDtmCore::RunRelease(ReleaseRun& run, std::shared_ptr<ReleaseRun> pre
     ticker.Stop();
     ticker.End();
   });
-  if (!current) {
-    Log(LOG_LEVEL_INFO,
-        u"The release of a communication ended after a new one was set; the frame is not told");
-  } else if (notify) {
+  if (current && notify) {
     run.BeginTelling();
     // The answers of the pages that ran reach the controls before the frame hears of the release
     // (a frame that let the DTM go meanwhile closed them).
     RunGuarded(*this, KRN_HERE, [&] { GetUIManager().WaitIdle(); });
+    // Looked at again right before telling: a communication set while the controls took their notes
+    // silences the notice as one set before.
+    current = IsAwaited(run);
+  }
+  if (!current) {
+    Log(LOG_LEVEL_INFO,
+        u"The release of a communication ended after a new one was set; the frame is not told");
+  } else if (notify) {
     // Whatever failed, the frame hears that the release may go on, unless it has let the DTM go.
     RunGuarded(*this, KRN_HERE, [&] {
       SignalPreparedToReleaseCommunication();
@@ -166,6 +172,11 @@ void CDeviceDtmCore::RunRelease(ReleaseRun& run, std::shared_ptr<ReleaseRun> pre
     });
   }
   run.End();
+}
+
+bool CDeviceDtmCore::IsAwaited(const ReleaseRun& run) {
+  std::lock_guard lock(m_lifecycleLock);
+  return m_nCommunication == run.Communication() && CommunicationsSet() == run.SetsBefore();
 }
 
 void CDeviceDtmCore::StopThreads() noexcept {
@@ -188,12 +199,19 @@ bool CDeviceDtmCore::EndOnOwnThread(std::function<void()> destroy) noexcept {
     // Nothing runs and no connection can be open: the object ends at once.
     if (!releasing && !m_oCommandQueue.IsRunning() && !m_oCommunicationProvider.IsInitialized()) return false;
   }
-  return dtmbase::StartClosingThread([this, destroy = std::move(destroy)] {
+  const auto end = [this] {
     StopThreads();
     // Let go with its communication still set, the DTM closes its device connection itself.
     m_oCommunicationProvider.Release();
-    destroy();
-  });
+  };
+  if (dtmbase::StartClosingThread([end, destroy = std::move(destroy)] {
+        end();
+        destroy();
+      }))
+    return true;
+  // No thread to give: the same end runs on the caller, and the object then goes at once.
+  end();
+  return false;
 }
 
 void CDeviceDtmCore::EndThread(std::thread& thread) noexcept {

@@ -218,6 +218,7 @@ HRESULT CDTMBase::_SetCommunication(fdt::IFdtCommunication* communication, VARIA
     return E_POINTER;
   }
   return Entry(DtmEntry::SetCommunication, result, [&] {
+    ++communicationsSet_;
     GetBaseImpl().SetCommunication(com::ComPtr<fdt::IFdtCommunication>(communication));
     SetState(DtmState::CommunicationSet, true, {});
     HRESULT hr = S_OK;

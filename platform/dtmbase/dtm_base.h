@@ -156,6 +156,10 @@ class CDTMBase : public IDTMBaseCallback,
   bool ChangeStateFrom(std::initializer_list<DtmState> from, DtmState state, const std::u16string& detail);
   // Tells the observers of every change not told yet, in order; call holding no lock.
   void TellStateChanges() noexcept;
+  // How often the frame has set the communication, counted as its call begins, before any observer
+  // hears of the new state: a release that ends late sees a set still under way and does not tell
+  // the frame it is prepared (the frame no longer waits for that).
+  std::uint64_t CommunicationsSet() const { return communicationsSet_; }
   // Raises CBaseException 525 naming the condition and the state when the state forbids it.
   void VerifyCondition(DtmEntry condition);
 
@@ -207,6 +211,7 @@ class CDTMBase : public IDTMBaseCallback,
   std::shared_ptr<CDTMBaseImpl> impl_;
   std::shared_ptr<CDTMBaseImpl> terminated_;  // the base part once terminated, kept to the end
   std::atomic<DtmState> state_{DtmState::Up};
+  std::atomic<std::uint64_t> communicationsSet_{0};
   std::recursive_mutex stateMutex_;  // serialises state changes
   // The changes observers have yet to hear of, queued in the order made; one thread tells at a time.
   struct StateChange {

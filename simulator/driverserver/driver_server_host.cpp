@@ -1,5 +1,7 @@
 #include "simulator/driverserver/driver_server_host.h"
 
+#include <utility>
+
 #include "simulator/driverserver/simulated_driver_server.h"
 
 namespace sim {
@@ -11,9 +13,38 @@ CDriverServerHost& CDriverServerHost::Instance() {
   return *host;
 }
 
+CDriverServerHost::BusUse::BusUse(BusUse&& other) noexcept
+    : host_(std::exchange(other.host_, nullptr)),
+      bus_(std::exchange(other.bus_, nullptr)),
+      stop_(std::move(other.stop_)) {}
+
+CDriverServerHost::BusUse::~BusUse() {
+  if (!host_) return;
+  std::lock_guard lock(host_->mutex_);
+  --host_->inBus_;
+  host_->changed_.notify_all();
+}
+
 void CDriverServerHost::SetBus(CSimulatedBus* bus) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  // No new call takes the old bus; those inside it stop waiting there and are waited for.
+  bus_ = nullptr;
+  busStop_.request_stop();
+  changed_.wait(lock, [&] { return inBus_ == 0; });
+  busStop_ = std::stop_source();
   bus_ = bus;
+}
+
+CDriverServerHost::BusUse CDriverServerHost::UseBus() {
+  std::lock_guard lock(mutex_);
+  if (!bus_) return {};
+  ++inBus_;
+  return BusUse(this, bus_, busStop_.get_token());
+}
+
+std::size_t CDriverServerHost::CallsInBus() const {
+  std::lock_guard lock(mutex_);
+  return inBus_;
 }
 
 CSimulatedBus* CDriverServerHost::Bus() const {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,10 +38,34 @@ struct DriverCall {
 
 class KRN_SIM_DRIVER_API CDriverServerHost {
  public:
+  // A server call's use of the bus: while one lives, the bus it holds stays. A call abandoned by its
+  // caller at a time limit may still be inside the bus when its host lets the bus go.
+  class KRN_SIM_DRIVER_API BusUse {
+   public:
+    BusUse() = default;
+    BusUse(BusUse&& other) noexcept;
+    BusUse& operator=(BusUse&&) = delete;
+    ~BusUse();
+    CSimulatedBus* operator->() const { return bus_; }
+    explicit operator bool() const { return bus_ != nullptr; }
+    // Requested when the bus is let go: a wait inside it (a hang, a delay) then ends at once.
+    std::stop_token Stop() const { return stop_; }
+
+   private:
+    friend class CDriverServerHost;
+    BusUse(CDriverServerHost* host, CSimulatedBus* bus, std::stop_token stop)
+        : host_(host), bus_(bus), stop_(std::move(stop)) {}
+    CDriverServerHost* host_ = nullptr;
+    CSimulatedBus* bus_ = nullptr;
+    std::stop_token stop_;
+  };
+
   static CDriverServerHost& Instance();
 
-  // The bus every server object drives; null makes the interface unreachable. The bus must outlive
-  // every call that uses it: clear it (SetBus(nullptr)) before the bus goes.
+  // The bus every server object drives; null makes the interface unreachable. Before the bus set
+  // until now may go, the calls still inside it are cut short (their waits end) and waited for; a
+  // call ends within its segment time, so this returns soon even when the calls' caller abandoned
+  // them. Clear it (SetBus(nullptr)) before the bus goes.
   void SetBus(CSimulatedBus* bus);
   // Back to the start: no injection, empty call log (the counters of objects stay).
   void Reset();
@@ -67,6 +92,7 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   int LiveObjects() const;     // created and not yet released
   int CreatedObjects() const;  // since the process started
   int ConnectedObjects() const;
+  std::size_t CallsInBus() const;  // server calls inside the bus now
 
   // --- For the server module and its objects
   HRESULT CreateServer(const IID& iid, void** out);
@@ -74,6 +100,8 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   // Holds the call while the method or the object's interface hangs, or until the host is reset.
   void PassGate(DriverMethod method, const std::u16string& interfaceName);
   CSimulatedBus* Bus() const;
+  // The bus for a call's use (empty when none is set); the bus stays until the use ends.
+  BusUse UseBus();
   bool Reachable() const;
   bool Fails(DriverMethod method) const;
   std::optional<std::u16string> LiveListOverride() const;
@@ -85,6 +113,8 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;
   CSimulatedBus* bus_ = nullptr;
+  std::stop_source busStop_;  // requested when bus_ is let go
+  std::size_t inBus_ = 0;     // live BusUse objects
   bool reachable_ = true;
   int failCreations_ = 0;
   std::map<DriverMethod, bool> fail_;

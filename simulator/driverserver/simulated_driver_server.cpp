@@ -29,17 +29,17 @@ CSimulatedDriverServer::~CSimulatedDriverServer() {
   host_.ObjectGone(bound_.has_value());
 }
 
-CSimulatedBus* CSimulatedDriverServer::Interface(const std::u16string& serialPort,
-                                                 const std::u16string& interfaceName,
-                                                 const std::u16string& masterAddress,
-                                                 const std::u16string& slotTime,
-                                                 const std::u16string& connectTime) const {
-  if (!host_.Reachable()) return nullptr;
+CDriverServerHost::BusUse CSimulatedDriverServer::Interface(const std::u16string& serialPort,
+                                                            const std::u16string& interfaceName,
+                                                            const std::u16string& masterAddress,
+                                                            const std::u16string& slotTime,
+                                                            const std::u16string& connectTime) const {
+  if (!host_.Reachable()) return {};
   if (!InRange(serialPort, 1, 255) || !InRange(masterAddress, 0, CSimulatedBus::kHighestAddress) ||
       !InRange(slotTime, 0, 0xFFFFFFFF) || !InRange(connectTime, 0, 0xFFFFFFFF) ||
       !SoundInterfaceName(interfaceName))
-    return nullptr;
-  return host_.Bus();
+    return {};
+  return host_.UseBus();
 }
 
 std::optional<std::uint8_t> CSimulatedDriverServer::Bound() const {
@@ -82,7 +82,7 @@ HRESULT CSimulatedDriverServer::connect(const std::u16string& serialPort, const 
   OpenGate(DriverMethod::Connect, interfaceName);
   std::vector<std::u16string> arguments{serialPort,    address,  interfaceName,
                                         masterAddress, slotTime, connectTime};
-  CSimulatedBus* bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
+  const auto bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
   bool ok = false;
   if (bus && address == u"00") {
     // The scan's connect reaches the interface only; no slave is bound.
@@ -90,7 +90,7 @@ HRESULT CSimulatedDriverServer::connect(const std::u16string& serialPort, const 
     ok = true;
   } else if (bus && InRange(address, 0, CSimulatedBus::kHighestAddress)) {
     const auto slave = static_cast<std::uint8_t>(*com::ParseDecimalStrict(address, 0, 126));
-    ok = bus->Connect(slave).Ok();
+    ok = bus->Connect(slave, bus.Stop()).Ok();
     Bind(ok ? std::optional<std::uint8_t>(slave) : std::nullopt);
   }
   return Answer(DriverMethod::Connect, std::move(arguments), ok, success);
@@ -108,10 +108,11 @@ HRESULT CSimulatedDriverServer::read(std::uint16_t index, std::uint16_t slot, st
   host_.PassGate(DriverMethod::Read, InterfaceName());
   bool ok = false;
   const auto address = Bound();
-  CSimulatedBus* bus = host_.Bus();
+  const auto bus = host_.UseBus();
   BusStatus status = BusStatus::NoSlave;
   if (address && bus && index <= 255 && slot <= 255) {
-    BusReply reply = bus->Read(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index));
+    BusReply reply =
+        bus->Read(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), bus.Stop());
     status = reply.status;
     ok = reply.Ok();
     if (ok && data) *data = std::move(reply.data);
@@ -125,11 +126,12 @@ HRESULT CSimulatedDriverServer::write(std::uint16_t index, std::uint16_t slot, c
   host_.PassGate(DriverMethod::Write, InterfaceName());
   bool ok = false;
   const auto address = Bound();
-  CSimulatedBus* bus = host_.Bus();
+  const auto bus = host_.UseBus();
   BusStatus status = BusStatus::NoSlave;
   if (address && bus && index <= 255 && slot <= 255 && com::IsWellFormedHex(data))
-    status =
-        bus->Write(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), data).status;
+    status = bus->Write(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), data,
+                        bus.Stop())
+                 .status;
   KeepAccessError(status, AccessKind::Write);
   ok = status == BusStatus::Ok;
   return Answer(DriverMethod::Write, {com::FormatDecimal(index), com::FormatDecimal(slot), data}, ok,
@@ -157,7 +159,7 @@ HRESULT CSimulatedDriverServer::liveList(const std::u16string& serialPort, const
   OpenGate(DriverMethod::LiveList, interfaceName);
   std::vector<std::u16string> arguments{serialPort,    address,  interfaceName,
                                         masterAddress, slotTime, connectTime};
-  CSimulatedBus* bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
+  const auto bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
   if (!bus) return Answer(DriverMethod::LiveList, std::move(arguments), false, success);
   std::u16string text;
   if (auto raw = host_.LiveListOverride()) {

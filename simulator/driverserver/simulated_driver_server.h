@@ -35,10 +35,10 @@ class CSimulatedDriverServer final : public com::Object<quillon::IQuillonDriverS
 
  private:
   ~CSimulatedDriverServer() override;
-  // The bus when the interface is reachable and the connection texts are sound.
-  CSimulatedBus* Interface(const std::u16string& serialPort, const std::u16string& interfaceName,
-                           const std::u16string& masterAddress, const std::u16string& slotTime,
-                           const std::u16string& connectTime) const;
+  // The bus, held for the call, when the interface is reachable and the connection texts are sound.
+  CDriverServerHost::BusUse Interface(const std::u16string& serialPort, const std::u16string& interfaceName,
+                                      const std::u16string& masterAddress, const std::u16string& slotTime,
+                                      const std::u16string& connectTime) const;
   std::optional<std::uint8_t> Bound() const;
   // The interface name of the object's last connect or live list, for the calls after it.
   std::u16string InterfaceName() const;

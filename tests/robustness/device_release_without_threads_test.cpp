@@ -2,15 +2,18 @@
 // (its shutdown thread, the shutdown's progress ticker, the closing thread of a DTM let go). The
 // release then runs whole within the frame's call: the upload queued before it ends, the device
 // connection closes and the channel is let go, and only then is the frame told that the release is
-// prepared. Every device.
+// prepared; a DTM let go with its communication set closes its connection within the frame's last
+// release. Every device.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 
+#include "dtmbase/apartment.h"
 #include "dtmbase/release_threads.h"
 #include "every_device/family_devices.h"
 #include "robustness/release/device_on_channel.h"
+#include "robustness/support/release_orders.h"
 
 namespace krn::robustness {
 namespace {
@@ -59,6 +62,21 @@ TEST_P(DeviceReleaseWithoutThreads, TheReleaseRunsWholeWithinTheCallBeforeTheFra
   ok = VARIANT_FALSE;
   EXPECT_EQ(dtm_.dtm->ReleaseCommunication(&ok), S_OK);
   EXPECT_NE(ok, VARIANT_FALSE);
+}
+
+// Let go with its communication still set and no closing thread to give, the DTM ends within the
+// frame's last release, and closes its device connection there as a closing thread would.
+TEST_P(DeviceReleaseWithoutThreads, ADtmLetGoWithItsCommunicationSetClosesItsConnectionWithinTheCall) {
+  ASSERT_TRUE(dtm_);
+  Connect();
+  ASSERT_EQ(channel_->ConnectionCount(), 1u);
+
+  dtmbase::RefuseReleaseThreadsForTests(true);
+  MakeReleaseCalls(*dtm_.dtm, kReleaseOrders[3]);
+  ASSERT_FALSE(kReleaseOrders[3].prepareCommunicationRelease || kReleaseOrders[3].releaseCommunication);
+  dtm_ = {};
+  PumpApartment();
+  EXPECT_EQ(channel_->ConnectionCount(), 0u) << "the channel still holds the connection of the DTM let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, DeviceReleaseWithoutThreads,

@@ -20,6 +20,7 @@
 #include "com/text.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/services.h"
+#include "dtmbase/state_machine.h"
 #include "fdt/channel_services.h"
 #include "fdt/scan/scan_identification.h"
 #include "robustness/support/quillon_road.h"
@@ -199,6 +200,72 @@ TEST_P(CommunicationSetAgainDuringItsRelease, ASecondPrepareIsAnsweredAtOnceAndT
   EXPECT_EQ(PreparedNotices(), notices + 1);
   EXPECT_EQ(quillon.Core().GetState(), DtmState::CommunicationSet);
   EXPECT_EQ(quillon.Core().OpenLinkCount(), 0u);
+}
+
+// An observer of QuillonDTM's state that, while held, keeps the note of an entry into
+// CommunicationSet, and with it the frame's SetCommunication that tells it, until let go.
+class SlowStateObserver : public IStateObserver {
+ public:
+  void OnStateChanged(DtmState, DtmState, const std::u16string&) override {
+    std::unique_lock lock(mutex_);
+    if (!holding_) return;
+    ++held_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !holding_; });
+  }
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  void LetGo() {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+    changed_.notify_all();
+  }
+  bool WaitUntilHolding(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return held_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  int held_ = 0;
+};
+
+// The release ends while the frame's new SetCommunication still tells its observers: the frame, which
+// set the communication again without waiting for the notice, is not told of the release before.
+TEST_P(CommunicationSetAgainDuringItsRelease,
+       ASetStillTellingItsObserversSilencesTheNoticeOfTheReleaseBefore) {
+  const HeldWork& work = GetParam();
+  QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
+  ASSERT_NO_FATAL_FAILURE(StartHeldWork(work, quillon, road_.NewDevice(quillon, 7)));
+  const std::size_t notices = PreparedNotices();
+  SlowStateObserver observer;
+  quillon.Core().GetStateTracker().Register(observer, DtmState::CommunicationSet);
+
+  VARIANT_BOOL prepared = VARIANT_FALSE, released = VARIANT_FALSE, set = VARIANT_FALSE;
+  EXPECT_LT(TimeFrameCall([&] { quillon.PrepareToReleaseCommunication(&prepared); }), kFrameCallBound);
+  EXPECT_LT(TimeFrameCall([&] { quillon.ReleaseCommunication(&released); }), kFrameCallBound);
+  observer.Hold();
+  std::thread setter([&] { quillon.SetCommunication(QuillonRoad::Parent().get(), &set); });
+  const bool holding = observer.WaitUntilHolding(10s);
+  if (holding) ReleaseHeldWork(work, [&] { quillon.Core().JoinShutdown(); });
+  observer.LetGo();
+  setter.join();
+  quillon.Core().GetStateTracker().Unregister(observer);
+  ASSERT_TRUE(holding) << "the set never told its observers";
+  ASSERT_EQ(prepared, VARIANT_TRUE);
+  ASSERT_EQ(released, VARIANT_TRUE);
+  ASSERT_EQ(set, VARIANT_TRUE);
+
+  EXPECT_EQ(PreparedNotices(), notices) << "the frame was told of a release it no longer waits for";
+  EXPECT_TRUE(quillon.Core().JobHandler().IsRunning());
+  Krn40Instance* device = nullptr;
+  ASSERT_NO_THROW(device = &road_.NewDevice(quillon, 8));
+  ExpectServed(quillon, *device, 8);
+  EXPECT_EQ(quillon.Core().GetState(), DtmState::Online);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldWork, CommunicationSetAgainDuringItsRelease, testing::ValuesIn(kHeldWork),
