@@ -65,7 +65,6 @@ class DataSetChanges {
   std::vector<bool> Marks() const;
   // The offline view of the data set (reply 9100): its values with their marks, taken together.
   std::u16string ViewDocument() const;
-  bool AnyMarked() const;
 
  private:
   std::vector<bool> ReadMarks() const;

@@ -294,6 +294,42 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeIsKeptByAnUploadRequestedBeforeItThat
   EXPECT_EQ(Held(), (StoredMoment{expected, kDataSetValidModified, false, Table()[1].name}));
 }
 
+// The frame saves when it hears that an upload or a download finished, while an offline save made
+// during the transfer stays marked: the stream holds the state the marks give, and no control is
+// told meanwhile that the data set holds all data.
+TEST_P(DataSetDuringUpload, ASaveInTheFinishedNoticeHoldsTheStateTheMarksGive) {
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "upload" : "download");
+    std::vector<std::uint8_t> saved;
+    frame_->OnCall(Finished(upload), [&] {
+      auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+      EXPECT_EQ(dtm_.persist->Save(stream.get(), true), S_OK);
+      saved = stream->bytes();
+    });
+    const std::size_t finished = FrameLog().Count(Finished(upload));
+    StartHeldTransfer(upload, u"held");
+    ASSERT_EQ(OfflineSave(FlipBytes(Value(1), 0x22)), S_OK);
+    Core().GetUIManager().WaitIdle();
+    const std::size_t notesBefore = control_->Updates().size();
+    bus_.ReleaseHang(kAddress);
+    WaitForTransferEnd(upload, finished + 1);
+    frame_->OnCall(Finished(upload), nullptr);
+
+    ASSERT_FALSE(saved.empty()) << "the frame never saved";
+    const StoredMoment stored = Stored(saved);
+    EXPECT_EQ(stored.marked, Table()[1].name);
+    EXPECT_EQ(stored.state, kDataSetValidModified) << "the stream says all data loaded beside a mark";
+    EXPECT_EQ(Held().state, kDataSetValidModified);
+    Core().GetUIManager().WaitIdle();
+    const auto updates = control_->Updates();
+    for (std::size_t n = notesBefore; n < updates.size(); ++n)
+      EXPECT_EQ(updates[n].second.find(u"allDataLoaded"), std::u16string::npos) << Narrow(updates[n].second);
+  }
+}
+
 // The frame exports from another thread while uploads store the values the device changed to:
 // every document holds the variables of one moment, all from before a store or all from after it.
 TEST_P(DataSetDuringUpload, AnExportDuringAnUploadsStoreHoldsTheValuesOfOneMoment) {
