@@ -80,7 +80,8 @@ TEST_P(ImportAndSave, AnImportThatChangesOnlyTheBusAddressOrTagLeavesTheDataSetD
     const char16_t* busAddress;  // null: as exported
     const char16_t* tag;         // null: as exported
   };
-  const Case cases[] = {{"bus address", u"21", nullptr}, {"tag", nullptr, u"Imported"},
+  const Case cases[] = {{"bus address", u"21", nullptr},
+                        {"tag", nullptr, u"Imported"},
                         {"bus address and tag", u"22", u"Both"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +148,8 @@ TEST_P(ImportAndSave, AFrameThatSavesWhateverIsDirtyKeepsEveryImportedValueAndBu
       }
     });
     const VARIANT_BOOL ok = ImportDocument(document);
-    const bool clean = WaitUntil([&] { return dtm_.persist->IsDirty() == S_FALSE; }, std::chrono::seconds(60));
+    const bool clean =
+        WaitUntil([&] { return dtm_.persist->IsDirty() == S_FALSE; }, std::chrono::seconds(60));
     stop = true;
     saver.join();
     ASSERT_NE(ok, VARIANT_FALSE);
