@@ -116,9 +116,4 @@ std::u16string DataSetChanges::ViewDocument() const {
   return OfflineViewDocument(m_dataSet, ReadMarks());
 }
 
-bool DataSetChanges::AnyMarked() const {
-  const std::vector<bool> marks = Marks();
-  return std::find(marks.begin(), marks.end(), true) != marks.end();
-}
-
 }  // namespace family

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class DataSetChanges {
 
   const DataSetView& DataSet() const { return m_dataSet; }
   IRepository& Repository() const { return m_persistence.GetRepository(); }
+  // The data set's hold, for a caller whose change or copy reaches beyond the variables (an import
+  // sets the tag and the bus information too, an export copies the bus information): taken around
+  // the calls below, it makes the whole one step for a save, an upload's store and each other.
+  std::unique_lock<std::recursive_mutex> Hold() const { return m_persistence.HoldDataSet(); }
 
   // An offline change: `offered` holds one entry per table row (none: the row keeps its text). Every
   // value is checked first (data_set_values.h); an unusable one raises and stores nothing. A device
@@ -60,7 +65,6 @@ class DataSetChanges {
   std::vector<bool> Marks() const;
   // The offline view of the data set (reply 9100): its values with their marks, taken together.
   std::u16string ViewDocument() const;
-  bool AnyMarked() const;
 
  private:
   std::vector<bool> ReadMarks() const;

@@ -1,6 +1,6 @@
 #include "devicedtm/family/data_set_exchange.h"
 
-#include <optional>
+#include <vector>
 
 #include "com/variant.h"
 #include "devicedtm/family/data_set_changes.h"
@@ -17,11 +17,19 @@ void SetDataSetDefaults(const DataSetView& dataSet, CPersistenceManager& persist
   }
 }
 
-void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInformation,
+void ExportDataSet(const family::DataSetChanges& changes, const CMasterSlaveBusInfo& busInformation,
                    CDTMParameterDocumentImpl& document) {
-  document.PutBusInformation(busInformation);
-  for (std::size_t row = 0; row < dataSet.table.size(); ++row)
-    AddExportedVariable(document.GetDOM(), dataSet.table[row].name, dataSet.variables[row].GetValue());
+  const DataSetView& dataSet = changes.DataSet();
+  std::vector<std::u16string> texts;
+  CMasterSlaveBusInfo exported;
+  {
+    const auto hold = changes.Hold();
+    texts = changes.Texts();
+    exported.TakeFrom(busInformation);
+  }
+  document.PutBusInformation(exported);
+  for (std::size_t row = 0; row < dataSet.table.size() && row < texts.size(); ++row)
+    AddExportedVariable(document.GetDOM(), dataSet.table[row].name, texts[row]);
 }
 
 void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
@@ -36,19 +44,20 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   const std::u16string newTag = document.GetTag();
   // A document without bus information leaves the bus address as it is; one with an address the
   // connect command could not use is refused, or every later command would fail.
-  std::optional<std::u16string> newBusInformation;
-  if (document.GetDOM().SelectSingleNode(u"//BusInformation")) {
-    CMasterSlaveBusInfo taken;
+  const bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
+  CMasterSlaveBusInfo taken;
+  if (hasBusInformation) {
     document.TakeBusInformation(taken);
     taken.GetBusAddress();
-    newBusInformation = taken.SaveToString();
   }
 
-  // The values are checked again and stored as one step with the data set (an upload may have
-  // stored meanwhile); only a refused value can fail it, and then nothing is applied. What follows
-  // takes texts already parsed once.
+  // Applied as one step with the data set, so a save or an upload's store finds all of it or none
+  // (an upload may have stored meanwhile). The values are checked again; only a refused value can
+  // fail it, and then nothing is applied. The bus information and the tag are taken as changes:
+  // dirty until a save writes them.
+  const auto hold = changes.Hold();
   changes.Change(offered, true);
-  if (newBusInformation) busInformation.Parse(*newBusInformation);
+  if (hasBusInformation) busInformation.TakeFrom(taken);
   tag.SetValue(newTag);
 }
 

@@ -28,17 +28,20 @@ struct DataSetView {
 // value into the repository under the variable's key.
 void SetDataSetDefaults(const DataSetView& dataSet, CPersistenceManager& persistence);
 
-// Writes the bus information and one exported variable per row, PVTypeTRD first.
-void ExportDataSet(const DataSetView& dataSet, const CMasterSlaveBusInfo& busInformation,
+// Writes the bus information and one exported variable per row, PVTypeTRD first. Everything is
+// copied as one step under the data set's hold, as a save copies, and written after it: an
+// upload's store or an import is never half in the document.
+void ExportDataSet(const family::DataSetChanges& changes, const CMasterSlaveBusInfo& busInformation,
                    CDTMParameterDocumentImpl& document);
 
 // Reads every variable the document holds, the tag and the bus information, and applies them only
 // once all are read and checked (see data_set_values.h) and the bus address is usable, so a failed
 // import changes nothing. A variable the document lacks, or gives as "None", keeps its value and its
 // repository entry; a document without bus information keeps the bus address. A variable the
-// import changes is marked as differing from the device. Raises ComError{E_INVALIDARG} naming the
-// unusable values.
-void ImportDataSet(const family::DataSetChanges& dataSet, CDTMParameterDocumentImpl& document,
+// import changes is marked as differing from the device. Values, tag and bus information change as
+// one step under the data set's hold, and whatever changed stays dirty until a save holds it.
+// Raises ComError{E_INVALIDARG} naming the unusable values.
+void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
                    CStringObject& tag, CMasterSlaveBusInfo& busInformation);
 
 // The ViewData of the device variables (every row but PVTypeTRD): tag = name, value = current text,

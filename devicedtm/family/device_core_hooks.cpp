@@ -121,7 +121,7 @@ void CDeviceDtmCore::Callback_InitNew(CDeviceType& /*deviceType*/) {
 }
 
 void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document) {
-  ExportDataSet(DataSet(), m_oBusInformation, document);
+  ExportDataSet(Changes(), m_oBusInformation, document);
 }
 
 bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {

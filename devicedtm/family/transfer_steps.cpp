@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/user_dialog.h"
 
 namespace family {
@@ -16,11 +15,8 @@ void ReportProgress(CDTMBase& core, int percent) {
 }
 
 void ReportOutcome(CDTMBase& core, bool success, const FailureTexts& failure, std::mutex& deviceLock) {
-  if (success) {
-    RunStep(core, [&] { core.SetDataSetState(kDataSetAllDataLoaded); });
-    return;
-  }
-  if (core.IsTerminated()) return;
+  // A success was stored with its data-set state already; only a failure is told.
+  if (success || core.IsTerminated()) return;
   RunStep(core, [&] { core.SignalError(failure.errorMessage); });
   RunStep(core, [&] {
     CUserDialog dialog(core);

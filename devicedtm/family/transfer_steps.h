@@ -28,8 +28,9 @@ struct FailureTexts {
   const char16_t* userMessage;   // to the user, in the exclamation dialog
 };
 
-// Success sets the data-set state allDataLoaded; failure sends the error message to the frame and
-// then shows the user message and waits until the user closes it. Each call is a step of its own.
+// Success reports nothing here: the transfer's store set the data-set state with the values, under
+// the data set's hold. Failure sends the error message to the frame and then shows the user message
+// and waits until the user closes it. Each call is a step of its own.
 // Once the frame has let the DTM go nobody is left to see a failure: neither is sent.
 // The caller holds `deviceLock`, its library's DeviceAccessLock: the dialog gives it up while it
 // waits for the user, so that no other instance of the library waits on the dialog, and takes it

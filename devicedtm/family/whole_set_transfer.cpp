@@ -11,7 +11,6 @@
 #include "devicedtm/family/request_codes.h"
 #include "devicedtm/family/transfer_steps.h"
 #include "dtmbase/logger.h"
-#include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 
@@ -127,12 +126,6 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows,
   return failed == 0;
 }
 
-// The finished notice sets the state that says the data set and the device are equal; an offline
-// change the transfer did not carry makes the data set modified again.
-void KeepModifiedState(const TransferTarget& target) {
-  if (target.changes.AnyMarked()) target.core.SetDataSetState(kDataSetValidModified);
-}
-
 }  // namespace
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
@@ -153,9 +146,10 @@ void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> r
   } catch (...) {
     // Reported as the failed upload below.
   }
+  // The store set the final state with the values (allDataLoaded, or validModified beside a kept
+  // change), so the notice only tells the frame, which may save on hearing it.
   ReportOutcome(core, success, kUploadFailure, core.Identity().accessLock());
-  RunStep(core, [&] { core.SignalUploadFinished(invokeId, success); });
-  RunStep(core, [&] { KeepModifiedState(target); });
+  RunStep(core, [&] { core.TellUploadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
   // A failed upload changed nothing, so there is nothing to save.
   if (success) RunStep(core, [&] { core.GetPersistenceManager().NotifyModified(); });
@@ -182,8 +176,7 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
     // Reported as the failed download below.
   }
   ReportOutcome(core, success, kDownloadFailure, core.Identity().accessLock());
-  RunStep(core, [&] { core.SignalDownloadFinished(invokeId, success); });
-  RunStep(core, [&] { KeepModifiedState(target); });
+  RunStep(core, [&] { core.TellDownloadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });
 }
 

@@ -598,6 +598,12 @@ void CDTMBase::SignalUploadFinished(const std::u16string& invokeId, bool success
 void CDTMBase::SignalDownloadFinished(const std::u16string& invokeId, bool success) {
   if (auto impl = Impl()) impl->SignalDownloadFinished(invokeId, success);
 }
+void CDTMBase::TellUploadFinished(const std::u16string& invokeId, bool success) {
+  if (auto impl = Impl()) impl->TellUploadFinished(invokeId, success);
+}
+void CDTMBase::TellDownloadFinished(const std::u16string& invokeId, bool success) {
+  if (auto impl = Impl()) impl->TellDownloadFinished(invokeId, success);
+}
 void CDTMBase::SignalFunctionChanged() {
   if (auto impl = Impl()) impl->SignalFunctionChanged();
 }

@@ -173,6 +173,11 @@ class CDTMBase : public IDTMBaseCallback,
   void SignalError(const std::u16string& text) override;
   void SignalUploadFinished(const std::u16string& invokeId, bool success) override;
   void SignalDownloadFinished(const std::u16string& invokeId, bool success) override;
+  // Only the frame's finished notice, for a core whose transfer set the data-set state and the
+  // modified-in-device flag with its store, under the data set's hold: a frame that saves on hearing
+  // it then finds the state that store left, never allDataLoaded beside a value still marked.
+  void TellUploadFinished(const std::u16string& invokeId, bool success);
+  void TellDownloadFinished(const std::u16string& invokeId, bool success);
   void SignalFunctionChanged() override;
   void SignalFunctionFinished(const std::u16string& invokeId, bool success) override;
   void SignalPreparedToReleaseCommunication() override;

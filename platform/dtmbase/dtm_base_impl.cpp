@@ -130,9 +130,7 @@ void CDTMBaseImpl::SignalUploadFinished(const std::u16string& invokeId, bool suc
     SetIsModifiedInDevice(false);
     SetDataSetState(kDataSetAllDataLoaded);
   }
-  if (auto events = GetEvents())
-    CallFrame(u"OnUploadFinished failed!",
-              [&] { return events->OnUploadFinished(invokeId, ToVariantBool(success)); });
+  TellUploadFinished(invokeId, success);
 }
 
 void CDTMBaseImpl::SignalDownloadFinished(const std::u16string& invokeId, bool success) {
@@ -140,6 +138,16 @@ void CDTMBaseImpl::SignalDownloadFinished(const std::u16string& invokeId, bool s
     SetIsModifiedInDevice(false);
     SetDataSetState(kDataSetAllDataLoaded);
   }
+  TellDownloadFinished(invokeId, success);
+}
+
+void CDTMBaseImpl::TellUploadFinished(const std::u16string& invokeId, bool success) {
+  if (auto events = GetEvents())
+    CallFrame(u"OnUploadFinished failed!",
+              [&] { return events->OnUploadFinished(invokeId, ToVariantBool(success)); });
+}
+
+void CDTMBaseImpl::TellDownloadFinished(const std::u16string& invokeId, bool success) {
   if (auto events = GetEvents())
     CallFrame(u"OnDownloadFinished failed!",
               [&] { return events->OnDownloadFinished(invokeId, ToVariantBool(success)); });

@@ -56,6 +56,9 @@ class CDTMBaseImpl : private IPersistenceHost {
   void SignalError(const std::u16string& text);
   void SignalUploadFinished(const std::u16string& invokeId, bool success);
   void SignalDownloadFinished(const std::u16string& invokeId, bool success);
+  // The frame's notices alone: the data-set state and the modified-in-device flag stay as they are.
+  void TellUploadFinished(const std::u16string& invokeId, bool success);
+  void TellDownloadFinished(const std::u16string& invokeId, bool success);
   void SignalFunctionFinished(const std::u16string& invokeId, bool success);
   void SignalSaveRequest() override;
   void SignalParameterChanged() override;

@@ -89,12 +89,34 @@ void CMasterSlaveBusInfo::Parse(const std::u16string& text) {
   ClearDirtyLocked();
 }
 
+void CMasterSlaveBusInfo::TakeFrom(const CMasterSlaveBusInfo& other) {
+  if (&other == this) return;
+  Fields fields;
+  {
+    std::lock_guard lock(other.mutex_);
+    fields = other.fields_;
+  }
+  std::lock_guard lock(mutex_);
+  if (fields_ == fields) return;
+  fields_ = std::move(fields);
+  MarkDirtyLocked();
+}
+
 void CMasterSlaveBusInfo::CheckStoredText(const std::u16string& text) const {
   ParseFields(text);
 }
 
+void CMasterSlaveBusInfo::ClearDirtyIfSaved(const std::u16string& saved) {
+  std::lock_guard lock(mutex_);
+  if (SaveToStringLocked() == saved) ClearDirtyLocked();
+}
+
 std::u16string CMasterSlaveBusInfo::SaveToString() const {
   std::lock_guard lock(mutex_);
+  return SaveToStringLocked();
+}
+
+std::u16string CMasterSlaveBusInfo::SaveToStringLocked() const {
   std::u16string text =
       u"<BusInformation xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml' "
       u">\n"

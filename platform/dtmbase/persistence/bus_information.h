@@ -42,15 +42,23 @@ class CMasterSlaveBusInfo : public CBusInformation {
   // nothing changes.
   void Parse(const std::u16string& text);
 
+  // Takes the four fields of `other` as a change (an import): dirty when one differs. Parse, which
+  // loads a stored text, clears the flag instead.
+  void TakeFrom(const CMasterSlaveBusInfo& other);
+
   void LoadFromString(const std::u16string& text) override { Parse(text); }
   void CheckStoredText(const std::u16string& text) const override;
   // "<BusInformation xmlns=... >\n<MasterSlaveBus busAddress='..' ... />\n</BusInformation>"
   std::u16string SaveToString() const override;
+  // Compares and clears as one step, so a change made between the two is never taken for saved.
+  void ClearDirtyIfSaved(const std::u16string& saved) override;
 
  private:
   struct Fields {
     std::u16string busAddress, busMasterConfigurationPart, readAccess, writeAccess;
+    bool operator==(const Fields&) const = default;
   };
   static Fields ParseFields(const std::u16string& text);
+  std::u16string SaveToStringLocked() const;  // with mutex_ held
   Fields fields_;
 };

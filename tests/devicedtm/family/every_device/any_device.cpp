@@ -117,6 +117,21 @@ std::vector<std::uint8_t> EveryDevice::Save(AnyDtm& dtm) {
   return stream->bytes();
 }
 
+xml::Document EveryDevice::ExportWithOnly(const std::vector<std::size_t>& rows) {
+  std::u16string exported;
+  EXPECT_EQ(dtm_.parameters->GetParameters(u"", &exported), S_OK);
+  xml::Document document;
+  EXPECT_TRUE(document.LoadXml(exported));
+  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
+  for (const xml::Node& variable : document.SelectNodes(u"//fdt:DtmVariable")) {
+    const std::u16string name = variable.GetAttribute(u"name").value_or(u"");
+    bool kept = false;
+    for (std::size_t row : rows) kept = kept || Table()[row].name == name;
+    if (!kept) variables.RemoveChild(variable);
+  }
+  return document;
+}
+
 void EveryDevice::SaveProject() {
   auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
   EXPECT_EQ(dtm_.persist->Save(stream.get(), true), S_OK);

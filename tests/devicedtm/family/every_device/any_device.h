@@ -24,6 +24,7 @@
 #include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 #include "support/recording_frame.h"
+#include "xml/dom.h"
 
 namespace family::test {
 
@@ -59,6 +60,8 @@ class EveryDevice : public testing::TestWithParam<DeviceCase> {
   // The control's notes but the base library's status notes (code 1), once all queued are delivered.
   std::vector<Update> Replies();
   std::vector<std::uint8_t> Save(AnyDtm& dtm);
+  // What the DTM exports (GetParameters), with every variable left out but those of the rows named.
+  xml::Document ExportWithOnly(const std::vector<std::size_t>& rows);
   // The frame saves the project; what a failed transfer must leave as it found it.
   void SaveProject();
   krn::test::DataSetSnapshot Snapshot();

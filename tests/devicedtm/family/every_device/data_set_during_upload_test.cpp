@@ -3,9 +3,11 @@
 // while it wrote; an offline save (write 92) or an import made after the upload was requested, while
 // it runs or waits behind another, is kept, and stays marked where it differs from the device.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -125,10 +127,14 @@ class DataSetDuringUpload : public EveryDevice {
   }
 
   // Requests an upload whose first read the bus holds.
-  void StartHeldUpload(const std::u16string& invokeId) {
+  void StartHeldUpload(const std::u16string& invokeId) { StartHeldTransfer(true, invokeId); }
+  // Requests an upload (or a download) whose first access the bus holds.
+  void StartHeldTransfer(bool upload, const std::u16string& invokeId) {
     bus_.HangAccesses(kAddress);
     VARIANT_BOOL result = VARIANT_FALSE;
-    ASSERT_EQ(dtm_.online->UploadRequest(invokeId, u"", &result), S_OK);
+    ASSERT_EQ(upload ? dtm_.online->UploadRequest(invokeId, u"", &result)
+                     : dtm_.online->DownloadRequest(invokeId, u"", &result),
+              S_OK);
     ASSERT_NE(result, VARIANT_FALSE);
     ASSERT_TRUE(bus_.WaitForHungAccesses(1, kPatience));
   }
@@ -150,9 +156,18 @@ class DataSetDuringUpload : public EveryDevice {
         std::find_if(updates.rbegin(), updates.rend(), [](const Update& u) { return u.first == 9100; });
     return last == updates.rend() ? std::u16string() : last->second;
   }
-  void WaitForUploadEnd(std::size_t count) {
-    ASSERT_TRUE(
-        krn::test::WaitForTransferEnd(FrameLog(), "OnUploadFinished", count, GetParam().accessLock()));
+  void WaitForUploadEnd(std::size_t count) { WaitForTransferEnd(true, count); }
+  void WaitForTransferEnd(bool upload, std::size_t count) {
+    ASSERT_TRUE(krn::test::WaitForTransferEnd(FrameLog(), Finished(upload), count, GetParam().accessLock()));
+  }
+  // The variables' texts an exported parameter document holds, in export (table) order.
+  static std::vector<std::u16string> ExportedTexts(const std::u16string& exported) {
+    xml::Document document;
+    if (!document.LoadXml(exported)) return {};
+    std::vector<std::u16string> texts;
+    for (const xml::Node& text : document.SelectNodes(u"//fdt:DtmVariable/fdt:Value/fdt:Display/@string"))
+      texts.push_back(text.Text());
+    return texts;
   }
 };
 
@@ -277,6 +292,75 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeIsKeptByAnUploadRequestedBeforeItThat
   WaitForUploadEnd(3);
 
   EXPECT_EQ(Held(), (StoredMoment{expected, kDataSetValidModified, false, Table()[1].name}));
+}
+
+// The frame saves when it hears that an upload or a download finished, while an offline save made
+// during the transfer stays marked: the stream holds the state the marks give, and no control is
+// told meanwhile that the data set holds all data.
+TEST_P(DataSetDuringUpload, ASaveInTheFinishedNoticeHoldsTheStateTheMarksGive) {
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "upload" : "download");
+    std::vector<std::uint8_t> saved;
+    frame_->OnCall(Finished(upload), [&] {
+      auto stream = com::ComPtr<com::CMemoryStream>(new com::CMemoryStream());
+      EXPECT_EQ(dtm_.persist->Save(stream.get(), true), S_OK);
+      saved = stream->bytes();
+    });
+    const std::size_t finished = FrameLog().Count(Finished(upload));
+    StartHeldTransfer(upload, u"held");
+    ASSERT_EQ(OfflineSave(FlipBytes(Value(1), 0x22)), S_OK);
+    Core().GetUIManager().WaitIdle();
+    const std::size_t notesBefore = control_->Updates().size();
+    bus_.ReleaseHang(kAddress);
+    WaitForTransferEnd(upload, finished + 1);
+    frame_->OnCall(Finished(upload), nullptr);
+
+    ASSERT_FALSE(saved.empty()) << "the frame never saved";
+    const StoredMoment stored = Stored(saved);
+    EXPECT_EQ(stored.marked, Table()[1].name);
+    EXPECT_EQ(stored.state, kDataSetValidModified) << "the stream says all data loaded beside a mark";
+    EXPECT_EQ(Held().state, kDataSetValidModified);
+    Core().GetUIManager().WaitIdle();
+    const auto updates = control_->Updates();
+    for (std::size_t n = notesBefore; n < updates.size(); ++n)
+      EXPECT_EQ(updates[n].second.find(u"allDataLoaded"), std::u16string::npos) << Narrow(updates[n].second);
+  }
+}
+
+// The frame exports from another thread while uploads store the values the device changed to:
+// every document holds the variables of one moment, all from before a store or all from after it.
+TEST_P(DataSetDuringUpload, AnExportDuringAnUploadsStoreHoldsTheValuesOfOneMoment) {
+  constexpr std::size_t kUploads = 6;
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  for (std::size_t upload = 1; upload <= kUploads; ++upload) {
+    SCOPED_TRACE(upload);
+    const std::vector<std::u16string> before = Values();
+    PlugDevice(upload % 2 == 1 ? 0x11 : 0);
+    const std::vector<std::u16string> after = DeviceTexts();
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> exports{0};
+    std::vector<std::vector<std::u16string>> mixed;
+    std::thread exporter([&] {
+      while (!stop) {
+        std::u16string exported;
+        if (dtm_.parameters->GetParameters(u"", &exported) != S_OK) continue;
+        const std::vector<std::u16string> texts = ExportedTexts(exported);
+        if (texts != before && texts != after) mixed.push_back(texts);
+        ++exports;
+      }
+    });
+    // The upload starts once the frame's thread exports, and is stored while it goes on exporting.
+    EXPECT_TRUE(WaitUntil([&] { return exports > 0; }, kPatience));
+    Run(true, u"up", upload + 1);
+    stop = true;
+    exporter.join();
+    EXPECT_TRUE(mixed.empty()) << mixed.size() << " of " << exports << " exports mix two moments";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DataSetDuringUpload, testing::ValuesIn(FamilyDevices()),

@@ -102,15 +102,7 @@ TEST_P(DataSet, AnImportNamingSomeVariablesSetsOnlyThoseAndTheirRepositoryEntrie
   const std::map<std::size_t, std::u16string> named = {{2, Other(Value(2))}, {last, Other(Value(last))}};
   std::vector<std::u16string> before;
   for (std::size_t row = 0; row < Table().size(); ++row) before.push_back(Value(row));
-  std::u16string exported;
-  ASSERT_EQ(dtm_.parameters->GetParameters(u"", &exported), S_OK);
-  xml::Document document;
-  ASSERT_TRUE(document.LoadXml(exported));
-  xml::Node variables = document.SelectSingleNode(u"//fdt:DtmVariables");
-  for (const xml::Node& variable : document.SelectNodes(u"//fdt:DtmVariable")) {
-    const std::u16string name = variable.GetAttribute(u"name").value_or(u"");
-    if (name != Table()[2].name && name != Table()[last].name) variables.RemoveChild(variable);
-  }
+  xml::Document document = ExportWithOnly({2, last});
   for (const auto& [row, value] : named)
     document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[row].name + u"']//fdt:Display")
         .SetAttribute(u"string", value);

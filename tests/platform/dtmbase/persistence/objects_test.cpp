@@ -145,6 +145,31 @@ TEST(BusInformation, AddressIsDirtyOnlyWhenItsTextChanges) {
   EXPECT_EQ(bus.GetBusAddressText(), u"126");
 }
 
+// An import takes another bus information as a change, unlike a load: dirty when a field differs,
+// and only a save of the text it now gives clears it.
+TEST(BusInformation, TakenFieldsAreDirtyUntilTheirOwnTextIsSaved) {
+  CMasterSlaveBusInfo bus;
+  bus.SetBusAddress(5);
+  bus.ClearDirty();
+  CMasterSlaveBusInfo same;
+  same.SetBusAddress(5);
+  bus.TakeFrom(same);
+  EXPECT_FALSE(bus.IsDirty());
+
+  const std::u16string before = bus.SaveToString();
+  CMasterSlaveBusInfo other;
+  other.Parse(
+      u"<BusInformation><MasterSlaveBus busAddress='21' busMasterConfigurationPart='0A' /></BusInformation>");
+  bus.TakeFrom(other);
+  EXPECT_TRUE(bus.IsDirty());
+  EXPECT_EQ(bus.GetBusAddressText(), u"21");
+  EXPECT_EQ(bus.GetBusMasterConfigurationPart(), u"0A");
+  bus.ClearDirtyIfSaved(before);  // a save that read it before the change
+  EXPECT_TRUE(bus.IsDirty());
+  bus.ClearDirtyIfSaved(bus.SaveToString());
+  EXPECT_FALSE(bus.IsDirty());
+}
+
 TEST(BusInformation, GetBusAddressTakesPlainDecimalUpTo255Only) {
   const struct {
     std::u16string text;
