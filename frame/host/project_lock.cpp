@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 #include "frame/host/device_values_file.h"
@@ -63,6 +64,42 @@ bool NoLockFileCanBeMade(const std::string& lockPath) {
   return none;
 }
 
+// Takes the advisory lock on `lockPath`, waiting for another holder until `deadline`; answers its
+// descriptor, or -1 when `optional` and this user can make no lock file there. `held` names the file
+// the lock guards in the messages.
+int TakeLock(const std::string& lockPath, const std::string& projectPath, const std::string& held,
+             timing::TimePoint deadline, std::chrono::milliseconds wait, const ProjectLock::Waiting& waiting,
+             bool optional) {
+  bool told = false;
+  for (;;) {
+    const int fd = OpenLockFile(lockPath, projectPath);
+    if (fd < 0 && optional && NoLockFileCanBeMade(lockPath)) return -1;
+    if (fd < 0) throw ProjectFileError("cannot lock " + held + ": '" + lockPath + "': " + ErrnoText());
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (StillAt(fd, lockPath)) return fd;
+    } else if (errno != EWOULDBLOCK && errno != EINTR) {
+      const std::string why = ErrnoText();
+      close(fd);
+      throw ProjectFileError("cannot lock " + held + ": '" + lockPath + "': " + why);
+    } else if (!told && waiting) {
+      told = true;
+      waiting(held);
+    }
+    close(fd);
+    if (timing::Now() >= deadline)
+      throw ProjectFileError(held + " is still in use by another command after " +
+                             std::to_string(wait.count()) + " ms; nothing was done");
+    timing::SleepFor(kRetry);
+  }
+}
+
+// Removed while held: a waiter that opened it finds it gone (StillAt) and opens the next one.
+void Release(const std::string& lockPath, int fd) {
+  if (fd < 0) return;
+  unlink(lockPath.c_str());
+  close(fd);
+}
+
 }  // namespace
 
 std::string ProjectLockPath(const std::string& projectPath) {
@@ -70,45 +107,40 @@ std::string ProjectLockPath(const std::string& projectPath) {
 }
 
 ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
-                         const std::function<void()>& waiting, bool readOnly)
+                         const Waiting& waiting, bool readOnly)
     : lockPath_(ProjectLockPath(projectPath)) {
   const auto deadline = timing::Now() + wait;
-  bool told = false;
-  for (;;) {
-    fd_ = OpenLockFile(lockPath_, projectPath);
-    if (fd_ < 0 && readOnly && NoLockFileCanBeMade(lockPath_)) return;
-    if (fd_ < 0)
-      throw ProjectFileError("cannot lock project file '" + projectPath + "': '" + lockPath_ +
-                             "': " + ErrnoText());
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      if (StillAt(fd_, lockPath_)) {
-        // No save of the project is under way now: what one cut short left goes.
-        RemoveLeftoverSaves(projectPath);
-        RemoveLeftoverSaves(DeviceValuesPath(projectPath));
-        return;
-      }
-    } else if (errno != EWOULDBLOCK && errno != EINTR) {
-      const std::string why = ErrnoText();
-      close(fd_);
-      throw ProjectFileError("cannot lock project file '" + projectPath + "': '" + lockPath_ + "': " + why);
-    } else if (!told && waiting) {
-      told = true;
-      waiting();
+  fd_ = TakeLock(lockPath_, projectPath, "project file '" + projectPath + "'", deadline, wait, waiting,
+                 readOnly);
+  if (fd_ < 0) return;
+  // Projects whose FILE.bus are links to one devices file write it in turn: the lock is taken beside
+  // the file the links reach. Where this user can make no file, no save of the devices is possible
+  // either, and none is guarded; nor is a file that is no devices file (the command refuses it), so
+  // that no lock file is made or removed beside a file of someone else's.
+  const std::string devices = DeviceValuesPath(projectPath);
+  const std::string devicesLock = ProjectLockPath(devices);
+  std::error_code error;
+  const bool guarded = !std::filesystem::exists(FollowLinks(devices), error) ||
+                       HoldsStoredDevices(FollowLinks(devices).string());
+  if (guarded && devicesLock != lockPath_) {
+    try {
+      devicesFd_ = TakeLock(devicesLock, projectPath, "simulated devices file '" + devices + "'", deadline,
+                            wait, waiting, true);
+    } catch (const ProjectFileError&) {
+      Release(lockPath_, fd_);
+      fd_ = -1;
+      throw;
     }
-    close(fd_);
-    fd_ = -1;
-    if (timing::Now() >= deadline)
-      throw ProjectFileError("project file '" + projectPath + "' is still in use by another command after " +
-                             std::to_string(wait.count()) + " ms; nothing was done");
-    timing::SleepFor(kRetry);
+    if (devicesFd_ >= 0) devicesLockPath_ = devicesLock;
   }
+  // No save of the project or of its devices is under way now: what one cut short left goes.
+  RemoveLeftoverSaves(projectPath);
+  if (devicesFd_ >= 0) RemoveLeftoverSaves(devices);
 }
 
 ProjectLock::~ProjectLock() {
-  if (fd_ < 0) return;  // held nothing
-  // Removed while held: a waiter that opened it finds it gone (StillAt) and opens the next one.
-  unlink(lockPath_.c_str());
-  close(fd_);
+  Release(devicesLockPath_, devicesFd_);
+  Release(lockPath_, fd_);
 }
 
 }  // namespace frame
