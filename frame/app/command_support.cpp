@@ -47,9 +47,10 @@ std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::str
         context.console.Note(held + " is in use by another command; waiting for it (up to " +
                              std::to_string(wait.count()) + " ms)");
       },
-      readOnly);
-  if (lock->Holds())
-    for (const std::string& line : RecoverDevicesAside(path)) context.console.Line(line);
+      readOnly,
+      [&context, &path] {
+        for (const std::string& line : RecoverDevicesAside(path)) context.console.Line(line);
+      });
   return lock;
 }
 

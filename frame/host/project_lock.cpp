@@ -107,40 +107,62 @@ std::string ProjectLockPath(const std::string& projectPath) {
 }
 
 ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait,
-                         const Waiting& waiting, bool readOnly)
+                         const Waiting& waiting, bool readOnly, const std::function<void()>& onceHeld)
     : lockPath_(ProjectLockPath(projectPath)) {
   const auto deadline = timing::Now() + wait;
   fd_ = TakeLock(lockPath_, projectPath, "project file '" + projectPath + "'", deadline, wait, waiting,
                  readOnly);
-  if (fd_ < 0) return;
+  try {
+    // Held even without the project's lock: a command that may not write beside the project may still
+    // write the devices file its link leads to.
+    bool devicesHeld = HoldDevicesFile(projectPath, deadline, wait, waiting);
+    if (fd_ < 0) return;
+    if (onceHeld) {
+      onceHeld();
+      // What it put back may be a link to another file, which is held as well.
+      devicesHeld = HoldDevicesFile(projectPath, deadline, wait, waiting);
+    }
+    // No save of the project or of its devices is under way now: what one cut short left goes.
+    RemoveLeftoverSaves(projectPath);
+    if (devicesHeld) RemoveLeftoverSaves(DeviceValuesPath(projectPath));
+  } catch (...) {
+    ReleaseAll();
+    throw;
+  }
+}
+
+bool ProjectLock::HoldDevicesFile(const std::string& projectPath, timing::TimePoint deadline,
+                                  std::chrono::milliseconds wait, const Waiting& waiting) {
   // Projects whose FILE.bus are links to one devices file write it in turn: the lock is taken beside
   // the file the links reach. Where this user can make no file, no save of the devices is possible
   // either, and none is guarded; nor is a file that is no devices file (the command refuses it), so
   // that no lock file is made or removed beside a file of someone else's.
   const std::string devices = DeviceValuesPath(projectPath);
   const std::string devicesLock = ProjectLockPath(devices);
+  if (devicesLock == lockPath_) return false;
+  for (const auto& [path, fd] : devicesLocks_)
+    if (path == devicesLock) return true;
   std::error_code error;
   const bool guarded = !std::filesystem::exists(FollowLinks(devices), error) ||
                        HoldsStoredDevices(FollowLinks(devices).string());
-  if (guarded && devicesLock != lockPath_) {
-    try {
-      devicesFd_ = TakeLock(devicesLock, projectPath, "simulated devices file '" + devices + "'", deadline,
-                            wait, waiting, true);
-    } catch (const ProjectFileError&) {
-      Release(lockPath_, fd_);
-      fd_ = -1;
-      throw;
-    }
-    if (devicesFd_ >= 0) devicesLockPath_ = devicesLock;
-  }
-  // No save of the project or of its devices is under way now: what one cut short left goes.
-  RemoveLeftoverSaves(projectPath);
-  if (devicesFd_ >= 0) RemoveLeftoverSaves(devices);
+  if (!guarded) return false;
+  const int fd = TakeLock(devicesLock, projectPath, "simulated devices file '" + devices + "'", deadline,
+                          wait, waiting, true);
+  if (fd < 0) return false;
+  devicesLocks_.emplace_back(devicesLock, fd);
+  return true;
+}
+
+void ProjectLock::ReleaseAll() {
+  for (auto held = devicesLocks_.rbegin(); held != devicesLocks_.rend(); ++held)
+    Release(held->first, held->second);
+  devicesLocks_.clear();
+  Release(lockPath_, fd_);
+  fd_ = -1;
 }
 
 ProjectLock::~ProjectLock() {
-  Release(devicesLockPath_, devicesFd_);
-  Release(lockPath_, fd_);
+  ReleaseAll();
 }
 
 }  // namespace frame

@@ -9,6 +9,10 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "timing/clock.h"
 
 namespace frame {
 
@@ -18,15 +22,17 @@ class ProjectLock {
   using Waiting = std::function<void(const std::string& held)>;
 
   // Takes the locks of the project and of its devices file, waiting up to `wait` in all for other
-  // holders; `waiting` runs once for each found held. Once held, removes the temporary files that saves
-  // of the project and of its FILE.bus cut short left. Throws ProjectFileError naming the file when the
-  // wait ends or a lock file cannot be made (one beside the devices file is then done without, as no
-  // save of it can be made there either). A command that writes nothing (`readOnly`) reads a project in a
-  // folder where this user can make no lock file without one: it then holds nothing (Holds), and removes
-  // nothing.
+  // holders; `waiting` runs once for each found held. Once the project is held, runs `onceHeld` (which
+  // may put back a FILE.bus that leads elsewhere: the file it leads to is then held too) and removes the
+  // temporary files that saves of the project and of its FILE.bus cut short left. Throws
+  // ProjectFileError naming the file when the wait ends or a lock file cannot be made (one beside the
+  // devices file is then done without, as no save of it can be made there either). A command that
+  // writes nothing to the project (`readOnly`) reads a project in a folder where this user can make no
+  // lock file without its lock: it then holds no project (Holds), runs nothing and removes nothing, but
+  // still holds the devices file its FILE.bus leads to where it can, as it may write that.
   ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait, const Waiting& waiting = {},
-              bool readOnly = false);
-  ~ProjectLock();  // removes the lock file and lets the next holder in
+              bool readOnly = false, const std::function<void()>& onceHeld = {});
+  ~ProjectLock();  // removes the lock files and lets the next holder in
   ProjectLock(const ProjectLock&) = delete;
   ProjectLock& operator=(const ProjectLock&) = delete;
 
@@ -34,10 +40,15 @@ class ProjectLock {
   bool Holds() const { return fd_ >= 0; }
 
  private:
+  // Holds the devices file FILE.bus leads to now, unless held already; answers whether it is held.
+  bool HoldDevicesFile(const std::string& projectPath, timing::TimePoint deadline,
+                       std::chrono::milliseconds wait, const Waiting& waiting);
+  void ReleaseAll();
+
   std::string lockPath_;
   int fd_ = -1;
-  std::string devicesLockPath_;  // beside the project's devices file, or where its links lead
-  int devicesFd_ = -1;
+  // Beside the devices files FILE.bus led to, the one it leads to last.
+  std::vector<std::pair<std::string, int>> devicesLocks_;
 };
 
 // "p.xml.lock" beside the file `projectPath` names once its links are followed.

@@ -1,6 +1,8 @@
 // One project, several commands at once: each holds the project from load to save, a second one
 // waits for it (bounded) and loads what the first saved; none says "saved" for work the file lacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "frame/host/device_values_file.h"
 #include "frame/host/project_file.h"
 #include "frame/host/project_lock.h"
+#include "frame/host/replaced_devices.h"
 #include "timing/clock.h"
 
 namespace frame {
@@ -37,10 +40,10 @@ std::string NewPlant(const TempDirectory& dir, const std::string& name) {
   return file;
 }
 
-// Starts dtmframe with `arguments`, its output and error streams read through the pipe answered, and
-// reads them into `out` until it says it waits for another command (or ends).
-FILE* StartUntilItWaits(const std::string& arguments, std::string& out) {
-  FILE* pipe = popen(("'" DTMFRAME_PROGRAM "' " + arguments + " 2>&1").c_str(), "r");
+// Starts `shellPrefix dtmframe arguments`, its output and error streams read through the pipe answered,
+// and reads them into `out` until it says it waits for another command (or ends).
+FILE* StartUntilItWaits(const std::string& arguments, std::string& out, const std::string& shellPrefix = "") {
+  FILE* pipe = popen((shellPrefix + " '" DTMFRAME_PROGRAM "' " + arguments + " 2>&1").c_str(), "r");
   char line[4096];
   while (pipe && fgets(line, sizeof line, pipe)) {
     out += line;
@@ -220,6 +223,85 @@ TEST(ProjectLock, ProjectsWhoseDevicesFilesAreLinksToOneFileShareItsLock) {
     EXPECT_TRUE(std::filesystem::exists(saving));
     EXPECT_FALSE(std::filesystem::exists(ProjectLockPath(other)));  // let go, having held nothing
   }
+}
+
+// Reads the rest of a command started by StartUntilItWaits into `out`; answers its exit code.
+int FinishStarted(FILE* pipe, std::string& out) {
+  char line[4096];
+  while (fgets(line, sizeof line, pipe)) out += line;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A `project new --force` of the second project, cut short, left its FILE.bus (the link) aside: the
+// next command on it puts the link back and then holds the file the link leads to, as every command
+// on the project does, so that a command on the first project keeps what it adds.
+TEST(DtmframeProjectLock, ACommandThatPutsBackALinkedDevicesFileHoldsTheFileItLeadsTo) {
+  ProjectsSharingDevices projects;
+  const std::string shared = projects.first + ".bus";
+  ASSERT_FALSE(MoveDevicesAside(projects.second).empty());
+  auto held = std::make_unique<ProjectLock>(projects.first, std::chrono::milliseconds(0));
+  const StoredDevices loaded = ReadStoredDevices(shared);
+  std::string out;
+  FILE* pipe = StartUntilItWaits("request --project '" + projects.second + "' 2 write 1 " + kTag, out);
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_TRUE(Contains(out, "put back " + projects.second + ".bus")) << out;
+  EXPECT_TRUE(Contains(out, "simulated devices file '" + projects.second +
+                                ".bus' is in use by another command; waiting for it"))
+      << out;
+  WriteProjectDevices(projects.first, loaded);
+  held.reset();
+  EXPECT_EQ(FinishStarted(pipe, out), 0) << out;
+  EXPECT_TRUE(std::filesystem::is_symlink(projects.second + ".bus"));
+  EXPECT_EQ(ReadStoredDevices(shared).size(), 2u) << out;
+}
+
+// A request on a project in a folder where this user can make no lock file works without the
+// project's lock, yet writes the devices file its FILE.bus leads to in a folder it may write: it
+// holds that file as every command does, and what a command on the other project keeps stays.
+TEST(DtmframeProjectLock, ARequestInAFolderItMayNotWriteHoldsTheDevicesFileItsLinkLeadsTo) {
+  namespace fs = std::filesystem;
+  TempDirectory dir;
+  const fs::path archive = fs::path(dir.Path()) / "archive", common = fs::path(dir.Path()) / "shared";
+  fs::create_directories(archive);
+  fs::create_directories(common);
+  const std::string file = (archive / "plant.xml").string(), other = (common / "other.xml").string();
+  ASSERT_EQ(RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1@3").exitCode, 0);
+  ASSERT_EQ(RunDtmframe("project new " + other + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1@4").exitCode, 0);
+  ASSERT_EQ(RunDtmframe("request --project " + other + " 2 write 1 " + kTag).exitCode, 0);
+  fs::create_symlink("../shared/other.xml.bus", file + ".bus");
+  chmod(dir.Path().c_str(), 0755);
+  chmod(common.c_str(), 0777);
+  chmod((other + ".bus").c_str(), 0666);
+  std::string prefix;
+  const TempDirectory logs;
+  if (geteuid() == 0) {
+    // Root may write any folder: the request is another user's, whose log goes elsewhere.
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no other user to run as";
+    chmod(logs.Path().c_str(), 0777);
+    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups env KRN_LOG_FILE='" +
+             logs.File("other.log") + "'";
+  } else {
+    chmod(archive.c_str(), 0555);
+  }
+  auto held = std::make_unique<ProjectLock>(other, std::chrono::milliseconds(0));
+  const StoredDevices loaded = ReadStoredDevices(other + ".bus");
+  std::string out;
+  // Another tag than kTag, of the same length.
+  FILE* pipe =
+      StartUntilItWaits("request --project '" + file +
+                            "' 2 write 1 4B524E34302054414720393939202020202020202020202020202020202020FF",
+                        out, prefix);
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_TRUE(
+      Contains(out, "simulated devices file '" + file + ".bus' is in use by another command; waiting for it"))
+      << out;
+  WriteProjectDevices(other, loaded);
+  held.reset();
+  EXPECT_EQ(FinishStarted(pipe, out), 0) << out;
+  EXPECT_TRUE(Contains(out, "kept the values of the simulated devices")) << out;
+  EXPECT_EQ(ReadStoredDevices(other + ".bus").size(), 2u) << out;
+  chmod(archive.c_str(), 0755);
 }
 
 }  // namespace
