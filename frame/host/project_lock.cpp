@@ -34,18 +34,18 @@ bool StillAt(int fd, const std::string& path) {
 
 // Opens the lock file read-only: a lock needs no write access (flock works on any descriptor), so a
 // lock file another user made shuts out nobody who may read it. A missing one is made with the
-// project's permission bits (a new project's 0644), whatever the umask, and its owner where the
-// process may give it: who may use the project may use its lock.
-int OpenLockFile(const std::string& lockPath, const std::string& projectPath) {
+// permission bits of the file `like` names (the project's; a new project's 0644), whatever the umask,
+// and its owner where the process may give it: who may use the file may use its lock.
+int OpenLockFile(const std::string& lockPath, const std::string& like) {
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
   const int fd = open(lockPath.c_str(), kFlags);
   if (fd >= 0 || errno != ENOENT) return fd;
-  const NewFile like = BesideProject(projectPath);
-  const auto mode = static_cast<mode_t>(like.mode);
+  const NewFile owner = BesideProject(like);
+  const auto mode = static_cast<mode_t>(owner.mode);
   const int made = open(lockPath.c_str(), kFlags | O_CREAT | O_EXCL, mode);
   if (made >= 0) {
-    if (fchown(made, like.uid, like.gid) != 0) {
-      // Not ours to give: the mode alone lets the project's users in.
+    if (fchown(made, owner.uid, owner.gid) != 0) {
+      // Not ours to give: the mode alone lets the file's users in.
     }
     fchmod(made, mode);
     return made;
@@ -65,14 +65,14 @@ bool NoLockFileCanBeMade(const std::string& lockPath) {
 }
 
 // Takes the advisory lock on `lockPath`, waiting for another holder until `deadline`; answers its
-// descriptor, or -1 when `optional` and this user can make no lock file there. `held` names the file
-// the lock guards in the messages.
-int TakeLock(const std::string& lockPath, const std::string& projectPath, const std::string& held,
+// descriptor, or -1 when `optional` and this user can make no lock file there. A lock file made takes
+// the permissions of the file `like` names; `held` names the file the lock guards in the messages.
+int TakeLock(const std::string& lockPath, const std::string& like, const std::string& held,
              timing::TimePoint deadline, std::chrono::milliseconds wait, const ProjectLock::Waiting& waiting,
              bool optional) {
   bool told = false;
   for (;;) {
-    const int fd = OpenLockFile(lockPath, projectPath);
+    const int fd = OpenLockFile(lockPath, like);
     if (fd < 0 && optional && NoLockFileCanBeMade(lockPath)) return -1;
     if (fd < 0) throw ProjectFileError("cannot lock " + held + ": '" + lockPath + "': " + ErrnoText());
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -143,11 +143,12 @@ bool ProjectLock::HoldDevicesFile(const std::string& projectPath, timing::TimePo
   for (const auto& [path, fd] : devicesLocks_)
     if (path == devicesLock) return true;
   std::error_code error;
-  const bool guarded = !std::filesystem::exists(FollowLinks(devices), error) ||
-                       HoldsStoredDevices(FollowLinks(devices).string());
-  if (!guarded) return false;
-  const int fd = TakeLock(devicesLock, projectPath, "simulated devices file '" + devices + "'", deadline,
-                          wait, waiting, true);
+  const bool made = std::filesystem::exists(FollowLinks(devices), error);
+  if (made && !HoldsStoredDevices(FollowLinks(devices).string())) return false;
+  // Made like the devices file, so that it shuts out no user who may write that (other projects' users
+  // too); like the project while there is none, as the devices file will be.
+  const int fd = TakeLock(devicesLock, made ? devices : projectPath,
+                          "simulated devices file '" + devices + "'", deadline, wait, waiting, true);
   if (fd < 0) return false;
   devicesLocks_.emplace_back(devicesLock, fd);
   return true;
