@@ -43,14 +43,14 @@ std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::str
   const std::chrono::milliseconds wait = context.options.timeout;
   auto lock = std::make_unique<ProjectLock>(
       path, wait,
-      [&context, &path, wait] {
-        context.console.Note("project file '" + path +
-                             "' is in use by another command; waiting for it (up to " +
+      [&context, wait](const std::string& held) {
+        context.console.Note(held + " is in use by another command; waiting for it (up to " +
                              std::to_string(wait.count()) + " ms)");
       },
-      readOnly);
-  if (lock->Holds())
-    for (const std::string& line : RecoverDevicesAside(path)) context.console.Line(line);
+      readOnly,
+      [&context, &path] {
+        for (const std::string& line : RecoverDevicesAside(path)) context.console.Line(line);
+      });
   return lock;
 }
 

@@ -133,17 +133,29 @@ void CheckBusAddresses(CFrameHost& host, const Project& project, const std::stri
   const auto refuse = [&path](const std::string& why) {
     throw FrameError("project file '" + path + "' is refused: " + why + "; nothing was changed");
   };
-  std::map<int, std::string> onFrameChannel;  // bus address -> the device DTM at the top that has it
+  const auto place = [](const ProjectEntry& entry) {
+    return Narrow(entry.systemTag) + (entry.parentSystemTag.empty()
+                                          ? std::string(" at the top")
+                                          : " under " + Narrow(entry.parentSystemTag) + " channel '" +
+                                                Narrow(entry.parentChannel) + "'");
+  };
+  // The frame simulates one bus for its own channel and every line of the project: two device DTMs at
+  // one address, even on two lines, would share one simulated device.
+  std::map<int, const ProjectEntry*> devices;  // bus address -> the device DTM that has it
   for (const ProjectEntry& entry : project.entries) {
     const DtmInstance* instance = host.Find(entry.systemTag);
     if (!instance) continue;
-    // The frame's own channel holds one device per address, as a communication DTM's does.
-    if (entry.parentSystemTag.empty() && !IsCommunicationDtm(entry.progId)) {
-      const auto [other, added] =
-          onFrameChannel.try_emplace(instance->entry.busAddress, Narrow(entry.systemTag));
+    if (!IsCommunicationDtm(entry.progId)) {
+      const int address = instance->entry.busAddress;
+      const auto [other, added] = devices.try_emplace(address, &entry);
+      if (!added && other->second->parentSystemTag.empty() && entry.parentSystemTag.empty())
+        refuse(Narrow(other->second->systemTag) + " and " + Narrow(entry.systemTag) +
+               " are both device DTMs at bus address " + std::to_string(address) +
+               " of the frame's simulated channel");
       if (!added)
-        refuse(other->second + " and " + Narrow(entry.systemTag) + " are both device DTMs at bus address " +
-               std::to_string(instance->entry.busAddress) + " of the frame's simulated channel");
+        refuse(place(*other->second) + " and " + place(entry) + " are both device DTMs at bus address " +
+               std::to_string(address) +
+               ", and the frame simulates one bus for all lines of a project: they would be one device");
     }
     const std::string name = Narrow(entry.systemTag), held = std::to_string(instance->entry.busAddress);
     // The commands work at the data set's address and a save writes it: an attribute edited alone

@@ -36,9 +36,9 @@ void OpenLoadedProject(CFrameHost& host, const Project& project, const std::stri
 
 // Checks a loaded project's bus addresses, with its DTMs open in `host`: the file's busAddress of each
 // DTM is the one its data set holds, a device under a communication DTM's channel has one from
-// 1 to 125 that is not the master's own, as `project new` gives, and no two device DTMs at the top of
-// the project (on the frame's channel) have one address. Throws FrameError naming the file,
-// the DTM and the addresses.
+// 1 to 125 that is not the master's own, as `project new` gives, and no two device DTMs of the project
+// have one address, at its top (on the frame's channel) or under any line: the frame simulates one bus
+// for them all. Throws FrameError naming the file, the DTMs and the addresses.
 void CheckBusAddresses(CFrameHost& host, const Project& project, const std::string& path);
 
 }  // namespace frame

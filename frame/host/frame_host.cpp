@@ -367,6 +367,12 @@ StoredDevices CFrameHost::DeviceValues() const {
 
 void CFrameHost::PlugDevice(const DtmInstance& instance) {
   const auto address = static_cast<std::uint8_t>(instance.entry.busAddress);
+  // One bus serves every line of the frame: a second DTM at an address would reach the first one's device.
+  if (const auto owner = pluggedFor_.find(address);
+      owner != pluggedFor_.end() && owner->second != instance.entry.systemTag)
+    throw FrameError(instance.Label() + " would share the simulated device at bus address " +
+                     std::to_string(address) + " with " + Narrow(owner->second) +
+                     "; the frame simulates one bus for all its lines");
   if (bus_.IsPlugged(address)) return;
   const DeviceKey key{address, LibraryOfProgId(instance.entry.progId)};
   if (auto device = SimulatedDeviceFor(instance.entry.progId)) {
@@ -379,6 +385,7 @@ void CFrameHost::PlugDevice(const DtmInstance& instance) {
     }
     bus_.Plug(address, std::move(*device));
     plugged_.insert(key);
+    pluggedFor_[address] = instance.entry.systemTag;
   } else
     console_.Line("note: no simulated device for " + Narrow(instance.entry.progId) + "; address " +
                   std::to_string(address) + " stays empty");

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -152,7 +153,8 @@ class CFrameHost {
   com::ComPtr<fdt::IFdtCommunication> noChannel_;        // what a communication DTM at the top gets
   std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
   StoredDevices storedDevices_;
-  std::set<DeviceKey> plugged_;  // the devices PlugDevice put on the bus
+  std::set<DeviceKey> plugged_;                        // the devices PlugDevice put on the bus
+  std::map<std::uint8_t, std::u16string> pluggedFor_;  // bus address -> the DTM it was plugged for
   int nextSystemTag_ = 1;
   int nextInvokeId_ = 1;
 };

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "frame/host/device_values_file.h"
@@ -23,41 +25,112 @@ std::string ErrnoText() {
   return std::generic_category().message(errno);
 }
 
-// ".p.xml.bus.replaced-" and what tells the project file it belongs to from any other: its inode number
-// and the time that inode was made (the birth time where the file system keeps one, else the last
-// change of the inode, which no command of ours makes while the project stands). A file made after the
-// replaced project went may get its number again, never its time.
+// Birth times are taken where the file system keeps them, unless a test makes them unavailable.
+std::atomic<bool> birthTimesIgnored{false};
+
+// ".p.xml.bus.replaced-" and what tells the project file it belongs to from any other (see FileIdentity).
 std::string AsidePrefix(const std::string& busPath) {
   return "." + fs::path(busPath).filename().string() + ".replaced-";
 }
 
-// "INODE-SECONDS.NANOSECONDS" of the file `path` names, following links; empty when there is none.
-std::string IdentityOf(const std::string& path) {
+// A project file as its aside name records it, "INODE-SECONDS.NANOSECONDS-HASH": its inode number, the
+// time that inode was made (the birth time where the file system keeps one, else the last change of
+// the inode) and a hash of its content. A replacement is a new file written beside the old one, so it
+// never has the old one's inode number; a file made after the old one went may get the number, never
+// its birth time. Without birth times the change time moves with every touch, chmod or link of the
+// old project, so there its content tells it from a later file. Names left by earlier versions lack
+// the hash.
+struct FileIdentity {
+  std::uint64_t inode = 0;
+  std::uint64_t seconds = 0;
+  std::uint64_t nanoseconds = 0;
+  std::optional<std::uint64_t> content;
+  bool birth = false;  // the time is the birth time (known of a file, not of a name)
+};
+
+// FNV-1a (64 bits) of the file's bytes; nullopt when it cannot be read.
+std::optional<std::uint64_t> ContentHashOf(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path, "project file");
+  } catch (const ProjectFileError&) {
+    return std::nullopt;
+  }
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+// The file `path` names, following links; nullopt when there is none. The content is hashed only
+// when asked, as only a save and a file system without birth times need it.
+std::optional<FileIdentity> IdentityOf(const std::string& path, bool withContent) {
   struct statx status {};
-  if (statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME | STATX_CTIME, &status) != 0) return {};
-  const struct statx_timestamp made = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_ctime;
-  char identity[64];
-  std::snprintf(identity, sizeof identity, "%llu-%lld.%09u", static_cast<unsigned long long>(status.stx_ino),
-                static_cast<long long>(made.tv_sec), static_cast<unsigned>(made.tv_nsec));
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME | STATX_CTIME, &status) != 0)
+    return std::nullopt;
+  FileIdentity identity;
+  identity.birth = (status.stx_mask & STATX_BTIME) != 0 && !birthTimesIgnored;
+  const struct statx_timestamp made = identity.birth ? status.stx_btime : status.stx_ctime;
+  identity.inode = status.stx_ino;
+  identity.seconds = static_cast<std::uint64_t>(made.tv_sec);
+  identity.nanoseconds = made.tv_nsec;
+  if (withContent) identity.content = ContentHashOf(path);
   return identity;
+}
+
+std::string AsideName(const FileIdentity& identity) {
+  char name[80];
+  std::snprintf(name, sizeof name, "%llu-%llu.%09llu", static_cast<unsigned long long>(identity.inode),
+                static_cast<unsigned long long>(identity.seconds),
+                static_cast<unsigned long long>(identity.nanoseconds));
+  std::string text = name;
+  if (identity.content) {
+    std::snprintf(name, sizeof name, "-%016llx", static_cast<unsigned long long>(*identity.content));
+    text += name;
+  }
+  return text;
 }
 
 // Whether `name` is an aside name of the prefix (so that no other file with a like name is touched),
 // answering the identity it records.
-bool RecordedProject(const std::string& name, const std::string& prefix, std::string& identity) {
-  if (!name.starts_with(prefix)) return false;
-  identity = name.substr(prefix.size());
-  const char* at = identity.data();
-  const char* const end = at + identity.size();
-  for (const char separator : {'-', '.', '\0'}) {
-    std::uint64_t number = 0;
-    const auto [stop, error] = std::from_chars(at, end, number);
-    if (error != std::errc()) return false;
-    if (separator == '\0') return stop == end;
-    if (stop == end || *stop != separator) return false;
-    at = stop + 1;
-  }
-  return false;
+std::optional<FileIdentity> RecordedProject(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  const char* at = name.data() + prefix.size();
+  const char* const end = name.data() + name.size();
+  FileIdentity identity;
+  const auto number = [&](std::uint64_t& into, char separator, int base) {
+    const auto [stop, error] = std::from_chars(at, end, into, base);
+    if (error != std::errc() || stop == at) return false;
+    at = stop;
+    if (separator == '\0') return at == end;
+    if (at == end || *at != separator) return false;
+    ++at;
+    return true;
+  };
+  if (!number(identity.inode, '-', 10) || !number(identity.seconds, '.', 10)) return std::nullopt;
+  if (number(identity.nanoseconds, '\0', 10)) return identity;  // an earlier version's
+  if (at == end || *at != '-') return std::nullopt;
+  ++at;
+  std::uint64_t content = 0;
+  if (end - at != 16 || !number(content, '\0', 16)) return std::nullopt;
+  identity.content = content;
+  return identity;
+}
+
+// Whether the project file at `path` is the one the aside name records (or there is none, and the
+// devices may as well go back).
+bool StillInPlace(const FileIdentity& recorded, const std::string& path) {
+  const std::optional<FileIdentity> current = IdentityOf(path, false);
+  if (!current) return true;
+  if (current->inode != recorded.inode) return false;  // the replacement, or another file
+  const bool sameTime = current->seconds == recorded.seconds && current->nanoseconds == recorded.nanoseconds;
+  if (current->birth || sameTime) return sameTime;
+  // The old project's number, changed since: touched, or a later file that got the number.
+  if (!recorded.content) return true;
+  const std::optional<std::uint64_t> content = ContentHashOf(path);
+  return !content || *content == *recorded.content;
 }
 
 bool Missing(const std::string& path) {
@@ -66,6 +139,10 @@ bool Missing(const std::string& path) {
 }
 
 }  // namespace
+
+void IgnoreBirthTimesForTests(bool ignore) {
+  birthTimesIgnored = ignore;
+}
 
 void CheckDevicesOfNewProject(const std::string& projectPath) {
   const std::string bus = DeviceValuesPath(projectPath);
@@ -91,9 +168,10 @@ std::string MoveDevicesAside(const std::string& projectPath) {
   const std::string bus = DeviceValuesPath(projectPath);
   if (Missing(bus)) return {};
   const std::string cannot = "cannot move simulated devices file '" + bus + "' aside: ";
-  const std::string identity = IdentityOf(FollowLinks(projectPath).string());
-  if (identity.empty()) throw ProjectFileError(cannot + "project '" + projectPath + "': " + ErrnoText());
-  const std::string aside = (fs::path(bus).parent_path() / (AsidePrefix(bus) + identity)).string();
+  const std::optional<FileIdentity> identity = IdentityOf(FollowLinks(projectPath).string(), true);
+  if (!identity) throw ProjectFileError(cannot + "project '" + projectPath + "': " + ErrnoText());
+  const std::string aside =
+      (fs::path(bus).parent_path() / (AsidePrefix(bus) + AsideName(*identity))).string();
   // Under the project's lock no other command moves one; one left because its place was taken stays.
   if (!Missing(aside)) throw ProjectFileError(cannot + "'" + aside + "' is there already");
   if (rename(bus.c_str(), aside.c_str()) != 0) throw ProjectFileError(cannot + ErrnoText());
@@ -114,18 +192,18 @@ std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
   const std::string bus = DeviceValuesPath(projectPath);
   const std::string prefix = AsidePrefix(bus);
   std::vector<std::string> said;
-  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::pair<std::string, FileIdentity>> found;
   std::error_code error;
   const fs::path folder = fs::path(bus).parent_path().empty() ? fs::path(".") : fs::path(bus).parent_path();
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string recorded;
+    const std::optional<FileIdentity> recorded = RecordedProject(it->path().filename().string(), prefix);
     struct stat status {};
-    if (RecordedProject(it->path().filename().string(), prefix, recorded) &&
-        lstat(it->path().c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
-      found.emplace_back((fs::path(bus).parent_path() / it->path().filename()).string(), recorded);
+    if (recorded && lstat(it->path().c_str(), &status) == 0 &&
+        (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
+      found.emplace_back((fs::path(bus).parent_path() / it->path().filename()).string(), *recorded);
   }
   for (const auto& [aside, recorded] : found) {
-    if (const std::string current = IdentityOf(project.string()); !current.empty() && current != recorded) {
+    if (!StillInPlace(recorded, project.string())) {
       // The new project is in place: what the cut-short command was to remove goes now.
       if (unlink(aside.c_str()) == 0)
         said.push_back("removed " + aside + ", the simulated devices of the project that " + projectPath +

@@ -27,4 +27,8 @@ std::string PutDevicesBack(const std::string& projectPath, const std::string& as
 // removed when a new project took its place. Answers what it did, a line each.
 std::vector<std::string> RecoverDevicesAside(const std::string& projectPath);
 
+// Tells project files apart as on a file system that keeps no birth times (`ignore`), or as the file
+// system allows again.
+void IgnoreBirthTimesForTests(bool ignore);
+
 }  // namespace frame

@@ -6,10 +6,13 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
 
+#include "com/text.h"
 #include "frame/app/commands.h"
 #include "frame/app/project_layout.h"
 #include "frame/host/frame_host.h"
+#include "frame/host/project_file.h"
 #include "frame/host/registration.h"
 #include "frame_test_support.h"
 
@@ -177,6 +180,50 @@ TEST(DtmframeBusAddress, AProgIdInAnyCaseReachesItsSimulatedDevice) {
   const ProgramRun alone = RunDtmframe("request krn40dtm.dtmcore.1 write 1 " + kTag);
   EXPECT_EQ(alone.exitCode, 0) << alone.out;
   EXPECT_FALSE(Has(alone.out, "no simulated device")) << alone.out;
+}
+
+// The frame simulates one bus for every line of a project: two device DTMs at one address, under two
+// communication DTMs or one at the top and one under a line, would be one device, so such a project is
+// refused naming both, as two at one address of one channel are.
+TEST(DtmframeBusAddress, TwoDeviceDtmsAtOneAddressOnTwoLinesAreRefusedNamingBoth) {
+  const auto moved = [](ProjectEntry entry, const char16_t* systemTag, const char16_t* parent) {
+    entry.systemTag = systemTag;
+    entry.parentSystemTag = parent;
+    if (entry.parentSystemTag.empty()) entry.parentChannel.clear();
+    return entry;
+  };
+  for (const std::string library : {"KRN40DTM", "KHX70PPDTM"}) {
+    SCOPED_TRACE(library);
+    TempDirectory dir;
+    const std::string made = dir.File("made.xml");
+    ASSERT_EQ(
+        RunDtmframe("project new " + made + " QuillonDTM.DTMCore.1 " + library + ".DTMCore.1@7").exitCode, 0);
+    const Project line = ReadProjectFile(made);  // DTM1 the master, DTM2 its device at 7
+    ASSERT_EQ(line.entries.size(), 2u);
+    const std::string under = "DTM2 under DTM1 channel '" + Narrow(line.entries[1].parentChannel) + "'";
+    Project twoLines = line;
+    twoLines.entries.push_back(moved(line.entries[0], u"DTM3", u""));
+    twoLines.entries.push_back(moved(line.entries[1], u"DTM4", u"DTM3"));
+    Project topAndLine = line;
+    topAndLine.entries.push_back(moved(line.entries[1], u"DTM3", u""));
+    const struct {
+      const char* file;
+      Project project;
+      std::string said;
+    } cases[] = {
+        {"two-lines.xml", twoLines,
+         under + " and DTM4 under DTM3 channel '" + Narrow(line.entries[1].parentChannel) +
+             "' are both device DTMs at bus address 7"},
+        {"top-and-line.xml", topAndLine,
+         under + " and DTM3 at the top are both device DTMs at bus address 7"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      const std::string file = dir.File(c.file);
+      WriteProjectFile(file, c.project);
+      ExpectRefusedUnchanged(file, c.said);
+    }
+  }
 }
 
 }  // namespace

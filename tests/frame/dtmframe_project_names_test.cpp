@@ -82,6 +82,26 @@ TEST(ProjectLock, TheLockFileNeedsNoWriteAccessAndTakesTheProjectsPermissions) {
   EXPECT_EQ(HeldAccessMode(held.LockPath()), O_RDONLY);
 }
 
+// The lock beside a devices file that projects' links share shuts out no user who may write that file:
+// it takes the devices file's permissions, or the project's where the file is yet to be made (as it
+// will be).
+TEST(ProjectLock, TheDevicesFilesLockFileTakesItsPermissions) {
+  TempDirectory dir;
+  const std::string file = dir.File("p.xml"), shared = dir.File("shared.bus");
+  std::ofstream(file) << "<DtmFrameProject version='1'/>\n";
+  chmod(file.c_str(), 0600);
+  fs::create_symlink("shared.bus", file + ".bus");
+  {
+    const ProjectLock held(file, std::chrono::milliseconds(0));
+    EXPECT_EQ(ModeOf(shared + ".lock"), 0600u);
+  }
+  std::ofstream(shared) << "<DtmFrameDevices version='1'/>\n";
+  chmod(shared.c_str(), 0666);
+  const ProjectLock held(file, std::chrono::milliseconds(0));
+  EXPECT_EQ(ModeOf(shared + ".lock"), 0666u);
+  EXPECT_EQ(HeldAccessMode(shared + ".lock"), O_RDONLY);
+}
+
 TEST(DtmframeProjectNames, AUserWhoMayWriteTheProjectWorksDespiteAnotherUsersLockFile) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no other user to run as";
   TempDirectory dir;

@@ -1,11 +1,19 @@
 // A new project removes nothing beside it but the devices file of the project it replaces, never what
 // a symbolic link points to, and a replacement cut short leaves the old project its devices.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "dtmframe_streams.h"
 #include "frame/host/project_file.h"
@@ -117,6 +125,16 @@ TEST(DtmframeReplacedDevices, AReplacementCutShortLeavesTheOldProjectItsDevices)
   }
 }
 
+// The project `file` with a devices file, moved aside as a replacement does before its save; answers
+// where to.
+std::string DevicesMovedAside(const std::string& file) {
+  WriteProjectFile(file, Project{});
+  std::ofstream(file + ".bus") << "<DtmFrameDevices version='1'/>\n";
+  const std::string aside = MoveDevicesAside(file);
+  EXPECT_FALSE(aside.empty());
+  return aside;
+}
+
 // What the next command does with devices left aside depends on which project is in place: the one
 // they belong to gets them back, a new one that took its place does not.
 TEST(ReplacedDevices, DevicesLeftAsideGoBackOnlyToTheProjectTheyBelongTo) {
@@ -124,10 +142,7 @@ TEST(ReplacedDevices, DevicesLeftAsideGoBackOnlyToTheProjectTheyBelongTo) {
     SCOPED_TRACE(newProjectInPlace ? "the new project is in place" : "the old project is in place");
     TempDirectory dir;
     const std::string file = dir.File("p.xml");
-    WriteProjectFile(file, Project{});
-    std::ofstream(file + ".bus") << "<DtmFrameDevices version='1'/>\n";
-    const std::string aside = MoveDevicesAside(file);
-    ASSERT_FALSE(aside.empty());
+    const std::string aside = DevicesMovedAside(file);
     ASSERT_FALSE(fs::exists(file + ".bus"));
     if (newProjectInPlace) WriteProjectFile(file, Project{});
 
@@ -186,6 +201,121 @@ TEST(ReplacedDevices, DevicesLeftAsideGoNotToAFileThatReusedTheReplacedProjectsI
   EXPECT_TRUE(Contains(said[0], "removed ")) << said[0];
   EXPECT_FALSE(fs::exists(file + ".bus"));
   EXPECT_FALSE(fs::exists(aside));
+}
+
+// While alive, project files are told apart as on a file system that keeps no birth times (NFS,
+// ext4 with small inodes).
+class WithoutBirthTimes {
+ public:
+  WithoutBirthTimes() { IgnoreBirthTimesForTests(true); }
+  ~WithoutBirthTimes() { IgnoreBirthTimesForTests(false); }
+  WithoutBirthTimes(const WithoutBirthTimes&) = delete;
+  WithoutBirthTimes& operator=(const WithoutBirthTimes&) = delete;
+};
+
+struct timespec ChangeTimeOf(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_ctim;
+}
+
+// Runs `change` until the inode's change time has moved (the file system's clock ticks coarsely).
+void ChangeUntilItShows(const std::string& path, const std::function<void()>& change) {
+  const struct timespec before = ChangeTimeOf(path);
+  for (int tries = 0; tries < 1000; ++tries) {
+    change();
+    const struct timespec after = ChangeTimeOf(path);
+    if (after.tv_sec != before.tv_sec || after.tv_nsec != before.tv_nsec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  FAIL() << "the change time of " << path << " does not move";
+}
+
+// Without birth times the change time of the old project moves with a touch, chmod or link, which
+// leave it in place: its devices come back. Only a file in its place gets them removed.
+TEST(ReplacedDevices, WithoutBirthTimesOnlyAReplacementLosesTheDevicesLeftAside) {
+  const WithoutBirthTimes noBirthTimes;
+  Project other;
+  other.entries.push_back(ProjectEntry{});
+  other.entries.back().systemTag = u"DTM1";
+  other.entries.back().progId = u"KRN40DTM.DTMCore.1";
+  const struct {
+    const char* name;
+    std::function<void(const std::string& file)> change;
+    bool replaced;
+  } cases[] = {
+      {"touched", [](const std::string& file) { utimensat(AT_FDCWD, file.c_str(), nullptr, 0); }, false},
+      {"chmod", [](const std::string& file) { chmod(file.c_str(), 0600); }, false},
+      {"linked",
+       [](const std::string& file) {
+         unlink((file + ".link").c_str());
+         link(file.c_str(), (file + ".link").c_str());
+       },
+       false},
+      {"written over in place", [](const std::string& file) { std::ofstream(file, std::ios::app) << " "; },
+       true},
+      {"replaced by another project", [&other](const std::string& file) { WriteProjectFile(file, other); },
+       true},
+      {"replaced by an equal project", [](const std::string& file) { WriteProjectFile(file, Project{}); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    const std::string file = dir.File("p.xml");
+    const std::string aside = DevicesMovedAside(file);
+    ChangeUntilItShows(file, [&] { c.change(file); });
+
+    const std::vector<std::string> said = RecoverDevicesAside(file);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(Contains(said[0], c.replaced ? "removed " + aside : "put back " + file + ".bus")) << said[0];
+    EXPECT_EQ(fs::exists(file + ".bus"), !c.replaced);
+    EXPECT_FALSE(fs::exists(aside));
+  }
+}
+
+// Devices an earlier version left aside name the project by inode number and time alone: they go back
+// to the file with that number unless its birth time (where there is one) says it is a later file.
+TEST(ReplacedDevices, DevicesLeftAsideByAnEarlierVersionGoBackToTheFileWithTheirNumber) {
+  for (const bool birthTimes : {true, false}) {
+    SCOPED_TRACE(birthTimes ? "with birth times" : "without birth times");
+    const struct {
+      const char* name;
+      bool sameInode;
+      bool sameTime;
+      bool putBack;
+    } cases[] = {
+        {"the project as it was", true, true, true},
+        {"the project's number, another time", true, false, !birthTimes},
+        {"another file", false, true, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::optional<WithoutBirthTimes> noBirthTimes;
+      if (!birthTimes) noBirthTimes.emplace();
+      TempDirectory dir;
+      const std::string file = dir.File("p.xml");
+      WriteProjectFile(file, Project{});
+      struct statx status {};
+      ASSERT_EQ(statx(AT_FDCWD, file.c_str(), 0, STATX_INO | STATX_BTIME | STATX_CTIME, &status), 0);
+      if (birthTimes && !(status.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "this file system keeps no birth times";
+      const struct statx_timestamp made = birthTimes ? status.stx_btime : status.stx_ctime;
+      char name[96];
+      std::snprintf(name, sizeof name, ".p.xml.bus.replaced-%llu-%lld.%09u",
+                    static_cast<unsigned long long>(status.stx_ino + (c.sameInode ? 0 : 1)),
+                    static_cast<long long>(made.tv_sec + (c.sameTime ? 0 : 1)),
+                    static_cast<unsigned>(made.tv_nsec));
+      const std::string aside = dir.File(name);
+      std::ofstream(aside) << "<DtmFrameDevices version='1'/>\n";
+
+      const std::vector<std::string> said = RecoverDevicesAside(file);
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_TRUE(Contains(said[0], c.putBack ? "put back " + file + ".bus" : "removed " + aside)) << said[0];
+      EXPECT_EQ(fs::exists(file + ".bus"), c.putBack);
+      EXPECT_FALSE(fs::exists(aside));
+    }
+  }
 }
 
 }  // namespace

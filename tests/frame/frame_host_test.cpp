@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "com/registry.h"
 #include "frame/host/frame_error.h"
@@ -188,6 +189,29 @@ TEST_F(FrameHost, ADeviceUnderQuillonsChannelIsReachedThroughItAndKeptInTheTree)
   EXPECT_EQ(device.entry.busAddress, 9);
   EXPECT_FALSE(frame->IsDirty(device));
   EXPECT_EQ(frame->CurrentDataSet(device), uploaded);
+}
+
+// The frame's simulated devices are one bus for all its lines: a DTM on a second line at an address a
+// DTM of the first has would reach that device, so it gets no communication.
+TEST_F(FrameHost, TwoDevicesAtOneAddressOnTwoLinesDoNotShareOneSimulatedDevice) {
+  if (!com::Registry().FindByProgId(kQuillon)) GTEST_SKIP() << "QuillonDTM is not built";
+  auto frame = NewFrame();
+  DtmInstance& firstLine = frame->CreateNew(kQuillon);
+  DtmInstance& first = frame->CreateNew(kKrn40, &firstLine);
+  DtmInstance& secondLine = frame->CreateNew(kQuillon);
+  DtmInstance& second = frame->CreateNew(kKrn40, &secondLine);
+  frame->SetBusAddress(first, 7);
+  frame->SetBusAddress(second, 7);
+  frame->SetCommunication(first);
+  try {
+    frame->SetCommunication(second);
+    ADD_FAILURE() << "both reach the device at address 7";
+  } catch (const FrameError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "DTM4 (KRN40DTM.DTMCore.1) would share the simulated device at bus address 7 "
+              "with DTM2; the frame simulates one bus for all its lines");
+  }
+  EXPECT_FALSE(second.communicationSet);
 }
 
 TEST_F(FrameHost, AStoredDataSetTheDtmRefusesFailsTheOpeningAndLeavesNothingOpen) {
