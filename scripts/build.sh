@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into a build directory: build.sh [-jN] [dir] [extra cmake args...]
-# The parallel jobs: -jN (or -j N), else CMAKE_BUILD_PARALLEL_LEVEL, else the number of processors.
+# The parallel jobs: -jN (or -j N), else CMAKE_BUILD_PARALLEL_LEVEL, else the number of processors the
+# process may use (nproc: fewer than the machine's under a cpuset or taskset).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-}

@@ -3,7 +3,9 @@
 # the command workers and their shutdown in every device DTM, the user-interface manager, the job
 # handler, the simulated channel, QuillonDTM, the frame host, the controls and the fault scenarios
 # under load. A program that starts no thread costs little; one left out can hide a race. No
-# suppression file: every report counts.
+# suppression file: every report counts. Each test file compiles alone here (the other builds take them
+# in batches): a test file that does not include what it uses fails this build. It costs about half the
+# test programs' compile time again when nothing is cached, and little once ccache holds the files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${KRN_TSAN_BUILD:-$root/build-tsan}
@@ -11,7 +13,7 @@ source "$root/scripts/lib/test_targets.sh"
 source "$root/scripts/lib/sanitizer_build.sh"
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread "${sanitizer_build[@]}" >/dev/null
+cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DKRN_UNITY_TESTS=OFF "${sanitizer_build[@]}" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"

@@ -21,8 +21,8 @@ bool LeftOut(std::u16string_view text) {
 
 std::optional<std::int32_t> MatchSlot(const Selector& selector, Attributes attributes) {
   if (selector.attribute == 0) return std::nullopt;
-  // The slot's decimal number, with leading zeros or blanks as a user may type it ("02", " 2"); no
-  // sign, nothing else.
+  // The slot's decimal number, with leading zeros or blanks before or after it as a user may type it
+  // ("02", " 2", "2 "); no sign, nothing else.
   const std::u16string number = com::Trim(AttributeText(attributes, selector.attribute));
   if (number.empty() || number.find_first_not_of(u"0123456789") != std::u16string::npos) return std::nullopt;
   const auto slot = com::ParseDecimalStrict(number, selector.first, selector.last);

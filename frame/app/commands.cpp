@@ -119,6 +119,8 @@ int RunProjectShow(CommandContext& context, const std::string& path) {
   }
   PrepareRegistry(context);
   auto host = MakeHost(context);
+  // Nothing is saved here: a DTM's save request would tell of a save no command makes.
+  host->Site().SetSaveRequestNotes(false);
   OpenLoadedProject(*host, project, path);
   CheckBusAddresses(*host, project, path);
   std::map<std::u16string, std::string> states;

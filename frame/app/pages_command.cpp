@@ -84,8 +84,8 @@ class PagePrinter {
     if (!page.GetAttribute(u"selector")) return;
     Line("  Attribute" + Attribute(page, u"selector") + " the block: its slot from " +
          Attribute(page, u"first") + " to " + Attribute(page, u"last") +
-         " in decimal, leading zeros and blanks allowed (None or blank: slot " + Attribute(page, u"first") +
-         "; any other text is refused)");
+         " in decimal, leading zeros and blanks before or after it allowed (None or blank: slot " +
+         Attribute(page, u"first") + "; any other text is refused)");
   }
 
   // "slot 1 index 21, 32 bytes". A selected slot is named by its attribute, with the length of each

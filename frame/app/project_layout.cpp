@@ -90,12 +90,14 @@ std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given
 }
 
 void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
+  // Said once the whole project is laid out: a project refused on the way created nothing.
+  std::vector<std::string> created;
   DtmInstance* master = nullptr;
   for (const NewDtm& dtm : dtms) {
     if (!IsCommunicationDtm(dtm.progId)) continue;
     DtmInstance& instance = host.CreateNew(dtm.progId);
     if (!master) master = &instance;
-    host.GetConsole().Line("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'");
+    created.push_back("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'");
   }
   std::vector<const NewDtm*> devices;
   std::vector<std::optional<int>> given;
@@ -116,9 +118,9 @@ void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
       place = ", under " + master->Label() + " channel '" + Narrow(instance.entry.parentChannel) +
               "', bus address " + std::to_string(addresses[n]);
     }
-    host.GetConsole().Line("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'" +
-                           place);
+    created.push_back("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'" + place);
   }
+  for (const std::string& line : created) host.GetConsole().Line(line);
 }
 
 void OpenLoadedProject(CFrameHost& host, const Project& project, const std::string& path) {

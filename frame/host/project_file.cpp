@@ -312,7 +312,7 @@ void WriteFileAtomically(const std::string& path, const std::string& content, co
   if (!failure.empty()) {
     unlink(temp.c_str());
     throw ProjectFileError(std::string("cannot write ") + what + " '" + path + "': " + failure +
-                           " (the previous file is unchanged)");
+                           (existing ? " (the previous file is unchanged)" : " (no file was made)"));
   }
   SyncFolder(FolderOf(target));
 }

@@ -133,6 +133,14 @@ bool StillInPlace(const FileIdentity& recorded, const std::string& path) {
   return !content || *content == *recorded.content;
 }
 
+// What stands at a devices file's name that holds no devices (its lstat mode), for the refusal.
+const char* WhatIsThereInstead(mode_t mode) {
+  if (S_ISLNK(mode)) return "is a symbolic link to no simulated devices file";
+  if (S_ISREG(mode)) return "holds no simulated devices";
+  if (S_ISDIR(mode)) return "is a directory, not a simulated devices file";
+  return "is not a regular file, so no simulated devices file";
+}
+
 bool Missing(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
@@ -158,9 +166,7 @@ void CheckDevicesOfNewProject(const std::string& projectPath) {
                            "' to replace: a new project starts with new devices, and only the devices file "
                            "of a project it replaces is removed; move it away; nothing was changed");
   if (!HoldsStoredDevices(bus))
-    throw ProjectFileError(refused +
-                           (S_ISLNK(status.st_mode) ? "is a symbolic link to no simulated devices file"
-                                                    : "holds no simulated devices") +
+    throw ProjectFileError(refused + WhatIsThereInstead(status.st_mode) +
                            ", so it is left alone; move it away to replace the project; nothing was changed");
 }
 

@@ -1,6 +1,7 @@
 // scripts/build.sh runs as many build jobs as the user asks (-jN, or CMAKE_BUILD_PARALLEL_LEVEL), and as
-// many as the machine has processors otherwise. A stand-in cmake on the PATH records what it is given.
+// many as the process may use processors otherwise. A stand-in cmake on the PATH records what it is given.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,19 +18,29 @@ struct BuildRun {
   std::string calls;  // one line per cmake call
 };
 
+// The processors this process may run on: fewer than the machine has online in a container or a runner
+// limited to some of them (a cpuset, taskset), which the script's own count follows.
+long UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return sysconf(_SC_NPROCESSORS_ONLN);
+  return CPU_COUNT(&set);
+}
+
 BuildRun RunBuildScript(const std::string& environment, const std::string& arguments) {
   TempDirectory dir;
   const std::string fake = dir.File("cmake"), calls = dir.File("calls.txt");
   std::ofstream(fake) << "#!/bin/sh\necho \"$*\" >> '" << calls << "'\n";
   chmod(fake.c_str(), 0755);
-  const ProgramRun run =
-      RunShell("unset CMAKE_BUILD_PARALLEL_LEVEL; " + environment + " PATH='" + dir.Path() +
-               "':\"$PATH\" '" KRN_SCRIPTS_DIR "/build.sh' " + arguments + " >/dev/null 2>&1; echo $?");
+  // nproc also heeds the OpenMP thread variables of the caller's environment; the count is the processors'.
+  const ProgramRun run = RunShell(
+      "unset CMAKE_BUILD_PARALLEL_LEVEL OMP_NUM_THREADS OMP_THREAD_LIMIT; " + environment + " PATH='" +
+      dir.Path() + "':\"$PATH\" '" KRN_SCRIPTS_DIR "/build.sh' " + arguments + " >/dev/null 2>&1; echo $?");
   return {run.out.empty() ? -1 : std::stoi(run.out), ReadText(calls)};
 }
 
 TEST(BuildScript, TheUserSetsTheParallelJobs) {
-  const std::string processors = std::to_string(sysconf(_SC_NPROCESSORS_ONLN));
+  const std::string processors = std::to_string(UsableProcessors());
   const struct {
     std::string environment, arguments;
     std::string configure, build;  // what the calls hold

@@ -63,6 +63,7 @@ TEST(DtmframeBusAddress, ANewProjectHoldsOnlyAddressesItsBusHasAndShowOpensIt) {
   EXPECT_EQ(refused.exitCode, 2) << refused.out;
   EXPECT_TRUE(Has(refused.out, "no free bus address from 3 to 125 is left for device 124")) << refused.out;
   EXPECT_FALSE(Has(refused.out, "saved")) << refused.out;
+  EXPECT_FALSE(Has(refused.out, "created")) << refused.out;  // nothing of a refused project is kept
   EXPECT_FALSE(std::filesystem::exists(over));
 }
 
@@ -73,6 +74,7 @@ TEST(DtmframeBusAddress, TheMastersOwnAddressIsRefusedForADevice) {
       RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1@2 KSM50PDTM.DTMCore.1");
   EXPECT_EQ(given.exitCode, 2) << given.out;
   EXPECT_TRUE(Has(given.out, "bus address 2 is the master's own")) << given.out;
+  EXPECT_FALSE(Has(given.out, "created")) << given.out;
   EXPECT_FALSE(std::filesystem::exists(file));
   const ProgramRun online = RunDtmframe("request KRN40DTM.DTMCore.1 --address 2 read 90 --trace");
   EXPECT_EQ(online.exitCode, 2) << online.out;

@@ -44,8 +44,9 @@ TEST(DtmframePages, EveryListedCodeIsAnsweredAndTheNextIsNot) {
   // What a value is, where it goes, and what answers.
   for (const char* line :
        {"read 3  ReadAIBasicSettings: reply 300\n",
-        "  Attribute1 the block: its slot from 1 to 3 in decimal, leading zeros and blanks allowed (None or "
-        "blank: slot 1; any other text is refused)\n",
+        "  Attribute1 the block: its slot from 1 to 3 in decimal, leading zeros and blanks before or after "
+        "it "
+        "allowed (None or blank: slot 1; any other text is refused)\n",
         "  AITarget  slot of Attribute1 index 21, 1 byte\n", "write 1  WriteTag: reply 0 (empty)\n",
         "  Attribute1 -> slot 1 index 118, 32 bytes; None is not written\n",
         "  Attribute1 -> TargetDI1, 1 byte\n", "upload  reply 9100",

@@ -1,5 +1,6 @@
 // dtmframe names things for what they are: a class that is no DTM, what is lost without a project,
-// and a module folder that is none.
+// a module folder that is none, a folder where a devices file would be; and no previous file where a
+// first save failed, no save request on a command that saves nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,6 +112,76 @@ TEST(DtmframeWords, CountsLogSourcesControlsAndVanishedDevicesAreSaidAsWhatTheyA
       << vanished.err;
   const SeparateStreams answered = RunDtmframeApart("--quiet request KRN40DTM.DTMCore.1 read 1");
   EXPECT_FALSE(Contains(answered.err, "no answer")) << answered.err;
+}
+
+TEST(DtmframeWords, ProjectShowSpeaksOfNoSaveItDoesNotMake) {
+  TempDirectory dir;
+  const std::string project = dir.File("p.xml");
+  ASSERT_EQ(RunDtmframe("--quiet project new '" + project +
+                        "' QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 KSM50PDTM.DTMCore.1 KSM51PDTM.DTMCore.1 "
+                        "KRG60PDTM.DTMCore.1 KHX70PPDTM.DTMCore.1")
+                .exitCode,
+            0);
+  ASSERT_EQ(RunDtmframe("--quiet upload --project '" + project + "' 2").exitCode, 0);
+  const std::string before = ReadText(project);
+  const SeparateStreams shown = RunDtmframeApart("project show '" + project + "'");
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_TRUE(Contains(shown.out, "DTM6  KHX70PPDTM.DTMCore.1")) << shown.out;
+  EXPECT_FALSE(Contains(shown.out + shown.err, "asks to save")) << shown.err;
+  EXPECT_EQ(ReadText(project), before);
+}
+
+TEST(DtmframeWords, AFailedSaveSpeaksOfAPreviousFileOnlyWhereThereWasOne) {
+  TempDirectory dir;
+  const std::string project = dir.File("p.xml"), bus = project + ".bus";
+  // No file may grow past the limit: a save breaks off while it writes.
+  const auto limited = [](int kib) { return "trap '' XFSZ; ulimit -f " + std::to_string(kib) + "; exec"; };
+  const std::string writeTag = "--quiet request --project '" + project + "' 2 write 1 " + kTag;
+
+  const ProgramRun firstProject =
+      RunDtmframe("project new '" + project + "' QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1", limited(8));
+  EXPECT_EQ(firstProject.exitCode, 1) << firstProject.out;
+  EXPECT_TRUE(Contains(firstProject.out, "cannot write project file '" + project +
+                                             "': File too large (no file "
+                                             "was made)"))
+      << firstProject.out;
+  EXPECT_FALSE(std::filesystem::exists(project));
+
+  ASSERT_EQ(RunDtmframe("project new '" + project + "' QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  const ProgramRun firstDevices = RunDtmframe(writeTag, limited(0));
+  EXPECT_EQ(firstDevices.exitCode, 1) << firstDevices.out;
+  EXPECT_TRUE(Contains(firstDevices.out, "cannot write simulated devices file '" + bus +
+                                             "': File too large (no file was made)"))
+      << firstDevices.out;
+  EXPECT_FALSE(Contains(firstDevices.out, "previous file")) << firstDevices.out;
+  EXPECT_FALSE(std::filesystem::exists(bus));
+
+  ASSERT_EQ(RunDtmframe(writeTag).exitCode, 0);
+  const std::string devices = ReadText(bus);
+  const ProgramRun again = RunDtmframe(
+      "--quiet request --project '" + project + "' 2 write 1 " + std::string(kTag.size(), '3'), limited(0));
+  EXPECT_EQ(again.exitCode, 1) << again.out;
+  EXPECT_TRUE(Contains(again.out, "cannot write simulated devices file '" + bus +
+                                      "': File too large (the previous file is unchanged)"))
+      << again.out;
+  EXPECT_EQ(ReadText(bus), devices);
+}
+
+TEST(DtmframeWords, AFolderAtTheDevicesFileNameIsCalledAFolder) {
+  TempDirectory dir;
+  const std::string project = dir.File("p.xml"), bus = project + ".bus";
+  ASSERT_EQ(RunDtmframe("project new '" + project + "' KRN40DTM.DTMCore.1").exitCode, 0);
+  const std::string before = ReadText(project);
+  std::filesystem::create_directory(bus);
+  std::ofstream(bus + "/notes.txt") << "the user's";
+  const ProgramRun run = RunDtmframe("project new --force '" + project + "' KSM50PDTM.DTMCore.1");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(Contains(run.out, "simulated devices file '" + bus +
+                                    "' is a directory, not a simulated devices file, so it is left alone"))
+      << run.out;
+  EXPECT_FALSE(Contains(run.out, "holds no simulated devices")) << run.out;
+  EXPECT_EQ(ReadText(project), before);
+  EXPECT_EQ(ReadText(bus + "/notes.txt"), "the user's");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/persistence/stored_data_set.h"
+#include "dtmbase/ui_manager.h"
 #include "every_device/any_device.h"
 #include "support/device_dtm_helpers.h"
 #include "support/stream_acting_at.h"
