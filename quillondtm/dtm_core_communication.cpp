@@ -13,6 +13,7 @@
 #include "dtmbase/progress_ticker.h"
 #include "dtmbase/release_threads.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
+#include "quillondtm/child_addresses.h"
 #include "quillondtm/dtm_core_impl.h"
 
 namespace quillon {
@@ -180,26 +181,37 @@ void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& /
   }
 }
 
-void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& /*channel*/, CDtmDeviceList& devices) {
+void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& devices) {
+  // The children of the request count too: a frame need not have told the channel of each.
+  std::vector<std::u16string> children = channel.Children();
+  for (const CDtmDeviceList::Entry& entry : devices.Entries()) children.push_back(entry.systemTag);
+  CChildAddresses held(*this, children);
   for (std::size_t i = 0; i < devices.Entries().size(); ++i) {
     const CDtmDeviceList::Entry& entry = devices.Entries()[i];
     CDTMProxy proxy(*this);
     proxy.LoadDTM(entry.systemTag);
     bool done = false;
+    std::u16string refusals;  // named on the entry when no address of it goes through
     for (const std::u16string& address : entry.busAddresses) {
       try {
         const std::uint8_t busAddress = CConversions::to_byte(address);
+        if (const std::u16string refusal = held.Refusal(entry.systemTag, busAddress); !refusal.empty()) {
+          Log(LOG_LEVEL_ERROR, u"The bus address of '" + entry.systemTag + u"' is not set", refusal);
+          refusals += u" " + refusal;
+          continue;
+        }
         CMasterSlaveBusInfo busInformation;
         proxy.GetBusInformation(busInformation);
         busInformation.SetBusAddress(busAddress);
         proxy.SetBusInformation(busInformation);
+        held.Took(entry.systemTag, busAddress);
         done = true;
         break;
       } catch (...) {
         LogCurrentException(SafeTag(this), KRN_HERE);
       }
     }
-    if (!done) devices.SetError(i, u"Address is not set successfully.");
+    if (!done) devices.SetError(i, u"Address is not set successfully." + refusals);
     proxy.Release();
   }
 }

@@ -16,6 +16,16 @@ class QuillonChannelTest : public QuillonTest {
     Own(com::ComPtr<fdt::IDtm>(device.get()));
     return device;
   }
+  // A device placed as a frame places it below the channel: the channel is told of it.
+  com::ComPtr<DeviceObject> PlaceChild(QuillonObject& quillon, const std::u16string& systemTag) {
+    auto device = PlaceDevice(systemTag);
+    const auto topology = ChannelOf(quillon).As<fdt::IFdtChannelSubTopology>();
+    EXPECT_TRUE(topology);
+    if (topology) {
+      EXPECT_EQ(topology->OnChildChanged(systemTag, VARIANT_TRUE), S_OK);
+    }
+    return device;
+  }
   // SetChildrenAddresses with one entry per (system tag, addresses).
   std::u16string SetAddresses(
       QuillonObject& quillon,
@@ -89,6 +99,7 @@ struct AddressCase {
   std::vector<std::u16string> addresses;
   std::u16string expectedAddress;  // the child's address afterwards
   bool failed;
+  std::u16string reason = {};  // what the entry's error adds to "Address is not set successfully."
 };
 
 class QuillonAddressCases : public QuillonChannelTest, public ::testing::WithParamInterface<AddressCase> {};
@@ -102,18 +113,69 @@ TEST_P(QuillonAddressCases, TheFirstAddressThatGoesThroughIsTheChildsAndAnEntryW
   const std::u16string answer = SetAddresses(*quillon, {{u"Dev", c.addresses}, {u"Other", {u"9"}}});
   EXPECT_EQ(AddressOf(*device), c.expectedAddress);
   EXPECT_EQ(AddressOf(*other), u"9");
-  const std::u16string expectedError = c.failed ? u"Address is not set successfully.1" : u"";
+  const std::u16string expectedError = c.failed ? u"Address is not set successfully." + c.reason + u"1" : u"";
   EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{expectedError, u""}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, QuillonAddressCases,
-                         ::testing::Values(AddressCase{"single", {u"5"}, u"5", false},
-                                           AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
-                                           AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
-                                           AddressCase{"notANumber", {u"x5"}, u"0", true},
-                                           AddressCase{"signed", {u"+5"}, u"0", true},
-                                           AddressCase{"none", {}, u"0", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, QuillonAddressCases,
+    ::testing::Values(
+        AddressCase{"single", {u"5"}, u"5", false},
+        AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
+        AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
+        AddressCase{"notANumber", {u"x5"}, u"0", true}, AddressCase{"signed", {u"+5"}, u"0", true},
+        AddressCase{"none", {}, u"0", true},
+        // Only a station address (0 to 126) reaches a slave.
+        AddressCase{"highestStation", {u"126"}, u"126", false},
+        AddressCase{
+            "noStation127", {u"127"}, u"0", true, u" Bus address 127 is no station address (0 to 126)."},
+        AddressCase{
+            "noStation200", {u"200"}, u"0", true, u" Bus address 200 is no station address (0 to 126)."},
+        AddressCase{
+            "noStation255", {u"255"}, u"0", true, u" Bus address 255 is no station address (0 to 126)."},
+        AddressCase{"noStationThenGood", {u"255", u"6"}, u"6", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One slave per station address: an address another child holds, or an earlier entry of the same
+// request took, is refused on the entry with the holder named, and nothing of the entry is stored.
+TEST_F(QuillonChannelTest, AnAddressAnotherChildHoldsIsRefusedNamingTheHolder) {
+  auto quillon = NewQuillon(false);
+  auto first = PlaceChild(*quillon, u"Dev1");
+  auto second = PlaceChild(*quillon, u"Dev2");
+  auto third = PlaceChild(*quillon, u"Dev3");
+  const std::u16string heldBy5 =
+      u"Address is not set successfully. Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').1";
+
+  // In one request: the first entry takes 5, the second is refused.
+  std::u16string answer = SetAddresses(*quillon, {{u"Dev1", {u"5"}}, {u"Dev2", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", heldBy5}));
+  EXPECT_EQ(AddressOf(*first), u"5");
+  EXPECT_EQ(AddressOf(*second), u"0");
+
+  // In a request of its own, with a child the request does not name holding the address.
+  answer = SetAddresses(*quillon, {{u"Dev3", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{heldBy5}));
+  EXPECT_EQ(AddressOf(*third), u"0");
+
+  // A further address of the entry may still go through; a child keeps the address it holds.
+  answer = SetAddresses(*quillon, {{u"Dev2", {u"5", u"6"}}, {u"Dev1", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  EXPECT_EQ(AddressOf(*first), u"5");
+  EXPECT_EQ(AddressOf(*second), u"6");
+
+  // An address a child of the request gives up earlier in it is free for a later entry.
+  answer = SetAddresses(*quillon, {{u"Dev1", {u"7"}}, {u"Dev3", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  EXPECT_EQ(AddressOf(*first), u"7");
+  EXPECT_EQ(AddressOf(*third), u"5");
+
+  // A child removed from the channel holds nothing there any more.
+  const auto topology = ChannelOf(*quillon).As<fdt::IFdtChannelSubTopology>();
+  ASSERT_EQ(topology->OnChildChanged(u"Dev3", VARIANT_FALSE), S_OK);
+  answer = SetAddresses(*quillon, {{u"Dev2", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*second), u"5");
+}
 
 TEST_F(QuillonChannelTest, AnUnknownChildEndsTheListButKeepsTheEntriesServedSoFar) {
   auto quillon = NewQuillon(false);
