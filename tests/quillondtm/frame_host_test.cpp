@@ -1,5 +1,5 @@
 // QuillonDTM in the frame host: created by ProgID, its settings saved with the project and restored,
-// the bus addresses its channel refuses, as the frame hears them.
+// the bus addresses its channel refuses and the connects it cannot make, as the frame hears them.
 #ifdef KRN_WITH_FRAME_HOST
 #include "frame/host/frame_host.h"
 
@@ -78,6 +78,23 @@ TEST_F(QuillonFrameHost, TheFrameHearsWhyABusAddressIsRefused) {
     }
     EXPECT_EQ(second.entry.busAddress, 4);
   }
+  host.ReleaseAll();
+}
+
+// With the interface name cleared, a device's transfer fails and the frame is told why.
+TEST_F(QuillonFrameHost, AnEmptyInterfaceNameIsNamedWhenTheDevicesConnectFails) {
+  frame::CFrameHost host(console);
+  frame::DtmInstance& quillon = host.CreateNew(u"QuillonDTM.DTMCore.1");
+  SetInterfaceName(quillon, u"");
+  frame::DtmInstance& device = host.CreateNew(u"KRN40DTM.DTMCore.1", &quillon);
+  host.SetBusAddress(device, 5);
+  host.SetCommunication(device);
+  EXPECT_FALSE(host.Upload(device));
+  EXPECT_NE(err.str().find(Narrow(quillon.entry.systemTag) + " " + Narrow(quillon.entry.tag) +
+                           ": error: The connect to bus address 5 failed: the interface name (Nome "
+                           "Bluetooth) is empty."),
+            std::string::npos)
+      << err.str();
   host.ReleaseAll();
 }
 
