@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,14 @@ inline constexpr std::uint8_t kHighestStationAddress = 126;
 class CChildAddresses {
  public:
   // Reads the address each of the children holds now. A child the frame does not find, or whose
-  // bus information holds no address, holds none.
-  CChildAddresses(IContainerServices& owner, const std::vector<std::u16string>& children);
+  // bus information holds no address, holds none. The master's own address is no child's.
+  CChildAddresses(IContainerServices& owner, const std::vector<std::u16string>& children,
+                  std::optional<std::uint8_t> masterAddress);
 
-  // Why the child may not take the address, naming the child that holds it; empty when it may.
-  std::u16string Refusal(const std::u16string& child, std::uint8_t address) const;
+  // Why the child may not take the address typed `text`: a number no station can have, the master's
+  // own address, or one another child holds (named); empty when it may. Text that is no decimal
+  // number at all is left to the caller's parse.
+  std::u16string Refusal(const std::u16string& child, const std::u16string& text) const;
   // The child holds the address from now on.
   void Took(const std::u16string& child, std::uint8_t address) { held_[child] = address; }
 
@@ -31,6 +35,7 @@ class CChildAddresses {
   std::u16string HolderName(const std::u16string& holder) const;
 
   IContainerServices& owner_;
+  std::optional<std::uint8_t> masterAddress_;
   std::map<std::u16string, std::uint8_t> held_;  // by system tag
 };
 

@@ -1,4 +1,7 @@
 // The channel "Profibus Channel" and the bus addresses it gives the device DTMs below it.
+#include <thread>
+
+#include "com/text.h"
 #include "dtmbase/logger.h"
 #include "quillon_fixture.h"
 
@@ -133,7 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
             "noStation200", {u"200"}, u"0", true, u" Bus address 200 is no station address (0 to 126)."},
         AddressCase{
             "noStation255", {u"255"}, u"0", true, u" Bus address 255 is no station address (0 to 126)."},
-        AddressCase{"noStationThenGood", {u"255", u"6"}, u"6", false}),
+        AddressCase{"noStationThenGood", {u"255", u"6"}, u"6", false},
+        AddressCase{
+            "noStation300", {u"300"}, u"0", true, u" Bus address 300 is no station address (0 to 126)."},
+        AddressCase{"noStationHuge",
+                    {u"0099999999999999999999"},
+                    u"0",
+                    true,
+                    u" Bus address 99999999999999999999 is no station address (0 to 126)."},
+        AddressCase{"leadingZeros", {u"007"}, u"7", false},
+        // The master (QuillonAdd, 2 by default) is a station of the bus itself.
+        AddressCase{"mastersOwn", {u"2"}, u"0", true, u" Bus address 2 is the master's own (QuillonAdd)."},
+        AddressCase{"mastersOwnThenGood", {u"002", u"3"}, u"3", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One slave per station address: an address another child holds, or an earlier entry of the same
@@ -175,6 +189,31 @@ TEST_F(QuillonChannelTest, AnAddressAnotherChildHoldsIsRefusedNamingTheHolder) {
   answer = SetAddresses(*quillon, {{u"Dev2", {u"5"}}});
   EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u""}));
   EXPECT_EQ(AddressOf(*second), u"5");
+}
+
+// Two frame threads setting two children to one address at once: one child takes it, the other's
+// entry names it as the holder.
+TEST_F(QuillonChannelTest, TwoFrameThreadsAtOnceGiveAnAddressToOneChildOnly) {
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    auto quillon = NewQuillon(false);
+    const std::u16string tags[] = {u"A" + com::FormatDecimal(round), u"B" + com::FormatDecimal(round)};
+    const com::ComPtr<DeviceObject> devices[] = {PlaceChild(*quillon, tags[0]),
+                                                 PlaceChild(*quillon, tags[1])};
+    std::u16string answers[2];
+    std::thread first([&] { answers[0] = SetAddresses(*quillon, {{tags[0], {u"5"}}}); });
+    std::thread second([&] { answers[1] = SetAddresses(*quillon, {{tags[1], {u"5"}}}); });
+    first.join();
+    second.join();
+    const int taker = AddressOf(*devices[0]) == u"5" ? 0 : 1;
+    EXPECT_EQ(AddressOf(*devices[taker]), u"5");
+    EXPECT_EQ(AddressOf(*devices[1 - taker]), u"0");
+    EXPECT_EQ(ErrorsOf(answers[taker]), (std::vector<std::u16string>{u""}));
+    EXPECT_EQ(
+        ErrorsOf(answers[1 - taker]),
+        (std::vector<std::u16string>{u"Address is not set successfully. Bus address 5 is held by the DTM '" +
+                                     tags[taker] + u"' (tag 'TestDevice').1"}));
+  }
 }
 
 TEST_F(QuillonChannelTest, AnUnknownChildEndsTheListButKeepsTheEntriesServedSoFar) {
