@@ -2,6 +2,8 @@
 // the control's requests, and the bus addresses of the DTMs below the channel.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -13,6 +15,7 @@
 #include "dtmbase/progress_ticker.h"
 #include "dtmbase/release_threads.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
+#include "quillondtm/child_addresses.h"
 #include "quillondtm/dtm_core_impl.h"
 
 namespace quillon {
@@ -183,26 +186,45 @@ void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& /
   }
 }
 
-void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& /*channel*/, CDtmDeviceList& devices) {
+void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& devices) {
+  std::lock_guard serial(m_childAddressesLock);
+  // The children of the request count too: a frame need not have told the channel of each.
+  std::vector<std::u16string> children = channel.Children();
+  for (const CDtmDeviceList::Entry& entry : devices.Entries()) children.push_back(entry.systemTag);
+  std::optional<std::int64_t> master;
+  {
+    std::lock_guard lock(m_settingsLock);
+    master = com::ParseDecimalStrict(ReadSetting(kQuillonAdd), 0, kHighestStationAddress);
+  }
+  CChildAddresses held(
+      *this, children,
+      master ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*master)) : std::nullopt);
   for (std::size_t i = 0; i < devices.Entries().size(); ++i) {
     const CDtmDeviceList::Entry& entry = devices.Entries()[i];
     CDTMProxy proxy(*this);
     proxy.LoadDTM(entry.systemTag);
     bool done = false;
+    std::u16string refusals;  // named on the entry when no address of it goes through
     for (const std::u16string& address : entry.busAddresses) {
       try {
+        if (const std::u16string refusal = held.Refusal(entry.systemTag, address); !refusal.empty()) {
+          Log(LOG_LEVEL_ERROR, u"The bus address of '" + entry.systemTag + u"' is not set", refusal);
+          refusals += u" " + refusal;
+          continue;
+        }
         const std::uint8_t busAddress = CConversions::to_byte(address);
         CMasterSlaveBusInfo busInformation;
         proxy.GetBusInformation(busInformation);
         busInformation.SetBusAddress(busAddress);
         proxy.SetBusInformation(busInformation);
+        held.Took(entry.systemTag, busAddress);
         done = true;
         break;
       } catch (...) {
         LogCurrentException(SafeTag(this), KRN_HERE);
       }
     }
-    if (!done) devices.SetError(i, u"Address is not set successfully.");
+    if (!done) devices.SetError(i, u"Address is not set successfully." + refusals);
     proxy.Release();
   }
 }

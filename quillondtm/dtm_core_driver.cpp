@@ -4,6 +4,7 @@
 // list's made for one attempt as well, counts its abandoned call threads against the one bound of
 // this QuillonDTM, so a driver that hangs costs it a bounded number of threads however often a frame
 // retries.
+#include "quillondtm/connect_failure.h"
 #include "quillondtm/dtm_core_impl.h"
 
 namespace quillon {
@@ -56,6 +57,8 @@ bool CDTMCoreImpl::Connect(const std::u16string& connection, const std::u16strin
     auto link = CQuillonCommunication::Create(m_abandonedCalls);
     if (!link->Connect(texts)) {
       link->ReleaseServer();
+      // A scan's connect to the interface alone ("00") is followed by its live list, which says it.
+      if (address != u"00") ExplainFailedConnect(*this, texts, u"The connect to bus address " + address);
       return false;
     }
     std::lock_guard lock(m_linksLock);
@@ -113,6 +116,7 @@ bool CDTMCoreImpl::LiveList(const std::u16string& address, std::u16string& list)
     auto link = CQuillonCommunication::Create(m_abandonedCalls);
     const bool listed = link->LiveList(texts, list);
     link->ReleaseServer();
+    if (!listed) ExplainFailedConnect(*this, texts, u"The live list of the bus");
     return listed;
   } catch (...) {
     return false;

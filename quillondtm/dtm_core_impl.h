@@ -145,6 +145,9 @@ class CDTMCoreImpl : public CDTMBase,
   std::array<CStringObject, kSettingCount> m_dtmVariables;
   mutable std::recursive_mutex m_settingsLock;  // every access to the settings' repository entries
   com::ComPtr<CChannel> m_channel;
+  // One SetChildrenAddresses at a time: two frame threads would each find an address free and both
+  // give it.
+  std::mutex m_childAddressesLock;
   std::mutex m_shutdownLock;  // guards m_shutdowns
   std::vector<Shutdown> m_shutdowns;
 };

@@ -47,7 +47,8 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
     for (std::size_t i = 0; i < kExported.size(); ++i)
       if (values[i]) WriteSettingLocked(kExported[i], *values[i]);
   }
-  m_oDeviceTag.SetValue(document.GetTag());
+  // A document without a tag leaves the tag as it is, as it leaves every variable it lacks.
+  if (const auto tag = document.FindTag()) m_oDeviceTag.SetValue(*tag);
   return true;
 }
 

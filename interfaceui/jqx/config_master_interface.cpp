@@ -1,4 +1,4 @@
-#include <stdexcept>
+#include <cstdint>
 
 #include "com/text.h"
 #include "interfaceui/common/item_text.h"
@@ -24,20 +24,23 @@ constexpr NamedItem kItems[] = {{u"SERIAL_PORT", kSerialPortCombo, Typed::Combo,
                                 {u"SLOTTIME", kSlotTimeEdit, Typed::Count, u"Slot time"},
                                 {u"CONNECTTIME", kConnectTimeEdit, Typed::Count, u"Connect time"}};
 
-// A whole number of zero or more; false for anything else.
+// The largest time the DTM takes, the largest 32-bit whole number.
+constexpr std::int64_t kLargestCount = 2147483647;
+
+// Plain decimal digits, as the address beside it: no sign, no blanks.
 bool IsCount(const std::u16string& text) {
-  try {
-    return !text.empty() && text == com::Trim(text) && interfaceui::StrictDecimal(text) >= 0;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return !text.empty() && text.find_first_not_of(u"0123456789") == std::u16string::npos;
 }
 
 // Why a typed text cannot be sent for the item; empty when it can.
 std::u16string Refusal(const NamedItem& item, const std::u16string& text) {
   if (item.typed == Typed::StationAddress && !PlainStationAddress(text))
     return u"is no address from 0 to " + com::FormatDecimal(kHighestStationAddress);
-  if (item.typed == Typed::Count && !IsCount(text)) return u"is no whole number";
+  if (item.typed == Typed::Count) {
+    if (!IsCount(text)) return u"is no whole number";
+    if (!com::ParseDecimalStrict(text, 0, kLargestCount))
+      return u"is too large (at most " + com::FormatDecimal(kLargestCount) + u")";
+  }
   return {};
 }
 }  // namespace

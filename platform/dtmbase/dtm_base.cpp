@@ -332,6 +332,7 @@ HRESULT CDTMBase::_GetParameters(const std::u16string& parameterPath, std::u16st
   if (!parameters) return E_POINTER;
   parameters->clear();
   return Entry(DtmEntry::GetParameters, nullptr, [&] {
+    std::lock_guard lock(parameterDocumentMutex_);
     if (!parameterDocument_) parameterDocument_ = std::make_unique<CDTMParameterDocumentImpl>();
     parameterDocument_->FillTemplate(static_cast<IParameterDocumentSource&>(*this));
     *parameters = parameterDocument_->GetXML();

@@ -230,5 +230,7 @@ class CDTMBase : public IDTMBaseCallback,
   CStateTracker tracker_;
   com::ComPtr<com::IUnknown> self_;  // the controlling IUnknown, from Initialize to the release
   CApartment apartment_ = CApartment::Current();
-  std::unique_ptr<CDTMParameterDocumentImpl> parameterDocument_;  // kept per instance
+  // Kept per instance; one reader fills it at a time, as a frame may ask from two threads at once.
+  std::mutex parameterDocumentMutex_;
+  std::unique_ptr<CDTMParameterDocumentImpl> parameterDocument_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "com/text.h"
+#include "fdt/dtm.h"
 #include "frame/app/commands.h"
 #include "frame/app/project_layout.h"
 #include "frame/host/frame_host.h"
@@ -112,6 +113,19 @@ TEST(DtmframeBusAddress, AnAddressEditedIntoTheFileAloneIsRefusedNamingBoth) {
   }
 }
 
+// Imports QuillonDTM's master address (QuillonAdd) alone.
+void SetMasterAddress(DtmInstance& master, const std::u16string& address) {
+  const std::u16string document =
+      u"<FDT xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
+      u"<DtmDevice><ExportedVariables><fdt:DtmVariables name='ExportedVariables'>"
+      u"<fdt:DtmVariable name='QuillonAdd'><fdt:Value readAccess='1' writeAccess='1'>"
+      u"<fdt:Display string='" +
+      address + u"'/></fdt:Value></fdt:DtmVariable></fdt:DtmVariables></ExportedVariables></DtmDevice></FDT>";
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(master.dtm.As<fdt::IDtmParameter>()->SetParameters(u"", document, &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+}
+
 TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
   EnsureRegistered(ModuleDirectory());
   for (const int address : {0, 2, 126}) {
@@ -124,7 +138,11 @@ TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
       Console console(printed, printed, false);
       CFrameHost host(console, FrameOptions{});
       DtmInstance& master = host.CreateNew(u"QuillonDTM.DTMCore.1");
+      // The channel gives no device the master's own address: the master moves away meanwhile, as
+      // a project edited elsewhere may have it.
+      if (address == 2) SetMasterAddress(master, u"3");
       host.SetBusAddress(host.CreateNew(u"KRN40DTM.DTMCore.1", &master), address);
+      if (address == 2) SetMasterAddress(master, u"2");
       host.SaveProjectFile(file);
     }
     ExpectRefusedUnchanged(file,

@@ -1,6 +1,8 @@
 // The JQX control against the stand-in interface DTM, through its simulated widgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "com/registry.h"
 #include "com/text.h"
 #include "interfaceui/jqx/atl_jqx.h"
@@ -195,6 +197,57 @@ TEST_F(JqxControlTest, ConfigureSendsOnlyItemsThatHoldAValue) {
     ASSERT_FALSE(control->Window().Env().messageBoxes.Shown().empty());
     EXPECT_EQ(control->Window().Env().messageBoxes.Shown().back().text,
               u"Slot time: \"" + std::u16string(typed) + u"\" is no whole number.");
+  }
+}
+
+// A time goes to the DTM as plain digits, as the address beside it; a time beyond the largest the DTM
+// takes is named as too large.
+TEST_F(JqxControlTest, TheTimesAreTakenOnlyAsPlainDigitsUpTo2147483647) {
+  struct Case {
+    const char16_t* typed;
+    const char16_t* refusal;  // nullptr: sent
+  };
+  const Case cases[] = {{u"2500", nullptr},
+                        {u"0", nullptr},
+                        {u"2147483647", nullptr},
+                        {u"+2500", u"is no whole number"},
+                        {u"-0", u"is no whole number"},
+                        {u"+0", u"is no whole number"},
+                        {u"2147483648", u"is too large (at most 2147483647)"},
+                        {u"99999999999999999999999", u"is too large (at most 2147483647)"}};
+  struct Time {
+    int edit;
+    const char16_t* item;
+    const char16_t* label;
+  };
+  const Time times[] = {{jqxgui::kSlotTimeEdit, u"SLOTTIME", u"Slot time"},
+                        {jqxgui::kConnectTimeEdit, u"CONNECTTIME", u"Connect time"}};
+  Open();
+  auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+  control->Controller().ActivateView(1);
+  const auto& shown = control->Window().Env().messageBoxes;
+  for (const Time& time : times) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Narrow(std::u16string(time.item) + u" " + c.typed));
+      dtm->log.clear();
+      const std::size_t messagesBefore = shown.Shown().size();
+      view.Item<ui::Edit>(time.edit)->Type(c.typed);
+      view.Item(jqxgui::kConfigureButton)->Click();
+      if (!c.refusal) {
+        ASSERT_EQ(dtm->log.size(), 5u);
+        EXPECT_NE(std::find(dtm->log.begin(), dtm->log.end(),
+                            u"SetItem " + std::u16string(time.item) + u"=" + c.typed),
+                  dtm->log.end());
+        EXPECT_EQ(shown.Shown().size(), messagesBefore);
+        continue;
+      }
+      EXPECT_TRUE(dtm->log.empty());
+      ASSERT_EQ(shown.Shown().size(), messagesBefore + 1);
+      EXPECT_EQ(shown.Shown().back().text,
+                std::u16string(time.label) + u": \"" + c.typed + u"\" " + c.refusal + u".");
+    }
+    // Back to a time the DTM takes, for the other edit's cases.
+    view.Item<ui::Edit>(time.edit)->Type(u"3000");
   }
 }
 

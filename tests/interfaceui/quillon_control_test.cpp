@@ -1,8 +1,14 @@
 // The Quillon control against QuillonDTM itself, through its simulated widgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <variant>
+
 #include "com/registry.h"
 #include "com/text.h"
+#include "dtmbase/logger.h"
+#include "fdt/channel_services.h"
+#include "fdt/dpv1/messages.h"
 #include "interfaceui/quillon/atl_quillon.h"
 #include "interfaceui/quillon/bluetooth_name_view.h"
 #include "interfaceui/stand_in_dtm.h"
@@ -78,6 +84,56 @@ TEST_F(QuillonControlTest, ConfigureStoresTheTypedNameInQuillonDtm) {
   View().SendCommand(0, quillongui::kNameEdit);
   View().SendCommand(1, quillongui::kConfigureButton);
   EXPECT_EQ(StoredName(*quillon), longName);
+}
+
+// A cleared name is stored as typed; the connects and scans it makes fail then say why, in the log
+// and to the frame, until a name is entered again.
+TEST_F(QuillonControlTest, AConnectWithTheNameClearedNamesTheEmptyName) {
+  bus.Plug(5, quillon_test::Slave(0x0C63, {{3, 9, {0x01}}}));
+  auto quillon = Open();
+  control->Controller().ActivateView(1);
+  ASSERT_TRUE(NameBox().Type(u""));
+  Configure();
+  ASSERT_EQ(StoredName(*quillon), u"");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(quillon->SetCommunication(parent.get(), &ok), S_OK);
+  CLogger::Instance().ClearEntries();
+  auto requester = RequesterOn(*quillon);
+
+  ASSERT_TRUE(requester->SendConnect(u"c1", 5));
+  const auto refused = requester->Message(u"c1");
+  ASSERT_TRUE(refused.has_value());
+  const auto* error = std::get_if<fdt::dpv1::CommunicationError>(&*refused);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->communicationError, fdt::dpv1::kNoConnection);
+  const std::u16string why =
+      u" failed: the interface name (Nome Bluetooth) is empty. Enter the interface's Bluetooth name under "
+      u"Configuration and press Configure.";
+  const std::u16string connectWhy = u"The connect to bus address 5" + why;
+  EXPECT_EQ(frame->Errors(), (Log{connectWhy}));
+  const auto logged = [](const std::u16string& text) {
+    const std::vector<LogEntry> entries = CLogger::Instance().Entries();
+    return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& entry) {
+      return entry.level == LOG_LEVEL_ERROR && entry.text == text;
+    });
+  };
+  EXPECT_TRUE(logged(connectWhy));
+
+  // A scan says it once, for the live list it could not get.
+  ASSERT_TRUE(ChannelOf(*quillon).As<fdt::IFdtChannelScan>()->ScanRequest(
+                  requester.get(), u"s1", quillon_test::kAllAddresses, &ok) == S_OK);
+  ASSERT_TRUE(requester->Answer(u"s1").has_value());
+  EXPECT_EQ(frame->Errors(), (Log{connectWhy, u"The live list of the bus" + why}));
+  EXPECT_TRUE(logged(u"The live list of the bus" + why));
+
+  // With a name again the connect goes through and nothing more is said.
+  ASSERT_TRUE(NameBox().Type(u"BT-Halle 3"));
+  Configure();
+  const std::u16string reference = requester->Connect(5);
+  EXPECT_FALSE(reference.empty());
+  EXPECT_EQ(frame->Errors().size(), 2u);
+  requester->Disconnect(reference);
+  ReleaseCommunication(*quillon);
 }
 
 TEST_F(QuillonControlTest, ApplyAndCloseKeepTheViewAsTyped) {

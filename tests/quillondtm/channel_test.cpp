@@ -1,4 +1,7 @@
 // The channel "Profibus Channel" and the bus addresses it gives the device DTMs below it.
+#include <thread>
+
+#include "com/text.h"
 #include "dtmbase/logger.h"
 #include "quillon_fixture.h"
 
@@ -14,6 +17,16 @@ class QuillonChannelTest : public QuillonTest {
     MakeNew(*device, *frame, systemTag, kTestDeviceType);
     frame->Place(systemTag, com::ComPtr<fdt::IDtm>(device.get()));
     Own(com::ComPtr<fdt::IDtm>(device.get()));
+    return device;
+  }
+  // A device placed as a frame places it below the channel: the channel is told of it.
+  com::ComPtr<DeviceObject> PlaceChild(QuillonObject& quillon, const std::u16string& systemTag) {
+    auto device = PlaceDevice(systemTag);
+    const auto topology = ChannelOf(quillon).As<fdt::IFdtChannelSubTopology>();
+    EXPECT_TRUE(topology);
+    if (topology) {
+      EXPECT_EQ(topology->OnChildChanged(systemTag, VARIANT_TRUE), S_OK);
+    }
     return device;
   }
   // SetChildrenAddresses with one entry per (system tag, addresses).
@@ -89,6 +102,7 @@ struct AddressCase {
   std::vector<std::u16string> addresses;
   std::u16string expectedAddress;  // the child's address afterwards
   bool failed;
+  std::u16string reason = {};  // what the entry's error adds to "Address is not set successfully."
 };
 
 class QuillonAddressCases : public QuillonChannelTest, public ::testing::WithParamInterface<AddressCase> {};
@@ -102,18 +116,105 @@ TEST_P(QuillonAddressCases, TheFirstAddressThatGoesThroughIsTheChildsAndAnEntryW
   const std::u16string answer = SetAddresses(*quillon, {{u"Dev", c.addresses}, {u"Other", {u"9"}}});
   EXPECT_EQ(AddressOf(*device), c.expectedAddress);
   EXPECT_EQ(AddressOf(*other), u"9");
-  const std::u16string expectedError = c.failed ? u"Address is not set successfully.1" : u"";
+  const std::u16string expectedError = c.failed ? u"Address is not set successfully." + c.reason + u"1" : u"";
   EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{expectedError, u""}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, QuillonAddressCases,
-                         ::testing::Values(AddressCase{"single", {u"5"}, u"5", false},
-                                           AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
-                                           AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
-                                           AddressCase{"notANumber", {u"x5"}, u"0", true},
-                                           AddressCase{"signed", {u"+5"}, u"0", true},
-                                           AddressCase{"none", {}, u"0", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, QuillonAddressCases,
+    ::testing::Values(
+        AddressCase{"single", {u"5"}, u"5", false},
+        AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
+        AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
+        AddressCase{"notANumber", {u"x5"}, u"0", true}, AddressCase{"signed", {u"+5"}, u"0", true},
+        AddressCase{"none", {}, u"0", true},
+        // Only a station address (0 to 126) reaches a slave.
+        AddressCase{"highestStation", {u"126"}, u"126", false},
+        AddressCase{
+            "noStation127", {u"127"}, u"0", true, u" Bus address 127 is no station address (0 to 126)."},
+        AddressCase{
+            "noStation200", {u"200"}, u"0", true, u" Bus address 200 is no station address (0 to 126)."},
+        AddressCase{
+            "noStation255", {u"255"}, u"0", true, u" Bus address 255 is no station address (0 to 126)."},
+        AddressCase{"noStationThenGood", {u"255", u"6"}, u"6", false},
+        AddressCase{
+            "noStation300", {u"300"}, u"0", true, u" Bus address 300 is no station address (0 to 126)."},
+        AddressCase{"noStationHuge",
+                    {u"0099999999999999999999"},
+                    u"0",
+                    true,
+                    u" Bus address 99999999999999999999 is no station address (0 to 126)."},
+        AddressCase{"leadingZeros", {u"007"}, u"7", false},
+        // The master (QuillonAdd, 2 by default) is a station of the bus itself.
+        AddressCase{"mastersOwn", {u"2"}, u"0", true, u" Bus address 2 is the master's own (QuillonAdd)."},
+        AddressCase{"mastersOwnThenGood", {u"002", u"3"}, u"3", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One slave per station address: an address another child holds, or an earlier entry of the same
+// request took, is refused on the entry with the holder named, and nothing of the entry is stored.
+TEST_F(QuillonChannelTest, AnAddressAnotherChildHoldsIsRefusedNamingTheHolder) {
+  auto quillon = NewQuillon(false);
+  auto first = PlaceChild(*quillon, u"Dev1");
+  auto second = PlaceChild(*quillon, u"Dev2");
+  auto third = PlaceChild(*quillon, u"Dev3");
+  const std::u16string heldBy5 =
+      u"Address is not set successfully. Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').1";
+
+  // In one request: the first entry takes 5, the second is refused.
+  std::u16string answer = SetAddresses(*quillon, {{u"Dev1", {u"5"}}, {u"Dev2", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", heldBy5}));
+  EXPECT_EQ(AddressOf(*first), u"5");
+  EXPECT_EQ(AddressOf(*second), u"0");
+
+  // In a request of its own, with a child the request does not name holding the address.
+  answer = SetAddresses(*quillon, {{u"Dev3", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{heldBy5}));
+  EXPECT_EQ(AddressOf(*third), u"0");
+
+  // A further address of the entry may still go through; a child keeps the address it holds.
+  answer = SetAddresses(*quillon, {{u"Dev2", {u"5", u"6"}}, {u"Dev1", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  EXPECT_EQ(AddressOf(*first), u"5");
+  EXPECT_EQ(AddressOf(*second), u"6");
+
+  // An address a child of the request gives up earlier in it is free for a later entry.
+  answer = SetAddresses(*quillon, {{u"Dev1", {u"7"}}, {u"Dev3", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  EXPECT_EQ(AddressOf(*first), u"7");
+  EXPECT_EQ(AddressOf(*third), u"5");
+
+  // A child removed from the channel holds nothing there any more.
+  const auto topology = ChannelOf(*quillon).As<fdt::IFdtChannelSubTopology>();
+  ASSERT_EQ(topology->OnChildChanged(u"Dev3", VARIANT_FALSE), S_OK);
+  answer = SetAddresses(*quillon, {{u"Dev2", {u"5"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*second), u"5");
+}
+
+// Two frame threads setting two children to one address at once: one child takes it, the other's
+// entry names it as the holder.
+TEST_F(QuillonChannelTest, TwoFrameThreadsAtOnceGiveAnAddressToOneChildOnly) {
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    auto quillon = NewQuillon(false);
+    const std::u16string tags[] = {u"A" + com::FormatDecimal(round), u"B" + com::FormatDecimal(round)};
+    const com::ComPtr<DeviceObject> devices[] = {PlaceChild(*quillon, tags[0]),
+                                                 PlaceChild(*quillon, tags[1])};
+    std::u16string answers[2];
+    std::thread first([&] { answers[0] = SetAddresses(*quillon, {{tags[0], {u"5"}}}); });
+    std::thread second([&] { answers[1] = SetAddresses(*quillon, {{tags[1], {u"5"}}}); });
+    first.join();
+    second.join();
+    const int taker = AddressOf(*devices[0]) == u"5" ? 0 : 1;
+    EXPECT_EQ(AddressOf(*devices[taker]), u"5");
+    EXPECT_EQ(AddressOf(*devices[1 - taker]), u"0");
+    EXPECT_EQ(ErrorsOf(answers[taker]), (std::vector<std::u16string>{u""}));
+    EXPECT_EQ(
+        ErrorsOf(answers[1 - taker]),
+        (std::vector<std::u16string>{u"Address is not set successfully. Bus address 5 is held by the DTM '" +
+                                     tags[taker] + u"' (tag 'TestDevice').1"}));
+  }
+}
 
 TEST_F(QuillonChannelTest, AnUnknownChildEndsTheListButKeepsTheEntriesServedSoFar) {
   auto quillon = NewQuillon(false);

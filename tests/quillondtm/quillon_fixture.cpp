@@ -56,6 +56,17 @@ std::vector<std::u16string> TestFrame::Dialogs() const {
   return dialogs_;
 }
 
+HRESULT TestFrame::OnErrorMessage(const std::u16string&, const std::u16string& message) {
+  std::lock_guard lock(mutex_);
+  errors_.push_back(message);
+  return S_OK;
+}
+
+std::vector<std::u16string> TestFrame::Errors() const {
+  std::lock_guard lock(mutex_);
+  return errors_;
+}
+
 HRESULT TestFrame::LockDataSet(const std::u16string&, VARIANT_BOOL* granted) {
   if (granted) *granted = VARIANT_TRUE;
   return S_OK;

@@ -56,7 +56,9 @@ class TestFrame
   HRESULT OnInvokedFunctionFinished(const std::u16string&, VARIANT_BOOL) override { return S_OK; }
   HRESULT OnProgress(const std::u16string&, const std::u16string& title, short percent,
                      VARIANT_BOOL show) override;
-  HRESULT OnErrorMessage(const std::u16string&, const std::u16string&) override { return S_OK; }
+  HRESULT OnErrorMessage(const std::u16string&, const std::u16string& message) override;
+  // The error messages DTMs sent the frame, in order.
+  std::vector<std::u16string> Errors() const;
   HRESULT OnUploadFinished(const std::u16string& invokeId, VARIANT_BOOL success) override;
   // The result of the upload with that invoke id; nullopt when none came in time.
   std::optional<bool> WaitUploadFinished(const std::u16string& invokeId,
@@ -74,6 +76,7 @@ class TestFrame
   int prepared_ = 0;
   int functionChanged_ = 0;
   std::vector<std::u16string> dialogs_;
+  std::vector<std::u16string> errors_;
   std::map<std::u16string, bool> uploads_;
 };
 

@@ -38,6 +38,17 @@ class QuillonSettingsTest : public QuillonTest {
                          VARIANT_BOOL* result) {
     return quillon.SetItem(name, com::Variant::Bstr(value), result);
   }
+  // A new instance that loaded what the instance saves.
+  com::ComPtr<QuillonObject> SavedAndLoaded(QuillonObject& quillon) {
+    com::ComPtr<com::CMemoryStream> stream(new com::CMemoryStream());
+    EXPECT_EQ(quillon.Save(stream.get(), true), S_OK);
+    auto reloaded = CreateDtm<quillon::CDTMCoreImpl>();
+    quillons.push_back(reloaded);
+    Own(com::ComPtr<fdt::IDtm>(reloaded.get()));
+    stream->Seek(0, com::SeekOrigin::Begin, nullptr);
+    EXPECT_EQ(reloaded->Load(stream.get()), S_OK);
+    return reloaded;
+  }
   static std::u16string GetItem(QuillonObject& quillon, const std::u16string& name) {
     com::Variant value = com::Variant::Bstr(u"untouched");
     EXPECT_EQ(quillon.GetItem(name, &value), S_OK);
@@ -117,6 +128,39 @@ TEST_F(QuillonSettingsTest, ExportThenImportCarriesTheSettingsAndTheTagToAFreshI
   EXPECT_EQ(target->Core().RegisteredSetting(quillon::kInterface), u"NomeBluetooth");
 }
 
+// A document that carries only some of what an export holds changes only that: a missing tag is kept
+// like a missing variable, and the next save stores the kept tag.
+TEST_F(QuillonSettingsTest, AnImportWithoutATagKeepsTheTag) {
+  auto quillon = NewQuillon(false);
+  const std::u16string named =
+      u"<FDT xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
+      u"<DtmDevice fdt:tag='Hall 3 master'/></FDT>";
+  const std::u16string interfaceOnly =
+      u"<FDT xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
+      u"<DtmDevice><ExportedVariables><fdt:DtmVariables name='ExportedVariables'>"
+      u"<fdt:DtmVariable name='Interface'><fdt:Value readAccess='1' writeAccess='1'>"
+      u"<fdt:Display string='BT-Hall3'/></fdt:Value></fdt:DtmVariable>"
+      u"</fdt:DtmVariables></ExportedVariables></DtmDevice></FDT>";
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(quillon->SetParameters(u"", named, &ok), S_OK);
+  ASSERT_EQ(quillon->Core().Callback_GetTag(), u"Hall 3 master");
+  ASSERT_EQ(quillon->SetParameters(u"", interfaceOnly, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  std::vector<std::u16string> expected = kDefaults;
+  expected[quillon::kInterface] = u"BT-Hall3";
+  EXPECT_EQ(Settings(*quillon), expected);
+  EXPECT_EQ(quillon->Core().Callback_GetTag(), u"Hall 3 master");
+
+  EXPECT_EQ(SavedAndLoaded(*quillon)->Core().Callback_GetTag(), u"Hall 3 master");
+
+  // A tag the document gives, even an empty one, is taken.
+  const std::u16string emptyTag =
+      u"<FDT xmlns='x-schema:DTMParameterSchema.xml' xmlns:fdt='x-schema:FDTDataTypesSchema.xml'>"
+      u"<DtmDevice fdt:tag=''/></FDT>";
+  ASSERT_EQ(quillon->SetParameters(u"", emptyTag, &ok), S_OK);
+  EXPECT_EQ(quillon->Core().Callback_GetTag(), u"");
+}
+
 TEST_F(QuillonSettingsTest, ABadImportChangesNothing) {
   auto quillon = NewQuillon(false);
   // SerialPort is sound, Interface lacks its fdt:Display: the whole import is refused.
@@ -174,14 +218,7 @@ TEST_F(QuillonSettingsTest, ASavedInstanceReloadsItsSettingsAndTag) {
   ImportSetting(*quillon, u"SlotTime", u"4500");
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(SetItem(*quillon, u"NOMEBLUETOOTH", u"Stored", &ok), S_OK);
-  com::ComPtr<com::CMemoryStream> stream(new com::CMemoryStream());
-  ASSERT_EQ(quillon->Save(stream.get(), true), S_OK);
-
-  auto reloaded = CreateDtm<quillon::CDTMCoreImpl>();
-  quillons.push_back(reloaded);
-  Own(com::ComPtr<fdt::IDtm>(reloaded.get()));
-  stream->Seek(0, com::SeekOrigin::Begin, nullptr);
-  ASSERT_EQ(reloaded->Load(stream.get()), S_OK);
+  auto reloaded = SavedAndLoaded(*quillon);
   ASSERT_EQ(reloaded->Environment(u"Saved", frame.get(), &ok), S_OK);
   EXPECT_EQ(Settings(*reloaded), Settings(*quillon));
   EXPECT_EQ(reloaded->Core().ReadSetting(quillon::kSlotTime), u"4500");

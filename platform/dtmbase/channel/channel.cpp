@@ -142,8 +142,20 @@ HRESULT CChannel::ValidateChildChange(const std::u16string& childSystemTag, VARI
   });
 }
 
+std::vector<std::u16string> CChannel::Children() const {
+  std::lock_guard lock(childrenMutex_);
+  return {children_.begin(), children_.end()};
+}
+
 HRESULT CChannel::OnChildChanged(const std::u16string& childSystemTag, VARIANT_BOOL added) {
   return Attached([&] {
+    {
+      std::lock_guard lock(childrenMutex_);
+      if (added == VARIANT_TRUE)
+        children_.insert(childSystemTag);
+      else
+        children_.erase(childSystemTag);
+    }
     callbacks_->OnChildChanged(*this, childSystemTag, added == VARIANT_TRUE);
     return S_OK;
   });

@@ -4,6 +4,8 @@
 // so a frame that still holds the channel never reaches a destroyed DTM.
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <utility>
@@ -27,6 +29,8 @@ class CChannel final : public com::Object<fdt::IFdtChannel, fdt::IFdtCommunicati
   // IChannelConfiguration role: a protocol (FDT bus category id and name) the channel supports.
   void AddSupportedProtocol(const std::u16string& protocolId, const std::u16string& name);
   const std::u16string& GetChannelId() const { return channelId_; }
+  // The system tags of the DTMs the frame placed below this channel (OnChildChanged), in tag order.
+  std::vector<std::u16string> Children() const;
   // Cuts the channel from its DTM; waits for requests in progress.
   void Detach();
   // Sends the requests to `jobs` from now on (a new communication's handler); waits for requests in
@@ -69,4 +73,6 @@ class CChannel final : public com::Object<fdt::IFdtChannel, fdt::IFdtCommunicati
   CChannelCallbackBase* callbacks_;
   IDTMStatus* status_;
   std::vector<std::pair<std::u16string, std::u16string>> protocols_;
+  mutable std::mutex childrenMutex_;  // guards children_
+  std::set<std::u16string> children_;
 };

@@ -25,20 +25,27 @@ com::ComPtr<fdt::IDtmParameter> CDTMProxy::Require() const {
   return parameters_;
 }
 
-void CDTMProxy::GetBusInformation(CMasterSlaveBusInfo& busInformation) {
+std::u16string CDTMProxy::ParametersText() const {
   std::u16string document;
   if (FAILED(Require()->GetParameters(u"", &document)))
     THROW_BASE_EXCEPTION(ERR_FDT_COMMUNICATION, u"GetParameters of '" + systemTag_ + u"' failed");
-  busInformation.Parse(document);
+  return document;
+}
+
+void CDTMProxy::GetBusInformation(CMasterSlaveBusInfo& busInformation) {
+  busInformation.Parse(ParametersText());
+}
+
+std::u16string CDTMProxy::GetTag() {
+  CDTMParameterDocumentImpl document;
+  document.LoadXml(ParametersText());
+  return document.GetTag();
 }
 
 void CDTMProxy::SetBusInformation(const CMasterSlaveBusInfo& busInformation) {
   const auto child = Require();
-  std::u16string text;
-  if (FAILED(child->GetParameters(u"", &text)))
-    THROW_BASE_EXCEPTION(ERR_FDT_COMMUNICATION, u"GetParameters of '" + systemTag_ + u"' failed");
   CDTMParameterDocumentImpl document;
-  document.LoadXml(text);
+  document.LoadXml(ParametersText());
   document.PutBusInformation(busInformation);
   VARIANT_BOOL accepted = VARIANT_FALSE;
   if (FAILED(child->SetParameters(u"", document.GetXML(), &accepted)) || accepted != VARIANT_TRUE)

@@ -24,10 +24,14 @@ class CDTMProxy {
   // Puts the bus information into the child's parameter document and hands that back to the child.
   // Raises CBaseException when the child refuses it.
   void SetBusInformation(const CMasterSlaveBusInfo& busInformation);
+  // The child's tag as its parameter document carries it ("" when it has none).
+  std::u16string GetTag();
   void Release() { parameters_.reset(); }
 
  private:
   com::ComPtr<fdt::IDtmParameter> Require() const;
+  // The child's parameter document as text.
+  std::u16string ParametersText() const;
   IContainerServices& owner_;
   std::u16string systemTag_;
   com::ComPtr<fdt::IDtmParameter> parameters_;

@@ -119,8 +119,13 @@ void CDTMParameterDocumentImpl::TakeBusInformation(CMasterSlaveBusInfo& busInfor
 }
 
 std::u16string CDTMParameterDocumentImpl::GetTag() const {
-  xml::Node tag = document_.SelectSingleNode(u"//FDT/DtmDevice/@fdt:tag");
-  return tag ? tag.Text() : std::u16string();
+  return FindTag().value_or(std::u16string());
+}
+
+std::optional<std::u16string> CDTMParameterDocumentImpl::FindTag() const {
+  const xml::Node tag = document_.SelectSingleNode(u"//FDT/DtmDevice/@fdt:tag");
+  if (!tag) return std::nullopt;
+  return tag.Text();
 }
 
 xml::Node CDTMParameterDocumentImpl::RequireDtmDevice() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ class CDTMParameterDocumentImpl {
   void TakeBusInformation(CMasterSlaveBusInfo& busInformation) const;
   // //FDT/DtmDevice/@fdt:tag, "" when missing.
   std::u16string GetTag() const;
+  // The same, nullopt when the document carries no tag (an import that leaves the tag as it is).
+  std::optional<std::u16string> FindTag() const;
 
   xml::Document& GetDOM() { return document_; }
   const xml::Document& GetDOM() const { return document_; }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -111,6 +112,25 @@ TEST_F(DtmTest, NamedItemsAndTheDataSetLockGoThroughTheBaseServices) {
   EXPECT_EQ(ok, VARIANT_TRUE);
   EXPECT_EQ(frame_->Log().CallsOf("LockDataSet").at(0).args, Args{u"system-tag-1"});
   EXPECT_EQ(dtm->UnlockDataSet(&ok), S_OK);
+}
+
+// A frame may read a DTM's parameters from two threads at once (a project saved while a channel reads
+// its children's bus addresses): each reader gets a whole document.
+TEST_F(DtmTest, TwoThreadsReadTheParametersAtOnce) {
+  auto dtm = ConfiguredDtm();
+  std::u16string expected;
+  ASSERT_EQ(dtm->GetParameters(u"", &expected), S_OK);
+  std::atomic<int> wrong{0};
+  const auto read = [&] {
+    for (int i = 0; i < 300; ++i) {
+      std::u16string parameters;
+      if (dtm->GetParameters(u"", &parameters) != S_OK || parameters != expected) ++wrong;
+    }
+  };
+  std::thread first(read), second(read);
+  first.join();
+  second.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DtmTest, SetParametersIsRefusedWithoutTheFramesLockAndReachesNoHook) {
