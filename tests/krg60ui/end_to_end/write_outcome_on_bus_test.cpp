@@ -154,9 +154,11 @@ TEST_F(WriteOutcomeOnBus, AReadNoWorkerTookIsNotWaitedForOnceTheCommunicationIsS
   ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
   ASSERT_TRUE(Answered());
   ReleaseCommunication();
-  ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(1));
-  ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(0));
-  ASSERT_TRUE(PumpUntil([&] { return Status() == u"Not read: Device is Disconnected!"; }));
+  // Each tab's read is told offline before the next tab is opened.
+  for (const int tab : {1, 0}) {
+    ASSERT_TRUE(control->Tabs(u"SSTabTRD").SelectTab(tab));
+    ASSERT_TRUE(PumpUntil([&] { return Status() == u"Not read: Device is Disconnected!"; }));
+  }
   Connect();
   Hold({{13, 28, u"44960000C2C8000003EA03"}});
   ASSERT_TRUE(control->Txt(1).Type(u"500"));
