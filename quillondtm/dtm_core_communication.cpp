@@ -196,17 +196,34 @@ void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& dev
   CChildAddresses held(
       *this, children,
       master ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*master)) : std::nullopt);
-  for (std::size_t i = 0; i < devices.Entries().size(); ++i) {
-    const CDtmDeviceList::Entry& entry = devices.Entries()[i];
+  const std::vector<CDtmDeviceList::Entry>& entries = devices.Entries();
+  // An entry refused only for an address a child holds whose own entry is still to be served is
+  // tried again once that child moved: a request may move children along (5 to 6 while 6 goes to 7).
+  std::vector<bool> open(entries.size(), true), tried(entries.size(), false);
+  std::vector<std::u16string> refusals(entries.size());  // why none of an entry's addresses went through
+  const auto refuse = [&](std::size_t i) {
+    open[i] = false;
+    if (!refusals[i].empty())
+      Log(LOG_LEVEL_ERROR, u"The bus address of '" + entries[i].systemTag + u"' is not set", refusals[i]);
+    devices.SetError(i, u"Address is not set successfully." + refusals[i]);
+  };
+  // Tries the entry's addresses in order: the first that goes through is the child's. False when
+  // none does but one may once the child holding it moved.
+  const auto serve = [&](std::size_t i) {
+    const CDtmDeviceList::Entry& entry = entries[i];
     CDTMProxy proxy(*this);
     proxy.LoadDTM(entry.systemTag);
-    bool done = false;
-    std::u16string refusals;  // named on the entry when no address of it goes through
+    tried[i] = true;
+    refusals[i].clear();
+    bool waits = false;
     for (const std::u16string& address : entry.busAddresses) {
       try {
-        if (const std::u16string refusal = held.Refusal(entry.systemTag, address); !refusal.empty()) {
-          Log(LOG_LEVEL_ERROR, u"The bus address of '" + entry.systemTag + u"' is not set", refusal);
-          refusals += u" " + refusal;
+        std::u16string holder;
+        if (const std::u16string refusal = held.Refusal(entry.systemTag, address, &holder);
+            !refusal.empty()) {
+          refusals[i] += u" " + refusal;
+          for (std::size_t j = 0; j < entries.size(); ++j)
+            waits = waits || (j != i && open[j] && entries[j].systemTag == holder);
           continue;
         }
         const std::uint8_t busAddress = CConversions::to_byte(address);
@@ -215,15 +232,32 @@ void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& dev
         busInformation.SetBusAddress(busAddress);
         proxy.SetBusInformation(busInformation);
         held.Took(entry.systemTag, busAddress);
-        done = true;
-        break;
+        open[i] = false;
+        proxy.Release();
+        return true;
       } catch (...) {
         LogCurrentException(SafeTag(this), KRN_HERE);
       }
     }
-    if (!done) devices.SetError(i, u"Address is not set successfully." + refusals);
     proxy.Release();
+    if (!waits) refuse(i);
+    return false;
+  };
+  try {
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (open[i] && serve(i)) moved = true;
+    }
+  } catch (...) {
+    // A child the frame does not find ends the list; an entry that waited for a child is refused.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (open[i] && tried[i]) refuse(i);
+    throw;
   }
+  // Entries that wait on each other (a swap): each keeps its address.
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (open[i]) refuse(i);
 }
 
 }  // namespace quillon
