@@ -165,8 +165,12 @@ HRESULT CDTMCoreImpl::UIReadRequest(const std::u16string&, const std::u16string&
   return S_OK;
 }
 
-void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& /*child*/, bool added) {
+void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& child, bool added) {
   if (added) return;
+  {
+    std::lock_guard lock(m_childAddressesLock);
+    m_addressedChildren.erase(child);
+  }
   // A child removed from the channel may have let go of its connections without a disconnect. Such a
   // connection's answer object is held by nobody but this DTM any more; it is closed as the child's
   // own disconnect would close it, on the job thread.
@@ -187,6 +191,7 @@ void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& dev
   std::lock_guard serial(m_childAddressesLock);
   // The children of the request count too: a frame need not have told the channel of each.
   std::vector<std::u16string> children = channel.Children();
+  children.insert(children.end(), m_addressedChildren.begin(), m_addressedChildren.end());
   for (const CDtmDeviceList::Entry& entry : devices.Entries()) children.push_back(entry.systemTag);
   std::optional<std::int64_t> master;
   {
@@ -232,6 +237,7 @@ void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& dev
         busInformation.SetBusAddress(busAddress);
         proxy.SetBusInformation(busInformation);
         held.Took(entry.systemTag, busAddress);
+        m_addressedChildren.insert(entry.systemTag);
         open[i] = false;
         proxy.Release();
         return true;

@@ -191,6 +191,25 @@ TEST_F(QuillonChannelTest, AnAddressAnotherChildHoldsIsRefusedNamingTheHolder) {
   EXPECT_EQ(AddressOf(*second), u"5");
 }
 
+// A frame need not announce its children to the channel: a child the channel gave an address holds
+// it for the next request, until the frame removes it.
+TEST_F(QuillonChannelTest, AChildGivenAnAddressHoldsItThoughTheFrameNeverAnnouncedIt) {
+  auto quillon = NewQuillon(false);
+  auto first = PlaceDevice(u"Dev1");
+  auto second = PlaceDevice(u"Dev2");
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"9"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(
+      ErrorsOf(SetAddresses(*quillon, {{u"Dev2", {u"9"}}})),
+      (std::vector<std::u16string>{
+          u"Address is not set successfully. Bus address 9 is held by the DTM 'Dev1' (tag 'TestDevice').1"}));
+  EXPECT_EQ(AddressOf(*second), u"0");
+
+  const auto topology = ChannelOf(*quillon).As<fdt::IFdtChannelSubTopology>();
+  ASSERT_EQ(topology->OnChildChanged(u"Dev1", VARIANT_FALSE), S_OK);
+  EXPECT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev2", {u"9"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*second), u"9");
+}
+
 // A request may move children along: an address a child of the request gives up later in it is the
 // earlier entry's. Children that would swap addresses each keep theirs, and hear who holds it.
 TEST_F(QuillonChannelTest, ChildrenMovedAlongInOneRequestEachTakeTheNewAddress) {
