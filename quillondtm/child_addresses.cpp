@@ -24,7 +24,8 @@ CChildAddresses::CChildAddresses(IContainerServices& owner, const std::vector<st
   }
 }
 
-std::u16string CChildAddresses::Refusal(const std::u16string& child, const std::u16string& text) const {
+std::u16string CChildAddresses::Refusal(const std::u16string& child, const std::u16string& text,
+                                        std::u16string* holding) const {
   if (text.empty() || text.find_first_not_of(u"0123456789") != std::u16string::npos) return {};
   // Named without its leading zeros, however many digits it has ("300", "99999999999").
   const std::u16string number = text.substr(std::min(text.find_first_not_of(u'0'), text.size() - 1));
@@ -33,8 +34,11 @@ std::u16string CChildAddresses::Refusal(const std::u16string& child, const std::
     return named + u" is no station address (0 to " + com::FormatDecimal(kHighestStationAddress) + u").";
   const auto address = static_cast<std::uint8_t>(*com::ParseDecimalStrict(number, 0, kHighestStationAddress));
   if (address == masterAddress_) return named + u" is the master's own (QuillonAdd).";
-  for (const auto& [holder, held] : held_)
-    if (holder != child && held == address) return named + u" is held by " + HolderName(holder) + u".";
+  for (const auto& [holder, held] : held_) {
+    if (holder == child || held != address) continue;
+    if (holding) *holding = holder;
+    return named + u" is held by " + HolderName(holder) + u".";
+  }
   return {};
 }
 

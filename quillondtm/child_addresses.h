@@ -25,8 +25,10 @@ class CChildAddresses {
 
   // Why the child may not take the address typed `text`: a number no station can have, the master's
   // own address, or one another child holds (named); empty when it may. Text that is no decimal
-  // number at all is left to the caller's parse.
-  std::u16string Refusal(const std::u16string& child, const std::u16string& text) const;
+  // number at all is left to the caller's parse. `holding` is given the system tag of the child that
+  // holds the address, when that is why.
+  std::u16string Refusal(const std::u16string& child, const std::u16string& text,
+                         std::u16string* holding = nullptr) const;
   // The child holds the address from now on.
   void Took(const std::u16string& child, std::uint8_t address) { held_[child] = address; }
 

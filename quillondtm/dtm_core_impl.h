@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,9 @@ class CDTMCoreImpl : public CDTMBase,
   // One SetChildrenAddresses at a time: two frame threads would each find an address free and both
   // give it.
   std::mutex m_childAddressesLock;
+  // The children this channel gave an address, until the frame removes them: their addresses count
+  // for the next request though the frame never announced them.
+  std::set<std::u16string> m_addressedChildren;
   std::mutex m_shutdownLock;  // guards m_shutdowns
   std::vector<Shutdown> m_shutdowns;
 };

@@ -191,6 +191,63 @@ TEST_F(QuillonChannelTest, AnAddressAnotherChildHoldsIsRefusedNamingTheHolder) {
   EXPECT_EQ(AddressOf(*second), u"5");
 }
 
+// A frame need not announce its children to the channel: a child the channel gave an address holds
+// it for the next request, until the frame removes it.
+TEST_F(QuillonChannelTest, AChildGivenAnAddressHoldsItThoughTheFrameNeverAnnouncedIt) {
+  auto quillon = NewQuillon(false);
+  auto first = PlaceDevice(u"Dev1");
+  auto second = PlaceDevice(u"Dev2");
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"9"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(
+      ErrorsOf(SetAddresses(*quillon, {{u"Dev2", {u"9"}}})),
+      (std::vector<std::u16string>{
+          u"Address is not set successfully. Bus address 9 is held by the DTM 'Dev1' (tag 'TestDevice').1"}));
+  EXPECT_EQ(AddressOf(*second), u"0");
+
+  const auto topology = ChannelOf(*quillon).As<fdt::IFdtChannelSubTopology>();
+  ASSERT_EQ(topology->OnChildChanged(u"Dev1", VARIANT_FALSE), S_OK);
+  EXPECT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev2", {u"9"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*second), u"9");
+}
+
+// A request may move children along: an address a child of the request gives up later in it is the
+// earlier entry's. Children that would swap addresses each keep theirs, and hear who holds it.
+TEST_F(QuillonChannelTest, ChildrenMovedAlongInOneRequestEachTakeTheNewAddress) {
+  auto quillon = NewQuillon(false);
+  const com::ComPtr<DeviceObject> devices[] = {PlaceChild(*quillon, u"Dev1"), PlaceChild(*quillon, u"Dev2"),
+                                               PlaceChild(*quillon, u"Dev3")};
+  const auto addresses = [&] {
+    std::vector<std::u16string> all;
+    for (const auto& device : devices) all.push_back(AddressOf(*device));
+    return all;
+  };
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"5"}}, {u"Dev2", {u"6"}}, {u"Dev3", {u"7"}}})),
+            (std::vector<std::u16string>{u"", u"", u""}));
+
+  // 5 to 6 while 6 goes to 7 and 7 to 8, the first named first.
+  std::u16string answer = SetAddresses(*quillon, {{u"Dev1", {u"6"}}, {u"Dev2", {u"7"}}, {u"Dev3", {u"8"}}});
+  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u"", u""}));
+  EXPECT_EQ(addresses(), (std::vector<std::u16string>{u"6", u"7", u"8"}));
+
+  // A swap moves nobody.
+  answer = SetAddresses(*quillon, {{u"Dev1", {u"7"}}, {u"Dev2", {u"6"}}});
+  EXPECT_EQ(
+      ErrorsOf(answer),
+      (std::vector<std::u16string>{
+          u"Address is not set successfully. Bus address 7 is held by the DTM 'Dev2' (tag 'TestDevice').1",
+          u"Address is not set successfully. Bus address 6 is held by the DTM 'Dev1' (tag 'TestDevice').1"}));
+  EXPECT_EQ(addresses(), (std::vector<std::u16string>{u"6", u"7", u"8"}));
+
+  // A child whose own move is refused keeps the address the earlier entry waited for.
+  answer = SetAddresses(*quillon, {{u"Dev1", {u"7"}}, {u"Dev2", {u"8"}}});
+  EXPECT_EQ(
+      ErrorsOf(answer),
+      (std::vector<std::u16string>{
+          u"Address is not set successfully. Bus address 7 is held by the DTM 'Dev2' (tag 'TestDevice').1",
+          u"Address is not set successfully. Bus address 8 is held by the DTM 'Dev3' (tag 'TestDevice').1"}));
+  EXPECT_EQ(addresses(), (std::vector<std::u16string>{u"6", u"7", u"8"}));
+}
+
 // Two frame threads setting two children to one address at once: one child takes it, the other's
 // entry names it as the holder.
 TEST_F(QuillonChannelTest, TwoFrameThreadsAtOnceGiveAnAddressToOneChildOnly) {
