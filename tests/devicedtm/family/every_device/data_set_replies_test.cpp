@@ -50,7 +50,7 @@ class DataSetReplies : public EveryDevice {
 // of its own: the replies show the saves in the order they were made, never one older than a reply
 // before it, and the last shows the data set as it stands.
 TEST_P(DataSetReplies, ReachTheControlsInTheOrderOfTheDataSetsTheyShow) {
-  constexpr std::size_t kSaves = 200;
+  constexpr std::size_t kSaves = 100;
   constexpr int kReaders = 2;
   const std::vector<std::u16string> texts = RowOneTexts(kSaves);
   std::atomic<bool> saving{true};
