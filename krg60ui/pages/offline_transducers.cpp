@@ -91,9 +91,10 @@ void ShowDataSet(UserCntrl& control, const Reply& reply) {
   }
 }
 
-// A field the user changed and has not saved: it shows other than what the data set last gave it (a
-// field no data set has filled yet was given the empty text) and, until the next reply shows the
-// data set, other than what the last save stored from it.
+// A field the user changed and has not saved: it shows other than what the last save stored from it
+// or, with no save since the last reply, other than what the data set gave it (a field no data set
+// has filled yet was given the empty text). After a save the text the data set gave before it is no
+// edit's measure: the user may have typed it again to undo what was saved.
 struct UnsavedEdit {
   ui::Widget* field;
   std::u16string text;
@@ -105,10 +106,12 @@ std::vector<UnsavedEdit> UnsavedEdits(const UserCntrl& control) {
     const std::u16string text = field->Text();
     // A user picks an entry of a list and cannot pick none: a list showing none was not changed.
     if (text.empty() && dynamic_cast<const ui::ComboBox*>(field)) continue;
-    const auto kept = control.readBack.find(field);
-    if (text == (kept == control.readBack.end() ? std::u16string() : kept->second.shown)) continue;
     const auto saved = control.offLineSaved.find(field);
-    if (saved != control.offLineSaved.end() && saved->second == text) continue;
+    const auto kept = control.readBack.find(field);
+    const std::u16string given = saved != control.offLineSaved.end() ? saved->second
+                                 : kept != control.readBack.end()    ? kept->second.shown
+                                                                     : std::u16string();
+    if (text == given) continue;
     edits.push_back({field, text});
   }
   return edits;

@@ -76,6 +76,27 @@ TEST_F(ControlTest, UnsavedOfflineEditsOutliveADataSetReply) {
   }
 }
 
+// The user saves EU 100% of input 6 as 1200, then types its earlier 850.00 back before the save's
+// own data-set reply arrives: that reply keeps the typed text, marked, and the next save stores 850.
+TEST_F(ControlTest, AnEditUndoingASaveOutlivesThatSavesReply) {
+  Answer(0, kOffline);
+  ClickNode(u"Transducer");
+  Answer(9100, Reply(DefaultOffLineDataSet()));
+  SelectTab(u"SSTabOffLineTrd", 5);
+  ASSERT_TRUE(control->Txt(73).Type(u"1200"));
+  control->SaveButton().Click();
+  ASSERT_EQ(LastRequest().code, u"92");
+  ASSERT_EQ(Attribute(LastRequest(), 24), u"44960000C348000003E900");
+
+  ASSERT_TRUE(control->Txt(73).Type(u"850.00"));
+  Answer(9100, Reply(Changed(DefaultOffLineDataSet(), {{u"ScaleOutTrd6", u"44960000C348000003E900"}})));
+  EXPECT_EQ(control->Txt(73).Text(), u"850.00");
+  EXPECT_EQ(control->Txt(73).BackColor(), kPendingEditColour);
+  control->SaveButton().Click();
+  ASSERT_EQ(LastRequest().code, u"92") << Narrow(control->StatusBar().PanelText(4));
+  EXPECT_EQ(Attribute(LastRequest(), 24), u"44548000C348000003E900");
+}
+
 // The start-up reads went out online; the DTM let its communication go and the user opened the
 // offline page before the identification answer came: the page stays, with Save and without Write.
 TEST_F(ControlTest, ALateIdentificationAnswerLeavesTheOfflinePage) {

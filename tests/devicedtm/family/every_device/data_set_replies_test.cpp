@@ -1,12 +1,16 @@
 // The data-set replies (9100) of every device reach the controls in the order of the data sets they
-// show: an offline read (91) and an offline save (92) on threads of their own never leave a control
-// on the data set from before the save.
-#include <latch>
+// show: offline reads (91) and offline saves (92) on threads of their own never leave a control on
+// an older data set than one it was shown before.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "com/text.h"
 #include "every_device/any_device.h"
+#include "xml/dom.h"
 
 namespace family::test {
 namespace {
@@ -20,42 +24,61 @@ class DataSetReplies : public EveryDevice {
     values[0] = first;
     return values;
   }
-  // The data-set reply the control got last.
-  std::u16string LastDataSetReply() {
-    const std::vector<Update> replies = Replies();
-    for (auto reply = replies.rbegin(); reply != replies.rend(); ++reply)
-      if (reply->first == 9100) return reply->second;
-    return {};
+  // `count` texts of row 1's length, each other than the text held and than each other.
+  std::vector<std::u16string> RowOneTexts(std::size_t count) {
+    const std::u16string held = Value(1);
+    std::vector<std::u16string> texts;
+    com::Bytes bytes(held.size() / 2, 0);
+    while (texts.size() < count) {
+      ++bytes.back();
+      const std::u16string text = com::BytesToHex(bytes);
+      if (text != held) texts.push_back(text);
+    }
+    return texts;
+  }
+  // Row 1 as a data-set reply shows it.
+  std::u16string RowOneOf(const std::u16string& reply) {
+    xml::Document document;
+    if (!document.LoadXml(reply)) return {};
+    const xml::Node element =
+        document.SelectSingleNode(u"//*[@tag=" + xml::XPathLiteral(Table()[1].name) + u"]");
+    return element ? element.GetAttribute(u"value").value_or(u"") : u"";
   }
 };
 
-// Each trial starts offline reads and one offline save together, the save changing row 1 to the
-// other of two texts; once every reply is delivered, the last one must show the data set as it
-// stands.
+// Two threads read the data set over and over while a third saves it, each save giving row 1 a text
+// of its own: the replies show the saves in the order they were made, never one older than a reply
+// before it, and the last shows the data set as it stands.
 TEST_P(DataSetReplies, ReachTheControlsInTheOrderOfTheDataSetsTheyShow) {
-  constexpr int kTrials = 100;
-  constexpr int kReaders = 3;
-  const std::u16string held = Value(1);
-  const std::vector<std::u16string> saves[2] = {
-      SaveValuesWith(std::u16string(held.size(), held[0] == u'A' ? u'B' : u'A')), SaveValuesWith(held)};
-  for (int trial = 0; trial < kTrials; ++trial) {
-    std::latch start(kReaders + 2);
-    std::vector<std::thread> threads;
-    for (int reader = 0; reader < kReaders; ++reader)
-      threads.emplace_back([&] {
-        start.arrive_and_wait();
-        EXPECT_EQ(Read(u"91"), S_OK);
-      });
-    threads.emplace_back([&] {
-      start.arrive_and_wait();
-      EXPECT_EQ(Write(u"92", saves[trial % 2]), S_OK);
+  constexpr std::size_t kSaves = 100;
+  constexpr int kReaders = 2;
+  const std::vector<std::u16string> texts = RowOneTexts(kSaves);
+  std::atomic<bool> saving{true};
+  std::vector<std::thread> readers;
+  for (int reader = 0; reader < kReaders; ++reader)
+    readers.emplace_back([&] {
+      do EXPECT_EQ(Read(u"91"), S_OK);
+      while (saving);
     });
-    start.arrive_and_wait();
-    for (std::thread& thread : threads) thread.join();
-    ASSERT_EQ(Value(1), saves[trial % 2][0]);
-    ASSERT_TRUE(LastDataSetReply() == Core().Changes().ViewDocument())
-        << "trial " << trial << ": the controls were left on an older data set";
+  for (const std::u16string& text : texts) EXPECT_EQ(Write(u"92", SaveValuesWith(text)), S_OK);
+  saving = false;
+  for (std::thread& reader : readers) reader.join();
+  ASSERT_EQ(Value(1), texts.back());
+
+  // The position of each reply's data set among the saves: -1 before the first.
+  std::ptrdiff_t last = -1;
+  std::u16string lastReply;
+  for (const Update& reply : Replies()) {
+    if (reply.first != 9100) continue;
+    const std::u16string shown = RowOneOf(reply.second);
+    const auto found = std::find(texts.begin(), texts.end(), shown);
+    const std::ptrdiff_t position = found == texts.end() ? -1 : found - texts.begin();
+    ASSERT_GE(position, last) << "a reply of save " << position << " came after one of save " << last;
+    last = position;
+    lastReply = reply.second;
   }
+  EXPECT_EQ(last, static_cast<std::ptrdiff_t>(kSaves) - 1);
+  EXPECT_TRUE(lastReply == Core().Changes().ViewDocument()) << "the controls were left on an older data set";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DataSetReplies, testing::ValuesIn(FamilyDevices()),
