@@ -65,7 +65,8 @@ TEST_P(ExportDuringImport, AnExportDuringImportsHoldsTheTagAndValuesOfOneMoment)
   const std::u16string texts[] = {Value(1), OtherFirst()};
   const std::u16string tags[] = {u"Imported1", u"Imported2"};
   const std::u16string addresses[] = {u"21", u"22"};
-  std::set<ExportedMoment> moments{{Core().Callback_GetTag(), Core().BusInformation().GetBusAddressText(), Value(1)}};
+  std::set<ExportedMoment> moments{
+      {Core().Callback_GetTag(), Core().BusInformation().GetBusAddressText(), Value(1)}};
   std::vector<std::u16string> documents;
   for (int k = 0; k < 2; ++k) {
     xml::Document document = ExportWithOnly({1});
