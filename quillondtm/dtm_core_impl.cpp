@@ -110,11 +110,12 @@ void CDTMCoreImpl::Callback_InitNew(CDeviceType& /*deviceType*/) {
     std::lock_guard lock(m_settingsLock);
     for (std::size_t row = 0; row < kSettingCount; ++row) {
       m_dtmVariables[row].SetValue(std::u16string(kSettings[row].defaultValue));
-      persistence.Register(m_dtmVariables[row]);
       persistence.GetRepository().SetValue(std::u16string(kSettings[row].key),
                                            com::Variant::Bstr(m_dtmVariables[row].GetValue()));
     }
   }
+  // Registered outside the settings' lock: an export takes that lock under the data set's hold.
+  for (CStringObject& variable : m_dtmVariables) persistence.Register(variable);
 
   CFunctionManagerImpl& functions = GetFunctionManager();
   functions.RegisterFunction(std::make_unique<CFunctionBase>(1, u"FunctionName1"));

@@ -12,6 +12,7 @@
 #include "dtmbase/logger.h"
 #include "dtmbase/persistence/data_set_state.h"
 #include "dtmbase/persistence/device_type.h"
+#include "dtmbase/persistence/persistence_manager.h"
 
 namespace {
 
@@ -332,7 +333,10 @@ HRESULT CDTMBase::_GetParameters(const std::u16string& parameterPath, std::u16st
   if (!parameters) return E_POINTER;
   parameters->clear();
   return Entry(DtmEntry::GetParameters, nullptr, [&] {
-    std::lock_guard lock(parameterDocumentMutex_);
+    // Filled and read under the data set's hold: two frame threads never fill the instance's one
+    // document at once, and the tag and the states it writes belong to the values the hook copies, never
+    // to the moment before an import or an upload's store.
+    const auto hold = GetPersistenceManager().HoldDataSet();
     if (!parameterDocument_) parameterDocument_ = std::make_unique<CDTMParameterDocumentImpl>();
     parameterDocument_->FillTemplate(static_cast<IParameterDocumentSource&>(*this));
     *parameters = parameterDocument_->GetXML();

@@ -230,7 +230,6 @@ class CDTMBase : public IDTMBaseCallback,
   CStateTracker tracker_;
   com::ComPtr<com::IUnknown> self_;  // the controlling IUnknown, from Initialize to the release
   CApartment apartment_ = CApartment::Current();
-  // Kept per instance; one reader fills it at a time, as a frame may ask from two threads at once.
-  std::mutex parameterDocumentMutex_;
+  // Kept per instance; filled under the data set's hold, as a frame may ask from two threads at once.
   std::unique_ptr<CDTMParameterDocumentImpl> parameterDocument_;
 };

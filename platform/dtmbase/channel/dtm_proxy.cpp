@@ -4,6 +4,7 @@
 #include "dtmbase/documents/parameter_document.h"
 #include "dtmbase/notification.h"
 #include "fdt/channel_services.h"
+#include "xml/dom.h"
 
 void CDTMProxy::LoadDTM(const std::u16string& systemTag) {
   parameters_.reset();
@@ -46,6 +47,10 @@ void CDTMProxy::SetBusInformation(const CMasterSlaveBusInfo& busInformation) {
   const auto child = Require();
   CDTMParameterDocumentImpl document;
   document.LoadXml(ParametersText());
+  // The child's variables are left out, so it keeps them: an import that lands between the read
+  // above and this write is not put back to what was read.
+  for (const xml::Node& variables : document.GetDOM().SelectNodes(u"//ExportedVariables"))
+    variables.Parent().RemoveChild(variables);
   document.PutBusInformation(busInformation);
   VARIANT_BOOL accepted = VARIANT_FALSE;
   if (FAILED(child->SetParameters(u"", document.GetXML(), &accepted)) || accepted != VARIANT_TRUE)

@@ -21,8 +21,9 @@ class CDTMProxy {
   void LoadDTM(const std::u16string& systemTag);
   // The child's bus information as its parameter document carries it.
   void GetBusInformation(CMasterSlaveBusInfo& busInformation);
-  // Puts the bus information into the child's parameter document and hands that back to the child.
-  // Raises CBaseException when the child refuses it.
+  // Puts the bus information into the child's parameter document and hands that back to the child,
+  // without its exported variables (the child keeps them). Raises CBaseException when the child
+  // refuses it.
   void SetBusInformation(const CMasterSlaveBusInfo& busInformation);
   // The child's tag as its parameter document carries it ("" when it has none).
   std::u16string GetTag();
