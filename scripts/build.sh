@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds into a build directory: build.sh [-jN] [dir] [extra cmake args...]
 # The parallel jobs: -jN (or -j N), else CMAKE_BUILD_PARALLEL_LEVEL, else the number of processors the
-# process may use (nproc: fewer than the machine's under a cpuset or taskset).
+# process may use (fewer than the machine's under a cpuset or taskset; see lib/processors.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/processors.sh"
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-}
 args=()
 while (($#)); do
@@ -22,4 +23,4 @@ dir=${1:-$root/build}
 shift || true
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" "$@" >/dev/null
-cmake --build "$dir" -j"${jobs:-$(nproc)}"
+cmake --build "$dir" -j"${jobs:-$(processors)}"

@@ -7,6 +7,7 @@
 # build-fuzz/artifacts/<harness>/ and belongs in fuzz/corpus/<harness>/ once the fault is fixed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/processors.sh"
 seconds=${1:-30}
 dir=${KRN_FUZZ_BUILD:-$root/build-fuzz}
 source "$root/scripts/lib/sanitizer_build.sh"
@@ -15,7 +16,7 @@ harnesses=(ui_request parameter_import stored_stream dpv1_response driver_answer
 "$root/scripts/setup.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DKRN_FUZZ=ON -DKRN_SANITIZE=address "${sanitizer_build[@]}" \
   >/dev/null
-cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${harnesses[@]/#/fuzz_}"
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(processors)}" --target "${harnesses[@]/#/fuzz_}"
 
 # The harnesses run side by side, each for the given wall time: the run takes the time of one.
 # The working corpus grows across runs in the build folder; the stored seeds are read, never written.

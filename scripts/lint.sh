@@ -10,8 +10,9 @@
 # minutes of CPU.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/processors.sh"
 dir=${KRN_LINT_BUILD:-$root/build-lint}
-jobs=${KRN_LINT_JOBS:-$(nproc)}
+jobs=${KRN_LINT_JOBS:-$(processors)}
 
 usage() {
   echo "usage: lint.sh [--since COMMIT | FILE...]" >&2

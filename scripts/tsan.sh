@@ -4,10 +4,13 @@
 # handler, the simulated channel, QuillonDTM, the frame host, the controls and the fault scenarios
 # under load. A program that starts no thread costs little; one left out can hide a race. No
 # suppression file: every report counts. Each test file compiles alone here (the other builds take them
-# in batches): a test file that does not include what it uses fails this build. It costs about half the
-# test programs' compile time again when nothing is cached, and little once ccache holds the files.
+# in batches): a test file that does not include what it uses fails this build. Compiled alone, the
+# test files take about three and a half times the CPU of their batches when nothing is cached (eight
+# frame test files: 87 s against 25 s; some 35 minutes of CPU for all of them), little once ccache
+# holds them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/processors.sh"
 dir=${KRN_TSAN_BUILD:-$root/build-tsan}
 source "$root/scripts/lib/test_targets.sh"
 source "$root/scripts/lib/sanitizer_build.sh"
@@ -15,6 +18,6 @@ source "$root/scripts/lib/sanitizer_build.sh"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DKRN_UNITY_TESTS=OFF "${sanitizer_build[@]}" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
-cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}"
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(processors)}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-ctest --test-dir "$dir/tests" --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir "$dir/tests" --output-on-failure -j"$(processors)" --timeout 600

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "com/guid.h"
 #include "com/registry.h"
@@ -101,9 +103,11 @@ int RunProjectNew(CommandContext& context, const std::string& path, const std::v
   const auto lock = LockProject(context, path);
   CheckNewProjectFile(path, force);
   auto host = MakeHost(context);
-  CreateProjectDtms(*host, dtms);
+  const std::vector<std::string> created = CreateProjectDtms(*host, dtms);
   ReplacedDevices replaced(context, path);
   host->SaveProjectFile(path);
+  // Said once saved: a project refused on the way, or whose save failed, created nothing.
+  for (const std::string& line : created) context.console.Line(line);
   context.console.Line("saved " + std::to_string(progIds.size()) + (progIds.size() == 1 ? " DTM" : " DTMs") +
                        " to " + path);
   replaced.Forget();

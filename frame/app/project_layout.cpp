@@ -89,8 +89,7 @@ std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given
   return addresses;
 }
 
-void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
-  // Said once the whole project is laid out: a project refused on the way created nothing.
+std::vector<std::string> CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
   std::vector<std::string> created;
   DtmInstance* master = nullptr;
   for (const NewDtm& dtm : dtms) {
@@ -120,7 +119,7 @@ void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms) {
     }
     created.push_back("created " + instance.Label() + ", tag '" + Narrow(instance.entry.tag) + "'" + place);
   }
-  for (const std::string& line : created) host.GetConsole().Line(line);
+  return created;
 }
 
 void OpenLoadedProject(CFrameHost& host, const Project& project, const std::string& path) {

@@ -28,8 +28,9 @@ std::vector<NewDtm> ParseNewDtms(const std::vector<std::string>& arguments);
 // master's address, and when no free address is left.
 std::vector<int> AssignBusAddresses(const std::vector<std::optional<int>>& given, int masterAddress);
 
-// Creates the DTMs in the layout above and prints each with its place.
-void CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms);
+// Creates the DTMs in the layout above; answers a "created" line for each, with its place, for the
+// command to say once the project is saved.
+std::vector<std::string> CreateProjectDtms(CFrameHost& host, const std::vector<NewDtm>& dtms);
 
 // Opens the DTMs of a project read from `path` in `host`; a failure names the file.
 void OpenLoadedProject(CFrameHost& host, const Project& project, const std::string& path);

@@ -146,15 +146,6 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
 
-// What a path names when it is not a regular file, for messages.
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 // The file a save would replace, when there is one. Refused: anything but a regular file (a save
 // would put a regular file in its place), and a file whose mode lets nobody write it (decided by the
 // mode bits, as root may write any file) or that this user may not write.
@@ -214,6 +205,14 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
 
 std::filesystem::path FollowLinks(const std::string& path) {
   namespace fs = std::filesystem;

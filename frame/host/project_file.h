@@ -94,6 +94,10 @@ NewFile BesideProject(const std::string& projectPath);
 // Makes the renames in the folder of `file` last a power cut (as far as the folder can be synced).
 void SyncFolderOf(const std::string& file);
 
+// What a path names when it is not a regular file, for messages: "a directory", "a FIFO", "a device",
+// "a socket".
+const char* KindOf(mode_t mode);
+
 // The whole of a regular file; throws ProjectFileError naming it as `what` for anything else.
 std::string ReadWholeFile(const std::string& path, const char* what);
 

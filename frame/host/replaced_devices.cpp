@@ -134,11 +134,10 @@ bool StillInPlace(const FileIdentity& recorded, const std::string& path) {
 }
 
 // What stands at a devices file's name that holds no devices (its lstat mode), for the refusal.
-const char* WhatIsThereInstead(mode_t mode) {
+std::string WhatIsThereInstead(mode_t mode) {
   if (S_ISLNK(mode)) return "is a symbolic link to no simulated devices file";
   if (S_ISREG(mode)) return "holds no simulated devices";
-  if (S_ISDIR(mode)) return "is a directory, not a simulated devices file";
-  return "is not a regular file, so no simulated devices file";
+  return std::string("is ") + KindOf(mode) + ", not a simulated devices file";
 }
 
 bool Missing(const std::string& path) {

@@ -1,5 +1,6 @@
 // scripts/build.sh runs as many build jobs as the user asks (-jN, or CMAKE_BUILD_PARALLEL_LEVEL), and as
-// many as the process may use processors otherwise. A stand-in cmake on the PATH records what it is given.
+// many as the process may use processors otherwise (OpenMP's thread count is none of them). A stand-in
+// cmake on the PATH records what it is given.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -32,10 +33,9 @@ BuildRun RunBuildScript(const std::string& environment, const std::string& argum
   const std::string fake = dir.File("cmake"), calls = dir.File("calls.txt");
   std::ofstream(fake) << "#!/bin/sh\necho \"$*\" >> '" << calls << "'\n";
   chmod(fake.c_str(), 0755);
-  // nproc also heeds the OpenMP thread variables of the caller's environment; the count is the processors'.
-  const ProgramRun run = RunShell(
-      "unset CMAKE_BUILD_PARALLEL_LEVEL OMP_NUM_THREADS OMP_THREAD_LIMIT; " + environment + " PATH='" +
-      dir.Path() + "':\"$PATH\" '" KRN_SCRIPTS_DIR "/build.sh' " + arguments + " >/dev/null 2>&1; echo $?");
+  const ProgramRun run =
+      RunShell("unset CMAKE_BUILD_PARALLEL_LEVEL; " + environment + " PATH='" + dir.Path() +
+               "':\"$PATH\" '" KRN_SCRIPTS_DIR "/build.sh' " + arguments + " >/dev/null 2>&1; echo $?");
   return {run.out.empty() ? -1 : std::stoi(run.out), ReadText(calls)};
 }
 
@@ -49,6 +49,8 @@ TEST(BuildScript, TheUserSetsTheParallelJobs) {
       {"", "-j2 /tmp/b", "-B /tmp/b", "--build /tmp/b -j2\n"},
       {"CMAKE_BUILD_PARALLEL_LEVEL=7", "/tmp/b -j 3 -DX=1", "-B /tmp/b -DX=1", "--build /tmp/b -j3\n"},
       {"", "/tmp/b", "-B /tmp/b", "--build /tmp/b -j" + processors + "\n"},
+      {"OMP_NUM_THREADS=1 OMP_THREAD_LIMIT=1", "/tmp/b", "-B /tmp/b",
+       "--build /tmp/b -j" + processors + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.environment + " build.sh " + c.arguments);

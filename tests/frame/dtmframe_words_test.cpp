@@ -1,7 +1,9 @@
 // dtmframe names things for what they are: a class that is no DTM, what is lost without a project,
-// a module folder that is none, a folder where a devices file would be; and no previous file where a
-// first save failed, no save request on a command that saves nothing.
+// a module folder that is none, a folder or FIFO where a devices file would be; and no previous file
+// where a first save failed, no save request on a command that saves nothing, no DTM created for a
+// project that was not saved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,6 +143,7 @@ TEST(DtmframeWords, AFailedSaveSpeaksOfAPreviousFileOnlyWhereThereWasOne) {
   const ProgramRun firstProject =
       RunDtmframe("project new '" + project + "' QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1", limited(8));
   EXPECT_EQ(firstProject.exitCode, 1) << firstProject.out;
+  EXPECT_FALSE(Contains(firstProject.out, "created")) << firstProject.out;  // no project holds them
   EXPECT_TRUE(Contains(firstProject.out, "cannot write project file '" + project +
                                              "': File too large (no file "
                                              "was made)"))
@@ -167,21 +170,40 @@ TEST(DtmframeWords, AFailedSaveSpeaksOfAPreviousFileOnlyWhereThereWasOne) {
   EXPECT_EQ(ReadText(bus), devices);
 }
 
-TEST(DtmframeWords, AFolderAtTheDevicesFileNameIsCalledAFolder) {
-  TempDirectory dir;
-  const std::string project = dir.File("p.xml"), bus = project + ".bus";
-  ASSERT_EQ(RunDtmframe("project new '" + project + "' KRN40DTM.DTMCore.1").exitCode, 0);
-  const std::string before = ReadText(project);
-  std::filesystem::create_directory(bus);
-  std::ofstream(bus + "/notes.txt") << "the user's";
-  const ProgramRun run = RunDtmframe("project new --force '" + project + "' KSM50PDTM.DTMCore.1");
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_TRUE(Contains(run.out, "simulated devices file '" + bus +
-                                    "' is a directory, not a simulated devices file, so it is left alone"))
-      << run.out;
-  EXPECT_FALSE(Contains(run.out, "holds no simulated devices")) << run.out;
-  EXPECT_EQ(ReadText(project), before);
-  EXPECT_EQ(ReadText(bus + "/notes.txt"), "the user's");
+TEST(DtmframeWords, WhatStandsAtTheDevicesFileNameIsCalledWhatItIs) {
+  const struct {
+    const char* kind;
+    void (*make)(const std::string& bus);
+  } cases[] = {
+      {"a directory",
+       [](const std::string& bus) {
+         std::filesystem::create_directory(bus);
+         std::ofstream(bus + "/notes.txt") << "the user's";
+       }},
+      {"a FIFO", [](const std::string& bus) { mkfifo(bus.c_str(), 0644); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TempDirectory dir;
+    const std::string project = dir.File("p.xml"), bus = project + ".bus";
+    ASSERT_EQ(RunDtmframe("project new '" + project + "' KRN40DTM.DTMCore.1").exitCode, 0);
+    const std::string before = ReadText(project);
+    c.make(bus);
+    const ProgramRun run = RunDtmframe("project new --force '" + project + "' KSM50PDTM.DTMCore.1");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_TRUE(Contains(run.out, "simulated devices file '" + bus + "' is " + c.kind +
+                                      ", not a simulated devices file, so it is left alone"))
+        << run.out;
+    EXPECT_FALSE(Contains(run.out, "holds no simulated devices")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "created")) << run.out;
+    EXPECT_EQ(ReadText(project), before);
+    struct stat status {};
+    ASSERT_EQ(lstat(bus.c_str(), &status), 0);
+    EXPECT_FALSE(S_ISREG(status.st_mode));
+    if (S_ISDIR(status.st_mode)) {
+      EXPECT_EQ(ReadText(bus + "/notes.txt"), "the user's");
+    }
+  }
 }
 
 }  // namespace
