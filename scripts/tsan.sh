@@ -3,11 +3,7 @@
 # the command workers and their shutdown in every device DTM, the user-interface manager, the job
 # handler, the simulated channel, QuillonDTM, the frame host, the controls and the fault scenarios
 # under load. A program that starts no thread costs little; one left out can hide a race. No
-# suppression file: every report counts. Each test file compiles alone here (the other builds take them
-# in batches): a test file that does not include what it uses fails this build. Compiled alone, the
-# test files take about three and a half times the CPU of their batches when nothing is cached (eight
-# frame test files: 87 s against 25 s; some 35 minutes of CPU for all of them), little once ccache
-# holds them.
+# suppression file: every report counts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/processors.sh"
@@ -16,7 +12,7 @@ source "$root/scripts/lib/test_targets.sh"
 source "$root/scripts/lib/sanitizer_build.sh"
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread -DKRN_UNITY_TESTS=OFF "${sanitizer_build[@]}" >/dev/null
+cmake -S "$root" -B "$dir" -DKRN_SANITIZE=thread "${sanitizer_build[@]}" >/dev/null
 mapfile -t targets < <(test_targets "$dir")
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(processors)}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"

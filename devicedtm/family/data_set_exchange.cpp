@@ -1,5 +1,6 @@
 #include "devicedtm/family/data_set_exchange.h"
 
+#include <optional>
 #include <vector>
 
 #include "com/variant.h"
@@ -41,7 +42,8 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   for (const auto& variable : dataSet.table)
     offered.push_back(ReadExportedVariable(document.GetDOM(), variable.name));
   CheckOfferedValues(dataSet, offered);  // refused values are named before a refused bus address
-  const std::u16string newTag = document.GetTag();
+  // A document without a tag keeps the DTM's tag, as it keeps every variable it leaves out.
+  const std::optional<std::u16string> newTag = document.FindTag();
   // A document without bus information leaves the bus address as it is; one with an address the
   // connect command could not use is refused, or every later command would fail.
   const bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
@@ -58,7 +60,7 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   const auto hold = changes.Hold();
   changes.Change(offered, true);
   if (hasBusInformation) busInformation.TakeFrom(taken);
-  tag.SetValue(newTag);
+  if (newTag) tag.SetValue(*newTag);
 }
 
 std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified) {

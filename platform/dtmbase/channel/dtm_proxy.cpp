@@ -51,6 +51,8 @@ void CDTMProxy::SetBusInformation(const CMasterSlaveBusInfo& busInformation) {
   // above and this write is not put back to what was read.
   for (const xml::Node& variables : document.GetDOM().SelectNodes(u"//ExportedVariables"))
     variables.Parent().RemoveChild(variables);
+  // Nor the tag, for the same reason: the child keeps its own.
+  for (xml::Node device : document.GetDOM().SelectNodes(u"//DtmDevice")) device.RemoveAttribute(u"fdt:tag");
   document.PutBusInformation(busInformation);
   VARIANT_BOOL accepted = VARIANT_FALSE;
   if (FAILED(child->SetParameters(u"", document.GetXML(), &accepted)) || accepted != VARIANT_TRUE)

@@ -117,6 +117,25 @@ TEST_P(ImportAndSave, AnImportThatChangesOnlyTheBusAddressOrTagLeavesTheDataSetD
   }
 }
 
+// A document without a tag keeps the DTM's tag, as it keeps every variable it leaves out; one with an
+// empty tag gives the DTM that empty tag.
+TEST_P(ImportAndSave, AnImportWithoutATagKeepsTheTag) {
+  xml::Document document = ExportWithOnly({});
+  document.SelectSingleNode(u"//DtmDevice").SetAttribute(u"fdt:tag", u"Kept");
+  ASSERT_NE(ImportDocument(document), VARIANT_FALSE);
+  ASSERT_EQ(Core().Callback_GetTag(), u"Kept");
+
+  document.SelectSingleNode(u"//DtmDevice").RemoveAttribute(u"fdt:tag");
+  SetBusAddress(document, u"23");
+  ASSERT_NE(ImportDocument(document), VARIANT_FALSE);
+  EXPECT_EQ(Core().Callback_GetTag(), u"Kept");
+  EXPECT_EQ(ReadStoredImport(Save(dtm_)).tag, u"Kept");
+
+  document.SelectSingleNode(u"//DtmDevice").SetAttribute(u"fdt:tag", u"");
+  ASSERT_NE(ImportDocument(document), VARIANT_FALSE);
+  EXPECT_EQ(Core().Callback_GetTag(), u"");
+}
+
 // One frame thread saves whenever IsDirty says so while another imports a new value of row 1 and a
 // new bus address, with a long master configuration part (a slow import). Once the DTM is clean
 // after each import, the last stream holds what it imported.
