@@ -96,7 +96,7 @@ TEST_P(DataSet, AnImportWithAnUnusableBusAddressChangesNothing) {
 }
 
 // An import that names some variables sets those and their repository entries, each from its own
-// element, and leaves every other variable as it was; one without a tag clears the tag.
+// element, and leaves every other variable as it was; one without a tag keeps the tag.
 TEST_P(DataSet, AnImportNamingSomeVariablesSetsOnlyThoseAndTheirRepositoryEntries) {
   const std::size_t last = Table().size() - 1;
   const std::map<std::size_t, std::u16string> named = {{2, Other(Value(2))}, {last, Other(Value(last))}};
@@ -107,6 +107,7 @@ TEST_P(DataSet, AnImportNamingSomeVariablesSetsOnlyThoseAndTheirRepositoryEntrie
     document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[row].name + u"']//fdt:Display")
         .SetAttribute(u"string", value);
   document.SelectSingleNode(u"//DtmDevice").RemoveAttribute(u"fdt:tag");
+  const std::u16string tagBefore = Core().Callback_GetTag();
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(dtm_.parameters->SetParameters(u"", document.Xml(), &ok), S_OK);
   EXPECT_NE(ok, VARIANT_FALSE);
@@ -117,7 +118,7 @@ TEST_P(DataSet, AnImportNamingSomeVariablesSetsOnlyThoseAndTheirRepositoryEntrie
     EXPECT_EQ(Value(row), expected) << Narrow(Table()[row].name);
     EXPECT_EQ(repository.GetValue(Table()[row].key).bstr(), expected) << Narrow(Table()[row].name);
   }
-  EXPECT_EQ(Core().Callback_GetTag(), u"");
+  EXPECT_EQ(Core().Callback_GetTag(), tagBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DataSet, testing::ValuesIn(FamilyDevices()),
