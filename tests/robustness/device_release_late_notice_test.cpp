@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 
 #include "com/text.h"
@@ -15,6 +13,7 @@
 #include "dtmbase/logger.h"
 #include "every_device/family_devices.h"
 #include "robustness/release/device_on_channel.h"
+#include "robustness/support/holding_gate.h"
 #include "support/device_dtm_helpers.h"
 #include "support/recording_control.h"
 
@@ -26,40 +25,14 @@ using family::test::DeviceCase;
 
 // A control that, while held, keeps every note it is given until let go: it holds the DTM's
 // user-interface manager meanwhile.
-class NoteHoldingControl : public krn::test::RecordingControl {
+class NoteHoldingControl : public krn::test::RecordingControl, public HoldingGate {
  public:
   using RecordingControl::RecordingControl;
 
   HRESULT UpdateUI(long code, const std::u16string& text) override {
-    {
-      std::unique_lock lock(mutex_);
-      if (holding_) {
-        ++held_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return !holding_; });
-      }
-    }
+    Pass();
     return RecordingControl::UpdateUI(code, text);
   }
-  void Hold() {
-    std::lock_guard lock(mutex_);
-    holding_ = true;
-  }
-  void LetGo() {
-    std::lock_guard lock(mutex_);
-    holding_ = false;
-    changed_.notify_all();
-  }
-  bool WaitUntilHolding(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return held_ > 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool holding_ = false;
-  int held_ = 0;
 };
 
 class DeviceReleaseLateNotice : public testing::TestWithParam<DeviceCase>, protected DeviceOnChannel {

@@ -23,6 +23,7 @@
 #include "dtmbase/state_machine.h"
 #include "fdt/channel_services.h"
 #include "fdt/scan/scan_identification.h"
+#include "robustness/support/holding_gate.h"
 #include "robustness/support/quillon_road.h"
 #include "robustness/support/release_orders.h"
 #include "simulator/profiles/krn40_profile.h"
@@ -204,34 +205,9 @@ TEST_P(CommunicationSetAgainDuringItsRelease, ASecondPrepareIsAnsweredAtOnceAndT
 
 // An observer of QuillonDTM's state that, while held, keeps the note of an entry into
 // CommunicationSet, and with it the frame's SetCommunication that tells it, until let go.
-class SlowStateObserver : public IStateObserver {
+class SlowStateObserver : public IStateObserver, public HoldingGate {
  public:
-  void OnStateChanged(DtmState, DtmState, const std::u16string&) override {
-    std::unique_lock lock(mutex_);
-    if (!holding_) return;
-    ++held_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return !holding_; });
-  }
-  void Hold() {
-    std::lock_guard lock(mutex_);
-    holding_ = true;
-  }
-  void LetGo() {
-    std::lock_guard lock(mutex_);
-    holding_ = false;
-    changed_.notify_all();
-  }
-  bool WaitUntilHolding(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return held_ > 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool holding_ = false;
-  int held_ = 0;
+  void OnStateChanged(DtmState, DtmState, const std::u16string&) override { Pass(); }
 };
 
 // The release ends while the frame's new SetCommunication still tells its observers: the frame, which
