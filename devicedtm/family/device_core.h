@@ -92,7 +92,8 @@ class CDeviceDtmCore : public CDTMBase {
   // While a thread of the instance still works or its communication is still set: stops the threads,
   // closes the device connection and calls `destroy`, all on a closing thread of the library
   // (dtmbase/closing_threads.h). When no such thread can start, stops the threads and closes the
-  // connection on the caller and answers false: the object then goes at once.
+  // connection on the caller, not waiting for the channel's answer, and answers false: the object
+  // then goes at once.
   bool EndOnOwnThread(std::function<void()> destroy) noexcept override;
 
   // --- Hooks of IDTMBaseCallback (apartment thread; Callback_GetTag from any thread)

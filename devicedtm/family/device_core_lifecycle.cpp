@@ -199,18 +199,17 @@ bool CDeviceDtmCore::EndOnOwnThread(std::function<void()> destroy) noexcept {
     // Nothing runs and no connection can be open: the object ends at once.
     if (!releasing && !m_oCommandQueue.IsRunning() && !m_oCommunicationProvider.IsInitialized()) return false;
   }
-  const auto end = [this] {
-    StopThreads();
-    // Let go with its communication still set, the DTM closes its device connection itself.
-    m_oCommunicationProvider.Release();
-  };
-  if (dtmbase::StartClosingThread([end, destroy = std::move(destroy)] {
-        end();
+  if (dtmbase::StartClosingThread([this, destroy = std::move(destroy)] {
+        StopThreads();
+        // Let go with its communication still set, the DTM closes its device connection itself.
+        m_oCommunicationProvider.Release();
         destroy();
       }))
     return true;
-  // No thread to give: the same end runs on the caller, and the object then goes at once.
-  end();
+  // No thread to give: the same end runs on the caller, and the object then goes at once. The
+  // caller is the frame, which never waits for a driver: the disconnect is sent, not waited for.
+  StopThreads();
+  m_oCommunicationProvider.ReleaseWithoutWaiting();
   return false;
 }
 

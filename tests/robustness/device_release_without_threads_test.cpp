@@ -8,12 +8,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 
 #include "dtmbase/apartment.h"
 #include "dtmbase/release_threads.h"
 #include "every_device/family_devices.h"
 #include "robustness/release/device_on_channel.h"
 #include "robustness/support/release_orders.h"
+#include "simulator/channel/simulated_channel.h"
+#include "support/device_dtm_helpers.h"
 
 namespace krn::robustness {
 namespace {
@@ -65,18 +68,27 @@ TEST_P(DeviceReleaseWithoutThreads, TheReleaseRunsWholeWithinTheCallBeforeTheFra
 }
 
 // Let go with its communication still set and no closing thread to give, the DTM ends within the
-// frame's last release, and closes its device connection there as a closing thread would.
+// frame's last release, and closes its device connection there as a closing thread would: the
+// disconnect reaches the channel within the call (its answer is not waited for).
 TEST_P(DeviceReleaseWithoutThreads, ADtmLetGoWithItsCommunicationSetClosesItsConnectionWithinTheCall) {
   ASSERT_TRUE(dtm_);
   Connect();
   ASSERT_EQ(channel_->ConnectionCount(), 1u);
+  const auto disconnects = [&] {
+    std::size_t count = 0;
+    for (const sim::CSimulatedChannel::RecordedRequest& request : channel_->Requests())
+      if (request.kind == sim::CSimulatedChannel::RequestKind::Disconnect && request.accepted) ++count;
+    return count;
+  };
 
   dtmbase::RefuseReleaseThreadsForTests(true);
   MakeReleaseCalls(*dtm_.dtm, kReleaseOrders[3]);
   ASSERT_FALSE(kReleaseOrders[3].prepareCommunicationRelease || kReleaseOrders[3].releaseCommunication);
   dtm_ = {};
   PumpApartment();
-  EXPECT_EQ(channel_->ConnectionCount(), 0u) << "the channel still holds the connection of the DTM let go";
+  EXPECT_EQ(disconnects(), 1u) << "the DTM let go sent the channel no disconnect";
+  EXPECT_TRUE(krn::test::WaitUntil([&] { return channel_->ConnectionCount() == 0; }, 10s))
+      << "the channel still holds the connection of the DTM let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, DeviceReleaseWithoutThreads,

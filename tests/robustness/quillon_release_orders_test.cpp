@@ -19,6 +19,7 @@
 
 #include "com/text.h"
 #include "dtmbase/apartment.h"
+#include "dtmbase/release_threads.h"
 #include "dtmbase/services.h"
 #include "dtmbase/state_machine.h"
 #include "fdt/channel_services.h"
@@ -336,6 +337,33 @@ TEST_F(QuillonReleaseOrderTest, ADeviceDtmLetGoWithItsCommunicationSetLeavesNoLi
   EXPECT_EQ(quillon.Core().OpenLinkCount(), 0u);
   EXPECT_EQ(road_.Host().ConnectedObjects(), 0);
   EXPECT_EQ(quillon.Core().GetState(), DtmState::CommunicationSet);
+}
+
+// With no thread to give, a device DTM let go with its communication set closes its connection on the
+// frame's thread: the disconnect goes to the channel, and the frame's call does not wait for the
+// driver that holds it.
+TEST_F(QuillonReleaseOrderTest, ADeviceDtmLetGoWithoutThreadsWhileTheDriverHoldsItsDisconnectReturnsAtOnce) {
+  QuillonDtm& quillon = road_.NewQuillon(u"Quillon1", 150ms);
+  road_.Bus().Plug(7, sim::Krn40Profile());
+  auto device = std::make_unique<Krn40Instance>(true, u"KRN40_7");
+  ASSERT_TRUE(device->Connect(*QuillonRoad::ChannelOf(quillon), 7));
+  ASSERT_EQ(road_.Host().ConnectedObjects(), 1);
+
+  road_.Host().HangMethod(sim::DriverMethod::Disconnect);
+  MakeReleaseCalls(device->Dtm(), kReleaseOrders[3]);
+  ASSERT_FALSE(kReleaseOrders[3].prepareCommunicationRelease || kReleaseOrders[3].releaseCommunication);
+  dtmbase::RefuseReleaseThreadsForTests(true);
+  const auto took = TimeFrameCall([&] { device.reset(); });
+  dtmbase::RefuseReleaseThreadsForTests(false);
+  EXPECT_LT(took, kFrameCallBound) << "the frame's last release waited for the driver";
+  EXPECT_TRUE(road_.Host().WaitForHungCalls(1, 10s)) << "the disconnect never reached the driver";
+
+  road_.Host().ReleaseMethod(sim::DriverMethod::Disconnect);
+  EXPECT_TRUE(
+      krn::test::WaitUntil([&] { return quillon.Core().JobHandler().GetConnectionList().Count() == 0; }));
+  quillon.Core().JobHandler().WaitIdle();
+  EXPECT_EQ(quillon.Core().OpenLinkCount(), 0u);
+  EXPECT_EQ(road_.Host().ConnectedObjects(), 0) << "the device connection stayed open";
 }
 
 }  // namespace

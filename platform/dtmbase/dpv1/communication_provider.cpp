@@ -77,6 +77,11 @@ void CCommunicationProvider::Release() noexcept {
   impl_->SetStatus(nullptr);
 }
 
+void CCommunicationProvider::ReleaseWithoutWaiting() noexcept {
+  for (const auto& access : impl_->Accesses()) access->Disconnect(false);
+  impl_->SetStatus(nullptr);
+}
+
 bool CCommunicationProvider::IsInitialized() const {
   return impl_->HasStatus();
 }

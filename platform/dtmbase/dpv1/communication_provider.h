@@ -25,6 +25,9 @@ class CCommunicationProvider {
   // disconnect request each, waited for at most the access's answer limit) and unbinds the DTM.
   // Never raises.
   void Release() noexcept;
+  // The same for an end that may not wait for a driver (a frame's call with no thread to give): each
+  // disconnect request is sent and the connection closed on this side, its answer not awaited.
+  void ReleaseWithoutWaiting() noexcept;
   bool IsInitialized() const;
   // The channel of the DTM; empty while not initialised or no channel is set.
   com::ComPtr<fdt::IFdtCommunication> GetCommunication() const;

@@ -48,7 +48,9 @@ class CDPV1AccessSynchron::Impl : public std::enable_shared_from_this<CDPV1Acces
 
   bool IsConnected() const noexcept;
   void Connect(std::uint8_t busAddress, std::uint8_t api, const std::u16string& systemTag);
-  void Disconnect() noexcept;
+  // Without `awaitAnswer` the disconnect request is sent and the connection closed on this side; the
+  // channel's answer, whenever it comes, is dropped.
+  void Disconnect(bool awaitAnswer = true) noexcept;
   std::u16string Read(std::uint8_t slot, std::uint8_t index);
   void Write(std::uint8_t slot, std::uint8_t index, const std::u16string& byteArray);
 

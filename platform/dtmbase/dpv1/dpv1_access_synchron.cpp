@@ -207,7 +207,7 @@ void CDPV1AccessSynchron::Impl::Connect(std::uint8_t busAddress, std::uint8_t ap
   if (const auto provider = BoundProvider()) provider->MoveState({DtmState::GoingOnline, DtmState::Online});
 }
 
-void CDPV1AccessSynchron::Impl::Disconnect() noexcept {
+void CDPV1AccessSynchron::Impl::Disconnect(bool awaitAnswer) noexcept {
   std::optional<Connection> connection;
   {
     std::lock_guard lock(mutex_);
@@ -217,6 +217,16 @@ void CDPV1AccessSynchron::Impl::Disconnect() noexcept {
   if (const auto provider = BoundProvider())
     provider->MoveState({DtmState::GoingOffline, DtmState::CommunicationSet});
   if (sink_->WasAborted(connection->reference)) return;
+  if (!awaitAnswer) {
+    try {
+      VARIANT_BOOL accepted = VARIANT_FALSE;
+      connection->channel->DisconnectRequest(
+          com::GUID::New().ToString(false),
+          dpv1::CDPV1XMLBuilder::Build(dpv1::DisconnectRequest{connection->reference}), &accepted);
+    } catch (...) {
+    }
+    return;
+  }
   const Send send = [&](const std::u16string& invokeId, const std::u16string& document,
                         VARIANT_BOOL* accepted) {
     return connection->channel->DisconnectRequest(invokeId, document, accepted);
