@@ -4,6 +4,7 @@
 #include "com/text.h"
 #include "dtmbase/logger.h"
 #include "quillon_fixture.h"
+#include "xml/dom.h"
 
 namespace quillon_test {
 namespace {
@@ -208,6 +209,20 @@ TEST_F(QuillonChannelTest, AChildGivenAnAddressHoldsItThoughTheFrameNeverAnnounc
   ASSERT_EQ(topology->OnChildChanged(u"Dev1", VARIANT_FALSE), S_OK);
   EXPECT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev2", {u"9"}}})), (std::vector<std::u16string>{u""}));
   EXPECT_EQ(AddressOf(*second), u"9");
+}
+
+// The channel hands a child only its new bus information: no tag and no variables, which the child
+// keeps, so an import that lands between the channel's read and its write is not put back.
+TEST_F(QuillonChannelTest, AChildIsHandedItsBusInformationWithoutItsTagOrVariables) {
+  auto quillon = NewQuillon(false);
+  auto device = PlaceDevice(u"Dev1");
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"9"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*device), u"9");
+  xml::Document handed;
+  ASSERT_TRUE(handed.LoadXml(device->Core().lastImport));
+  EXPECT_TRUE(handed.SelectSingleNode(u"//MasterSlaveBus"));
+  EXPECT_FALSE(handed.SelectSingleNode(u"//DtmDevice/@fdt:tag"));
+  EXPECT_FALSE(handed.SelectSingleNode(u"//ExportedVariables"));
 }
 
 // A request may move children along: an address a child of the request gives up later in it is the

@@ -303,6 +303,7 @@ void TestDeviceCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
 }
 
 bool TestDeviceCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
+  lastImport = document.GetXML();
   CMasterSlaveBusInfo taken;
   document.TakeBusInformation(taken);
   busInformation.Parse(taken.SaveToString());

@@ -143,6 +143,7 @@ class TestDeviceCore : public CDTMBase {
   void Callback_GetParameters(CDTMParameterDocumentImpl& document) override;
   bool Callback_SetParameters(CDTMParameterDocumentImpl& document) override;
   CMasterSlaveBusInfo busInformation;
+  std::u16string lastImport;  // the last parameter document it was given
 };
 
 inline const std::u16string kQuillonDeviceType =
