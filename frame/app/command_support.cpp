@@ -1,8 +1,6 @@
 #include "frame/app/command_support.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
+#include <string_view>
 
 #include "com/registry.h"
 #include "com/text.h"
@@ -39,7 +37,8 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context) {
   return host;
 }
 
-std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path, bool readOnly) {
+std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path, bool readOnly,
+                                         bool* recovered) {
   const std::chrono::milliseconds wait = context.options.timeout;
   auto lock = std::make_unique<ProjectLock>(
       path, wait,
@@ -48,9 +47,31 @@ std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::str
                              std::to_string(wait.count()) + " ms)");
       },
       readOnly,
-      [&context, &path] {
-        for (const std::string& line : RecoverDevicesAside(path)) context.console.Line(line);
+      [&context, &path, recovered] {
+        for (const std::string& line : RecoverDevicesAside(path)) {
+          context.console.Line(line);
+          if (recovered) *recovered = true;
+        }
       });
+  return lock;
+}
+
+std::unique_ptr<ProjectLock> LockNewProject(CommandContext& context, const std::string& path, bool force) {
+  CheckNewProjectFile(path, force);
+  bool recovered = false;
+  auto lock = LockProject(context, path, false, &recovered);
+  // Checked again once held: another command may have written the file meanwhile.
+  try {
+    CheckNewProjectFile(path, force);
+  } catch (const ProjectFileError& e) {
+    if (!recovered) throw;
+    // What was left aside has been dealt with, as said: the refusal changes nothing more.
+    std::string text = e.what();
+    constexpr std::string_view kNothing = "nothing was changed";
+    if (const std::size_t at = text.rfind(kNothing); at != std::string::npos)
+      text.replace(at, kNothing.size(), "nothing else was changed");
+    throw ProjectFileError(text);
+  }
   return lock;
 }
 
@@ -72,12 +93,9 @@ ReplacedDevices::~ReplacedDevices() {
 
 void ReplacedDevices::Forget() {
   if (aside_.empty()) return;
-  struct stat status {};
-  const bool link = lstat(aside_.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-  std::remove(aside_.c_str());  // a symbolic link goes itself, what it points to stays
+  const std::string said = SetReplacedDevicesApart(aside_, path_, "the project it replaced");
   aside_.clear();
-  context_.console.Line("removed " + path_ + ", the simulated devices of the project it replaced" +
-                        (link ? " (a symbolic link; the file it points to is kept)" : ""));
+  if (!said.empty()) context_.console.Line(said);
 }
 
 com::ClassEntry RequireRegistered(const std::u16string& progId) {

@@ -23,13 +23,19 @@ std::unique_ptr<CFrameHost> MakeHost(CommandContext& context);
 // Holds the project file for this command alone (see ProjectLock): a command that finds it held says
 // so and waits up to --timeout for it. Once held, devices a command cut short left aside are put back
 // (see RecoverDevicesAside), saying so. `readOnly`: the command writes nothing, and reads a project in
-// a folder where it can make no lock file without one.
+// a folder where it can make no lock file without one. `recovered`, when given, is set when devices
+// left aside were dealt with.
 std::unique_ptr<ProjectLock> LockProject(CommandContext& context, const std::string& path,
-                                         bool readOnly = false);
+                                         bool readOnly = false, bool* recovered = nullptr);
+// Holds the file a command writes a new project to, checked before and once held (see
+// CheckNewProjectFile); a refusal once held does not claim that nothing changed when devices left
+// aside were dealt with meanwhile.
+std::unique_ptr<ProjectLock> LockNewProject(CommandContext& context, const std::string& path, bool force);
 // A new project's devices start new. The simulated devices a replaced project kept (FILE.bus) are
 // moved aside before the new project is saved, so that no moment pairs the new project with them: they
-// come back when the save fails (or, when the command is cut short, with the next command), and go once
-// it is done.
+// come back when the save fails (or, when the command is cut short, with the next command), and are set
+// apart once it is done, never removing devices another project may reach (see
+// SetReplacedDevicesApart).
 class ReplacedDevices {
  public:
   ReplacedDevices(CommandContext& context, const std::string& projectPath);

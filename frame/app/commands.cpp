@@ -99,9 +99,7 @@ int RunProjectNew(CommandContext& context, const std::string& path, const std::v
   CheckNewProjectFile(path, force);
   PrepareRegistry(context);
   const std::vector<NewDtm> dtms = ParseNewDtms(progIds);
-  // Checked again once held: another command may have written the file meanwhile.
-  const auto lock = LockProject(context, path);
-  CheckNewProjectFile(path, force);
+  const auto lock = LockNewProject(context, path, force);
   auto host = MakeHost(context);
   const std::vector<std::string> created = CreateProjectDtms(*host, dtms);
   ReplacedDevices replaced(context, path);

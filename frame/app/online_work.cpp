@@ -9,6 +9,7 @@
 #include "frame/app/control_session.h"
 #include "frame/app/project_layout.h"
 #include "frame/host/frame_error.h"
+#include "frame/host/replaced_devices.h"
 
 namespace frame {
 namespace {
@@ -121,6 +122,7 @@ void OnlineWork::OpenFromProject(const std::string& target) {
     // The project is this command's alone from load to save.
     lock_ = LockProject(context_, context_.projectPath, !projectRefusal_.empty());
     stored_ = ReadProjectFile(context_.projectPath);
+    CheckLinkedDevices(context_.projectPath);
     devices_ = ReadStoredDevices(DeviceValuesPath(context_.projectPath));
     host_->SetStoredDevices(devices_);
   } catch (const ProjectFileError& e) {

@@ -75,6 +75,9 @@ std::vector<KeptFile> KeptFiles(const std::vector<std::string>& projects) {
     kept.push_back({project, "the command's project file"});
     kept.push_back({DeviceValuesPath(project), "the simulated devices file of the command's project"});
     kept.push_back({ProjectLockPath(project), "the lock file of the command's project"});
+    // Beside the file the devices file's links lead to, where the command takes its lock.
+    kept.push_back({ProjectLockPath(DeviceValuesPath(project)),
+                    "the lock file of the simulated devices file of the command's project"});
   }
   return kept;
 }

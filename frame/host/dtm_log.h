@@ -28,7 +28,8 @@ void UseLogLevel(const std::string& level);
 // Why the DTMs could not log into `path`, or empty when they can. The file is opened for appending
 // (and so made when missing). Refused: a directory; a regular file that is neither empty nor begins as
 // a log (a project, a registry, any other data); and the files the command keeps, whether they exist
-// yet or not: the class registry and, for each of `projects`, the project, its FILE.bus and FILE.lock.
+// yet or not: the class registry and, for each of `projects`, the project, its FILE.bus, FILE.lock
+// and the lock of the devices file (FILE.bus.lock, beside the file its links lead to).
 std::string LogFileProblem(const std::string& path, const std::vector<std::string>& projects);
 
 // Remembers how far a log file reached; answers what was added since at warning level or worse.

@@ -119,11 +119,10 @@ std::optional<FileIdentity> RecordedProject(const std::string& name, const std::
   return identity;
 }
 
-// Whether the project file at `path` is the one the aside name records (or there is none, and the
-// devices may as well go back).
+// Whether the project file at `path` is the one the aside name records.
 bool StillInPlace(const FileIdentity& recorded, const std::string& path) {
   const std::optional<FileIdentity> current = IdentityOf(path, false);
-  if (!current) return true;
+  if (!current) return false;
   if (current->inode != recorded.inode) return false;  // the replacement, or another file
   const bool sameTime = current->seconds == recorded.seconds && current->nanoseconds == recorded.nanoseconds;
   if (current->birth || sameTime) return sameTime;
@@ -145,7 +144,76 @@ bool Missing(const std::string& path) {
   return lstat(path.c_str(), &status) != 0 && errno == ENOENT;
 }
 
+constexpr char kKeptSuffix[] = ".replaced";
+constexpr int kMostKept = 999;
+
+// "p.xml.bus.replaced", "p.xml.bus.replaced-2", ...: where the devices of the `number`th replaced
+// project are kept.
+std::string KeptName(const std::string& bus, int number) {
+  return bus + kKeptSuffix + (number == 1 ? std::string() : "-" + std::to_string(number));
+}
+
+// Renames `from` to the first free kept name beside `bus`, never over a file; answers the name, empty
+// when it cannot.
+std::string RenameToKeptName(const std::string& from, const std::string& bus) {
+  for (int n = 1; n <= kMostKept; ++n) {
+    const std::string kept = KeptName(bus, n);
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+// The devices a replacement kept last beside the devices file `bus`; empty when none are.
+std::string LastKept(const std::string& bus) {
+  std::string last;
+  for (int n = 1; n <= kMostKept; ++n)
+    if (!Missing(KeptName(bus, n))) last = KeptName(bus, n);
+  return last;
+}
+
 }  // namespace
+
+std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus, const std::string& whose) {
+  struct stat status {};
+  if (lstat(aside.c_str(), &status) != 0) return {};
+  const std::string devices = "the simulated devices of " + whose;
+  // A link is no devices: the file it points to stays, with the projects that share it.
+  if (S_ISLNK(status.st_mode)) {
+    if (unlink(aside.c_str()) != 0) return "cannot remove " + aside + ": " + ErrnoText();
+    return "removed " + bus + ", " + devices + " (a symbolic link; the file it points to is kept)";
+  }
+  // Another name of the file (a hard link) keeps the devices for whoever uses it.
+  if (status.st_nlink > 1) {
+    if (unlink(aside.c_str()) != 0) return "cannot remove " + aside + ": " + ErrnoText();
+    return "removed the name " + bus + " of " + devices + "; the file keeps them under its other name";
+  }
+  // The devices file of other projects may be a symbolic link to this one: their devices are kept.
+  const std::string kept = RenameToKeptName(aside, bus);
+  if (kept.empty()) return "kept " + devices + " in " + aside + ": cannot rename it (" + ErrnoText() + ")";
+  SyncFolderOf(bus);
+  return "kept " + devices + " as " + kept + ", out of the new project's way: a devices file of another " +
+         "project that is a symbolic link to " + bus + " reaches them there no more; link it to " + kept +
+         ", or remove " + kept + " when no project needs them";
+}
+
+void CheckLinkedDevices(const std::string& projectPath) {
+  const std::string bus = DeviceValuesPath(projectPath);
+  struct stat status {};
+  if (lstat(bus.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return;
+  const std::string target = FollowLinks(bus).string();
+  const std::string kept = LastKept(target);
+  const std::string link = "simulated devices file '" + bus + "' is a symbolic link to '" + target + "'";
+  if (!kept.empty())
+    throw ProjectFileError(link + (Missing(target) ? ", which leads to nothing" : ", which was made anew") +
+                           " since the project that held it was replaced: the devices it reached are kept as " +
+                           kept + "; link it to that file, or remove that file to take '" + target +
+                           "' as it is now; nothing was changed");
+  if (Missing(target))
+    throw ProjectFileError(link + ", which leads to nothing: the devices it reached are gone; link it to a "
+                                  "devices file, or remove it to start the simulated devices afresh; nothing "
+                                  "was changed");
+}
 
 void IgnoreBirthTimesForTests(bool ignore) {
   birthTimesIgnored = ignore;
@@ -207,12 +275,16 @@ std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
         (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
       found.emplace_back((fs::path(bus).parent_path() / it->path().filename()).string(), *recorded);
   }
+  std::error_code gone;
+  const bool projectGone = !fs::exists(project, gone) && !gone;
   for (const auto& [aside, recorded] : found) {
-    if (!StillInPlace(recorded, project.string())) {
-      // The new project is in place: what the cut-short command was to remove goes now.
-      if (unlink(aside.c_str()) == 0)
-        said.push_back("removed " + aside + ", the simulated devices of the project that " + projectPath +
-                       " replaced (left by a command cut short)");
+    // The new project is in place (or none, when the user removed the project): what the cut-short
+    // command was to set apart goes so now, never in front of a project it is not of.
+    if (projectGone || !StillInPlace(recorded, project.string())) {
+      const std::string whose = projectGone ? projectPath + " (a project that is gone)"
+                                            : "the project that " + projectPath + " replaced";
+      if (std::string line = SetReplacedDevicesApart(aside, bus, whose); !line.empty())
+        said.push_back(line + " (left aside by a command cut short)");
       continue;
     }
     const std::string failure = PutDevicesBack(projectPath, aside);

@@ -1,8 +1,8 @@
-// A new project's simulated devices start new, and a command that writes a new project removes nothing
-// beside it but the devices file (FILE.bus) of the project it replaces. That file is moved aside before
-// the new project is renamed into place, under a name that records which project file it belongs to,
-// and removed once the new project is there: a command cut short in between leaves it aside, and the
-// next command on the project puts it back when its project is still in place.
+// A new project's simulated devices start new, and a command that writes a new project removes no
+// devices another project may reach. The devices file (FILE.bus) of the project it replaces is moved
+// aside before the new project is renamed into place, under a name that records which project file it
+// belongs to, and set apart once the new project is there: a command cut short in between leaves it
+// aside, and the next command on the project puts it back when its project is still in place.
 #pragma once
 
 #include <string>
@@ -22,9 +22,22 @@ std::string MoveDevicesAside(const std::string& projectPath);
 // Back to the FILE.bus of the project; answers why not, empty when done.
 std::string PutDevicesBack(const std::string& projectPath, const std::string& aside);
 
+// Sets the devices of a replaced project, moved aside to `aside`, apart from the new project at the
+// FILE.bus `bus` without removing devices another project may reach: a symbolic link is removed (the
+// file it points to stays), a name of a file with others (a hard link) too, and a file with one name,
+// which other projects' links may lead to, is kept as "FILE.bus.replaced" (or "-2", "-3" ...). Answers
+// what it did, naming them as the devices of `whose`; empty when nothing is at `aside`.
+std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus, const std::string& whose);
+
+// Throws ProjectFileError when the FILE.bus of the project is a symbolic link whose devices are not
+// there: it leads to nothing, or to a devices file beside which the devices of a replaced project are
+// kept (that file was set apart, and the one now in its place, if any, is the new project's).
+void CheckLinkedDevices(const std::string& projectPath);
+
 // Called holding the project's lock, before anything else touches it: a FILE.bus that a command cut
-// short left aside is put back when the project it belongs to is still in place (or none is), and
-// removed when a new project took its place. Answers what it did, a line each.
+// short left aside is put back when the project it belongs to is still in place, and set apart (see
+// SetReplacedDevicesApart) when a new project took its place or the project is gone. Answers what it
+// did, a line each.
 std::vector<std::string> RecoverDevicesAside(const std::string& projectPath);
 
 // Tells project files apart as on a file system that keeps no birth times (`ignore`), or as the file

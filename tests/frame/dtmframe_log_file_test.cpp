@@ -65,12 +65,17 @@ TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
   ASSERT_EQ(RunDtmframe("request --project " + project + " 2 write 1 " + kTag).exitCode, 0);
   const std::string other = dir.File("other.xml");  // a project without devices file yet
   std::filesystem::copy_file(project, other);
+  // A project whose devices file is a link to one that other projects may share.
+  const std::string linked = dir.File("linked.xml"), shared = dir.File("shared.bus");
+  std::filesystem::copy_file(project, linked);
+  std::filesystem::copy_file(project + ".bus", shared);
+  std::filesystem::create_symlink("shared.bus", linked + ".bus");
   std::ofstream(dir.File("big.txt")) << std::string(1400 * 1024, 'x');
   std::ofstream(dir.File("notes.txt")) << "precious\n";
   const std::string registry = com::Registry::DefaultPath();
   ASSERT_EQ(RunDtmframe("list").exitCode, 0);  // the registry exists
-  const std::string kept[] = {project, project + ".bus", other, dir.File("big.txt"), dir.File("notes.txt"),
-                              registry};
+  const std::string kept[] = {project, project + ".bus", other,   dir.File("big.txt"), dir.File("notes.txt"),
+                              registry, linked,           shared};
   std::vector<std::string> before;
   for (const std::string& file : kept) before.push_back(ReadText(file));
 
@@ -84,6 +89,10 @@ TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
        "is the simulated devices file of the command's project"},
       {"--log " + project + ".lock request --project " + project + " 2 read 90",
        "is the lock file of the command's project"},
+      {"--log " + project + ".bus.lock request --project " + project + " 2 write 1 " + kTag,
+       "is the lock file of the simulated devices file of the command's project"},
+      {"--log " + shared + ".lock upload --project " + linked + " 2",
+       "is the lock file of the simulated devices file of the command's project"},
       {"--log " + registry + " list", "is the class registry"},
       {"--log " + project + ".bus list", "holds something other than a log"},
       {"--log " + dir.File("big.txt") + " list", "holds something other than a log"},
@@ -98,7 +107,8 @@ TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
   }
   for (std::size_t k = 0; k < std::size(kept); ++k) EXPECT_EQ(ReadText(kept[k]), before[k]) << kept[k];
   EXPECT_FALSE(std::filesystem::exists(other + ".bus"));
-  EXPECT_FALSE(std::filesystem::exists(project + ".lock"));
+  for (const std::string& lock : {project + ".lock", project + ".bus.lock", shared + ".lock"})
+    EXPECT_FALSE(std::filesystem::exists(lock)) << lock;
 }
 
 TEST(DtmframeLogFile, AFullLogReplacesOnlyAnEarlierPartOfTheLog) {

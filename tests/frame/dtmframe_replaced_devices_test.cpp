@@ -1,5 +1,6 @@
-// A new project removes nothing beside it but the devices file of the project it replaces, never what
-// a symbolic link points to, and a replacement cut short leaves the old project its devices.
+// A new project sets apart nothing beside it but the devices file of the project it replaces, never
+// removing devices another project may reach, and a replacement cut short leaves the old project its
+// devices.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -125,6 +126,135 @@ TEST(DtmframeReplacedDevices, AReplacementCutShortLeavesTheOldProjectItsDevices)
   }
 }
 
+// q.xml's devices file reaches p.xml's devices (a symbolic link to p.xml.bus, or a hard link). Replacing
+// p.xml leaves them to q.xml, or keeps them where q.xml is told to look, and q.xml takes no devices of
+// the new project as its own.
+TEST(DtmframeReplacedDevices, ReplacingAProjectKeepsTheDevicesAnotherProjectReaches) {
+  const struct {
+    const char* name;
+    bool hardLink;
+    const char* replace;  // FILE: p.xml
+    const char* said;
+  } cases[] = {
+      {"a symbolic link, project new", false, "project new --force FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
+       "kept the simulated devices of the project it replaced as FILE.bus.replaced, out of the new project's "
+       "way"},
+      {"a symbolic link, demo", false, "demo --force --project FILE",
+       "kept the simulated devices of the project it replaced as FILE.bus.replaced"},
+      {"a hard link, project new", true, "project new --force FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
+       "removed the name FILE.bus of the simulated devices of the project it replaced; the file keeps them "
+       "under its other name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    const std::string p = ProjectWithTaggedDevice(dir, "p.xml"), q = dir.File("q.xml");
+    const std::string devices = ReadText(p + ".bus");
+    fs::copy_file(p, q);
+    if (c.hardLink)
+      fs::create_hard_link(p + ".bus", q + ".bus");
+    else
+      fs::create_symlink("p.xml.bus", q + ".bus");
+    const ProgramRun replaced = RunDtmframe(Replace(c.replace, p));
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.out;
+    EXPECT_TRUE(Contains(replaced.out, Replace(c.said, p))) << replaced.out;
+    EXPECT_FALSE(Contains(replaced.out, "removed " + p + ".bus,")) << replaced.out;
+    if (c.hardLink) {
+      EXPECT_EQ(ReadText(q + ".bus"), devices);
+      const ProgramRun read = RunDtmframe("request --project " + q + " 2 read 1");
+      EXPECT_EQ(read.exitCode, 0) << read.out;
+      EXPECT_TRUE(Contains(read.out, kTag)) << read.out;
+      continue;
+    }
+    EXPECT_EQ(ReadText(p + ".bus.replaced"), devices);
+    // The new project's next work makes its devices file anew (the demo's own did so already).
+    ASSERT_EQ(RunDtmframe("download --project " + p + " 2").exitCode, 0);
+    ASSERT_TRUE(fs::exists(p + ".bus"));
+    const std::string project = ReadText(q);
+    const ProgramRun upload = RunDtmframe("upload --project " + q + " 2");
+    EXPECT_EQ(upload.exitCode, 1) << upload.out;
+    EXPECT_TRUE(Contains(upload.out, "simulated devices file '" + q + ".bus' is a symbolic link to '" + p +
+                                         ".bus', which was made anew since the project that held it was "
+                                         "replaced: the devices it reached are kept as " +
+                                         p + ".bus.replaced"))
+        << upload.out;
+    EXPECT_EQ(ReadText(q), project);
+    // Linked to them, q.xml finds its devices as it left them.
+    fs::remove(q + ".bus");
+    fs::create_symlink("p.xml.bus.replaced", q + ".bus");
+    const ProgramRun read = RunDtmframe("request --project " + q + " 2 read 1");
+    EXPECT_EQ(read.exitCode, 0) << read.out;
+    EXPECT_TRUE(Contains(read.out, kTag)) << read.out;
+  }
+}
+
+// A devices file whose project was replaced, and is not there yet again, is said to be kept elsewhere;
+// one that is simply gone is said to be gone.
+TEST(DtmframeReplacedDevices, ALinkThatLeadsToNothingSaysSo) {
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "its project replaced" : "removed");
+    TempDirectory dir;
+    const std::string p = ProjectWithTaggedDevice(dir, "p.xml"), q = dir.File("q.xml");
+    fs::copy_file(p, q);
+    fs::create_symlink("p.xml.bus", q + ".bus");
+    if (replaced) {
+      ASSERT_EQ(RunDtmframe("project new --force " + p + " KRN40DTM.DTMCore.1").exitCode, 0);
+    } else {
+      fs::remove(p + ".bus");
+    }
+    const ProgramRun run = RunDtmframe("request --project " + q + " 2 read 1");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_TRUE(Contains(run.out, "'" + q + ".bus' is a symbolic link to '" + p + ".bus', which leads to nothing"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, replaced ? "are kept as " + p + ".bus.replaced" : "are gone")) << run.out;
+    EXPECT_FALSE(fs::exists(p + ".bus"));
+  }
+}
+
+// A replacement cut short, then the old project removed by the user: the next new project starts with
+// new devices, the old ones kept apart and said so.
+TEST(DtmframeReplacedDevices, DevicesLeftAsideOfAGoneProjectStayOutOfANewProjectsWay) {
+  TempDirectory dir;
+  const std::string file = ProjectWithTaggedDevice(dir, "plant.xml");
+  const std::string devices = ReadText(file + ".bus");
+  const ProgramRun cut = RunDtmframe("--log " + dir.File("cut.log") + " project new --force " + file +
+                                         " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
+                                     "ulimit -c 0; ulimit -f 8; exec");
+  ASSERT_EQ(cut.exitCode, -1) << "not killed:\n" << cut.out;
+  ASSERT_FALSE(fs::exists(file + ".bus"));
+  fs::remove(file);
+
+  const ProgramRun made = RunDtmframe("project new " + file + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1");
+  EXPECT_EQ(made.exitCode, 0) << made.out;
+  EXPECT_TRUE(Contains(made.out, "kept the simulated devices of " + file + " (a project that is gone) as " +
+                                     file + ".bus.replaced"))
+      << made.out;
+  EXPECT_FALSE(Contains(made.out, "nothing was changed")) << made.out;
+  EXPECT_FALSE(fs::exists(file + ".bus"));
+  EXPECT_EQ(ReadText(file + ".bus.replaced"), devices);
+  EXPECT_FALSE(Contains(RunDtmframe("request --project " + file + " 2 read 1").out, kTag));
+}
+
+// Devices put back before a new project is refused: the refusal does not claim that nothing changed.
+TEST(DtmframeReplacedDevices, ARefusalAfterDevicesWerePutBackSaysWhatChanged) {
+  TempDirectory dir;
+  const std::string file = dir.File("p.xml"), shared = dir.File("shared.bus");
+  WriteProjectFile(file, Project{});
+  std::ofstream(shared) << "<DtmFrameDevices version='1'/>\n";
+  fs::create_symlink("shared.bus", file + ".bus");
+  const std::string aside = MoveDevicesAside(file);  // as a replacement cut short leaves it
+  ASSERT_FALSE(aside.empty());
+  std::ofstream(shared) << kNotes;  // the link leads to no devices file now
+
+  const ProgramRun run = RunDtmframe("project new --force " + file + " KRN40DTM.DTMCore.1");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(Contains(run.out, "put back " + file + ".bus")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "is a symbolic link to no simulated devices file")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "nothing else was changed")) << run.out;
+  EXPECT_FALSE(Contains(run.out, "nothing was changed")) << run.out;
+  EXPECT_EQ(ReadText(shared), kNotes);
+}
+
 // The project `file` with a devices file, moved aside as a replacement does before its save; answers
 // where to.
 std::string DevicesMovedAside(const std::string& file) {
@@ -148,9 +278,12 @@ TEST(ReplacedDevices, DevicesLeftAsideGoBackOnlyToTheProjectTheyBelongTo) {
 
     const std::vector<std::string> said = RecoverDevicesAside(file);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_TRUE(Contains(said[0], newProjectInPlace ? "removed " + aside : "put back " + file + ".bus"))
+    EXPECT_TRUE(Contains(said[0], newProjectInPlace ? "kept the simulated devices of the project that " +
+                                                          file + " replaced as " + file + ".bus.replaced"
+                                                    : "put back " + file + ".bus"))
         << said[0];
     EXPECT_EQ(fs::exists(file + ".bus"), !newProjectInPlace);
+    EXPECT_EQ(fs::exists(file + ".bus.replaced"), newProjectInPlace);
     EXPECT_FALSE(fs::exists(aside));
     EXPECT_TRUE(RecoverDevicesAside(file).empty());
   }
@@ -166,10 +299,11 @@ TEST(DtmframeReplacedDevices, DevicesLeftAsideAreNamedAsTheProjectIs) {
   const ProgramRun run =
       RunDtmframe("--log log.txt --project p.xml request 1 read 90", "cd '" + dir.Path() + "' &&");
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(
-      Contains(run.out, "removed " + aside + ", the simulated devices of the project that p.xml replaced"))
+  EXPECT_TRUE(Contains(run.out, "kept the simulated devices of the project that p.xml replaced as "
+                                "p.xml.bus.replaced, out of the new project's way"))
       << run.out;
   EXPECT_FALSE(fs::exists(dir.File(aside)));
+  EXPECT_TRUE(fs::exists(dir.File("p.xml.bus.replaced")));
 }
 
 // A file made after the replaced project was removed may get its inode number: devices left aside go
@@ -198,7 +332,7 @@ TEST(ReplacedDevices, DevicesLeftAsideGoNotToAFileThatReusedTheReplacedProjectsI
 
   const std::vector<std::string> said = RecoverDevicesAside(file);
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_TRUE(Contains(said[0], "removed ")) << said[0];
+  EXPECT_TRUE(Contains(said[0], "kept the simulated devices")) << said[0];
   EXPECT_FALSE(fs::exists(file + ".bus"));
   EXPECT_FALSE(fs::exists(aside));
 }
@@ -268,7 +402,8 @@ TEST(ReplacedDevices, WithoutBirthTimesOnlyAReplacementLosesTheDevicesLeftAside)
 
     const std::vector<std::string> said = RecoverDevicesAside(file);
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_TRUE(Contains(said[0], c.replaced ? "removed " + aside : "put back " + file + ".bus")) << said[0];
+    EXPECT_TRUE(Contains(said[0], c.replaced ? "as " + file + ".bus.replaced" : "put back " + file + ".bus"))
+        << said[0];
     EXPECT_EQ(fs::exists(file + ".bus"), !c.replaced);
     EXPECT_FALSE(fs::exists(aside));
   }
@@ -311,7 +446,8 @@ TEST(ReplacedDevices, DevicesLeftAsideByAnEarlierVersionGoBackToTheFileWithTheir
 
       const std::vector<std::string> said = RecoverDevicesAside(file);
       ASSERT_EQ(said.size(), 1u);
-      EXPECT_TRUE(Contains(said[0], c.putBack ? "put back " + file + ".bus" : "removed " + aside)) << said[0];
+      EXPECT_TRUE(Contains(said[0], c.putBack ? "put back " + file + ".bus" : "as " + file + ".bus.replaced"))
+          << said[0];
       EXPECT_EQ(fs::exists(file + ".bus"), c.putBack);
       EXPECT_FALSE(fs::exists(aside));
     }

@@ -67,9 +67,7 @@ int RunDemo(CommandContext& context, const std::string& projectPath, bool force,
   // The project is written at step 11: a path that cannot take it fails before the bus work.
   std::unique_ptr<ProjectLock> lock;
   if (!projectPath.empty()) {
-    CheckNewProjectFile(projectPath, force);
-    lock = LockProject(context, projectPath);
-    CheckNewProjectFile(projectPath, force);
+    lock = LockNewProject(context, projectPath, force);
   }
   PrepareRegistry(context);
   DemoRun run(context, projectPath.empty() ? DefaultDemoProject() : projectPath);
