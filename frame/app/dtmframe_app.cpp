@@ -76,7 +76,11 @@ int RunDtmFrame(int argc, const char* const* argv, std::ostream& out, std::ostre
       ->required();
   auto* projectShow = project->add_subcommand("show", "Topology, tag, state and stored size of each DTM");
   for (CLI::App* writer : {projectNew, demo})
-    writer->add_flag("--force", a.force, "Replace a project file that exists");
+    writer->add_flag("--force", a.force,
+                     "Replace a project file that exists. The new project's simulated devices start new: the "
+                     "devices file of the one it replaces (FILE.bus) is set apart, a symbolic link removed "
+                     "(not the file it points to), a file with other names left to them, any other file kept "
+                     "as FILE.bus.replaced (-2, -3 ...) for the projects whose devices files lead to it");
   projectShow->add_option("file", a.path, "Project file to read")->required();
   const char* target =
       "ProgID of the DTM; with --project the DTM's number as 'project show' prints it (2 or DTM2) or its tag";

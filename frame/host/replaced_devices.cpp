@@ -174,7 +174,8 @@ std::string LastKept(const std::string& bus) {
 
 }  // namespace
 
-std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus, const std::string& whose) {
+std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus,
+                                    const std::string& whose) {
   struct stat status {};
   if (lstat(aside.c_str(), &status) != 0) return {};
   const std::string devices = "the simulated devices of " + whose;
@@ -205,14 +206,16 @@ void CheckLinkedDevices(const std::string& projectPath) {
   const std::string kept = LastKept(target);
   const std::string link = "simulated devices file '" + bus + "' is a symbolic link to '" + target + "'";
   if (!kept.empty())
-    throw ProjectFileError(link + (Missing(target) ? ", which leads to nothing" : ", which was made anew") +
-                           " since the project that held it was replaced: the devices it reached are kept as " +
-                           kept + "; link it to that file, or remove that file to take '" + target +
-                           "' as it is now; nothing was changed");
+    throw ProjectFileError(
+        link + (Missing(target) ? ", which leads to nothing" : ", which was made anew") +
+        " since the project that held it was replaced: the devices it reached are kept as " + kept +
+        "; link it to that file, or remove that file to take '" + target +
+        "' as it is now; nothing was changed");
   if (Missing(target))
-    throw ProjectFileError(link + ", which leads to nothing: the devices it reached are gone; link it to a "
-                                  "devices file, or remove it to start the simulated devices afresh; nothing "
-                                  "was changed");
+    throw ProjectFileError(link +
+                           ", which leads to nothing: the devices it reached are gone; link it to a "
+                           "devices file, or remove it to start the simulated devices afresh; nothing "
+                           "was changed");
 }
 
 void IgnoreBirthTimesForTests(bool ignore) {

@@ -27,7 +27,8 @@ std::string PutDevicesBack(const std::string& projectPath, const std::string& as
 // file it points to stays), a name of a file with others (a hard link) too, and a file with one name,
 // which other projects' links may lead to, is kept as "FILE.bus.replaced" (or "-2", "-3" ...). Answers
 // what it did, naming them as the devices of `whose`; empty when nothing is at `aside`.
-std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus, const std::string& whose);
+std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus,
+                                    const std::string& whose);
 
 // Throws ProjectFileError when the FILE.bus of the project is a symbolic link whose devices are not
 // there: it leads to nothing, or to a devices file beside which the devices of a replaced project are

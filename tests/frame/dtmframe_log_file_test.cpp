@@ -74,7 +74,7 @@ TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
   std::ofstream(dir.File("notes.txt")) << "precious\n";
   const std::string registry = com::Registry::DefaultPath();
   ASSERT_EQ(RunDtmframe("list").exitCode, 0);  // the registry exists
-  const std::string kept[] = {project, project + ".bus", other,   dir.File("big.txt"), dir.File("notes.txt"),
+  const std::string kept[] = {project,  project + ".bus", other, dir.File("big.txt"), dir.File("notes.txt"),
                               registry, linked,           shared};
   std::vector<std::string> before;
   for (const std::string& file : kept) before.push_back(ReadText(file));

@@ -136,7 +136,8 @@ TEST(DtmframeReplacedDevices, ReplacingAProjectKeepsTheDevicesAnotherProjectReac
     const char* replace;  // FILE: p.xml
     const char* said;
   } cases[] = {
-      {"a symbolic link, project new", false, "project new --force FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
+      {"a symbolic link, project new", false,
+       "project new --force FILE QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1",
        "kept the simulated devices of the project it replaced as FILE.bus.replaced, out of the new project's "
        "way"},
       {"a symbolic link, demo", false, "demo --force --project FILE",
@@ -204,7 +205,8 @@ TEST(DtmframeReplacedDevices, ALinkThatLeadsToNothingSaysSo) {
     }
     const ProgramRun run = RunDtmframe("request --project " + q + " 2 read 1");
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_TRUE(Contains(run.out, "'" + q + ".bus' is a symbolic link to '" + p + ".bus', which leads to nothing"))
+    EXPECT_TRUE(
+        Contains(run.out, "'" + q + ".bus' is a symbolic link to '" + p + ".bus', which leads to nothing"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, replaced ? "are kept as " + p + ".bus.replaced" : "are gone")) << run.out;
     EXPECT_FALSE(fs::exists(p + ".bus"));
@@ -299,8 +301,9 @@ TEST(DtmframeReplacedDevices, DevicesLeftAsideAreNamedAsTheProjectIs) {
   const ProgramRun run =
       RunDtmframe("--log log.txt --project p.xml request 1 read 90", "cd '" + dir.Path() + "' &&");
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(Contains(run.out, "kept the simulated devices of the project that p.xml replaced as "
-                                "p.xml.bus.replaced, out of the new project's way"))
+  EXPECT_TRUE(Contains(run.out,
+                       "kept the simulated devices of the project that p.xml replaced as "
+                       "p.xml.bus.replaced, out of the new project's way"))
       << run.out;
   EXPECT_FALSE(fs::exists(dir.File(aside)));
   EXPECT_TRUE(fs::exists(dir.File("p.xml.bus.replaced")));
