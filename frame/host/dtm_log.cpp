@@ -20,6 +20,7 @@
 #include "frame/host/project_file.h"
 #include "frame/host/project_lock.h"
 #include "frame/host/registration.h"
+#include "frame/host/replaced_devices.h"
 
 namespace frame {
 namespace fs = std::filesystem;
@@ -78,8 +79,30 @@ std::vector<KeptFile> KeptFiles(const std::vector<std::string>& projects) {
     // Beside the file the devices file's links lead to, where the command takes its lock.
     kept.push_back({ProjectLockPath(DeviceValuesPath(project)),
                     "the lock file of the simulated devices file of the command's project"});
+    // A link a replacement cut short left aside is put back before the command works, and its lock
+    // taken beside the file it leads to.
+    for (const std::string& aside : DevicesAside(project))
+      kept.push_back({ProjectLockPath(aside), "the lock file of the simulated devices file of the command's project"});
   }
   return kept;
+}
+
+// Where `path` leads once made absolute and its links followed, even to a file not there (yet).
+fs::path Resolved(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return fs::path(path).lexically_normal();
+  const fs::path resolved = fs::weakly_canonical(FollowLinks(absolute.string()), error);
+  return error ? absolute.lexically_normal() : resolved;
+}
+
+// Whether two paths name one file: by where they lead, or by identity where both exist (hard links,
+// bind mounts).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (Resolved(a) == Resolved(b)) return true;
+  struct stat first {}, second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
@@ -137,13 +160,9 @@ void UseLogLevel(const std::string& level) {
 }
 
 std::string LogFileProblem(const std::string& path, const std::vector<std::string>& projects) {
+  for (const KeptFile& kept : KeptFiles(projects))
+    if (SameFile(path, kept.path)) return "the log file '" + path + "' is " + kept.what;
   std::error_code error;
-  const fs::path log = fs::weakly_canonical(path, error);
-  for (const KeptFile& kept : KeptFiles(projects)) {
-    std::error_code other;
-    if (!error && fs::weakly_canonical(kept.path, other) == log && !other)
-      return "the log file '" + path + "' is " + kept.what;
-  }
   if (fs::is_directory(path, error)) return "the log file '" + path + "' is a directory";
   // Only a regular file is read: reading a FIFO would wait for a writer. A device (/dev/null) takes
   // lines as before.

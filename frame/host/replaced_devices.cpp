@@ -263,11 +263,12 @@ std::string PutDevicesBack(const std::string& projectPath, const std::string& as
   return {};
 }
 
-std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
-  const fs::path project = FollowLinks(projectPath);
-  const std::string bus = DeviceValuesPath(projectPath);
+namespace {
+
+// The devices files (or links) that replacements of the project cut short left aside, with the
+// project file each records.
+std::vector<std::pair<std::string, FileIdentity>> FoundAside(const std::string& bus) {
   const std::string prefix = AsidePrefix(bus);
-  std::vector<std::string> said;
   std::vector<std::pair<std::string, FileIdentity>> found;
   std::error_code error;
   const fs::path folder = fs::path(bus).parent_path().empty() ? fs::path(".") : fs::path(bus).parent_path();
@@ -278,6 +279,22 @@ std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
         (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)))
       found.emplace_back((fs::path(bus).parent_path() / it->path().filename()).string(), *recorded);
   }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> DevicesAside(const std::string& projectPath) {
+  std::vector<std::string> paths;
+  for (auto& [aside, recorded] : FoundAside(DeviceValuesPath(projectPath))) paths.push_back(aside);
+  return paths;
+}
+
+std::vector<std::string> RecoverDevicesAside(const std::string& projectPath) {
+  const fs::path project = FollowLinks(projectPath);
+  const std::string bus = DeviceValuesPath(projectPath);
+  std::vector<std::string> said;
+  const std::vector<std::pair<std::string, FileIdentity>> found = FoundAside(bus);
   std::error_code gone;
   const bool projectGone = !fs::exists(project, gone) && !gone;
   for (const auto& [aside, recorded] : found) {

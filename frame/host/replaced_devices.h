@@ -35,6 +35,10 @@ std::string SetReplacedDevicesApart(const std::string& aside, const std::string&
 // kept (that file was set apart, and the one now in its place, if any, is the new project's).
 void CheckLinkedDevices(const std::string& projectPath);
 
+// The devices files (or links to them) that replacements of the project cut short left aside; the next
+// command on the project puts each back or sets it apart.
+std::vector<std::string> DevicesAside(const std::string& projectPath);
+
 // Called holding the project's lock, before anything else touches it: a FILE.bus that a command cut
 // short left aside is put back when the project it belongs to is still in place, and set apart (see
 // SetReplacedDevicesApart) when a new project took its place or the project is gone. Answers what it

@@ -70,6 +70,8 @@ TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
   std::filesystem::copy_file(project, linked);
   std::filesystem::copy_file(project + ".bus", shared);
   std::filesystem::create_symlink("shared.bus", linked + ".bus");
+  // A link to the project's lock, which is there only while a command holds the project.
+  std::filesystem::create_symlink("plant.xml.lock", dir.File("lock-link"));
   std::ofstream(dir.File("big.txt")) << std::string(1400 * 1024, 'x');
   std::ofstream(dir.File("notes.txt")) << "precious\n";
   const std::string registry = com::Registry::DefaultPath();
@@ -88,6 +90,8 @@ TEST(DtmframeLogFile, WhatIsNoLogAndWhatTheCommandKeepsAreRefusedUnchanged) {
       {"--log " + other + ".bus request --project " + other + " 2 read 1",
        "is the simulated devices file of the command's project"},
       {"--log " + project + ".lock request --project " + project + " 2 read 90",
+       "is the lock file of the command's project"},
+      {"--log " + dir.File("lock-link") + " request --project " + project + " 2 read 90",
        "is the lock file of the command's project"},
       {"--log " + project + ".bus.lock request --project " + project + " 2 write 1 " + kTag,
        "is the lock file of the simulated devices file of the command's project"},
