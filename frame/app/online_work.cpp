@@ -122,7 +122,7 @@ void OnlineWork::OpenFromProject(const std::string& target) {
     // The project is this command's alone from load to save.
     lock_ = LockProject(context_, context_.projectPath, !projectRefusal_.empty());
     stored_ = ReadProjectFile(context_.projectPath);
-    CheckLinkedDevices(context_.projectPath);
+    devicesId_ = CheckProjectDevices(context_.projectPath, stored_.devicesId);
     devices_ = ReadStoredDevices(DeviceValuesPath(context_.projectPath));
     host_->SetStoredDevices(devices_);
   } catch (const ProjectFileError& e) {
@@ -176,7 +176,8 @@ void OnlineWork::KeepDevices() {
     throw FrameError(devicesRefusal_ + " (not kept: the values the work left on the simulated devices)");
   const std::string path = DeviceValuesPath(context_.projectPath);
   try {
-    WriteProjectDevices(context_.projectPath, now);
+    // A file made now gets its identity, as does one written by hand or by an earlier version.
+    devicesId_ = WriteProjectDevices(context_.projectPath, now, devicesId_);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());
   }
@@ -191,9 +192,15 @@ void OnlineWork::SaveProject(bool succeeded) {
     if (instance && host_->CurrentDataSet(*instance) != entry.dataSet)
       changed += (changed.empty() ? "" : ", ") + Narrow(entry.systemTag);
   }
+  // The project records the devices file it works with, so that one made anew in its place is told
+  // from it; a project that may not be written goes on recording what it did.
+  const bool record = !devicesId_.empty() && devicesId_ != stored_.devicesId && projectRefusal_.empty();
+  if (record) host_->SetDevicesId(devicesId_);
   if (changed.empty()) {
+    if (record) RecordDevicesFile();
     context_.console.Line("project " + context_.projectPath + " unchanged");
   } else if (!succeeded) {
+    if (record) RecordDevicesFile();
     // What a failed transfer left in a data set is not what the user meant to keep.
     context_.console.Line("project " + context_.projectPath +
                           " not saved: the work failed (the data set of " + changed + " changed meanwhile)");
@@ -203,6 +210,20 @@ void OnlineWork::SaveProject(bool succeeded) {
     host_->SaveProjectFile(context_.projectPath);
     context_.console.Line("saved project " + context_.projectPath + " (changed data set of " + changed + ")");
   }
+}
+
+void OnlineWork::RecordDevicesFile() {
+  Project recorded = stored_;
+  recorded.devicesId = devicesId_;
+  try {
+    WriteProjectFile(context_.projectPath, recorded);
+  } catch (const ProjectFileError& e) {
+    throw FrameError(e.what());
+  }
+  stored_.devicesId = devicesId_;
+  context_.console.Line("recorded in project " + context_.projectPath +
+                        " the simulated devices file it works with (" +
+                        DeviceValuesPath(context_.projectPath) + ")");
 }
 
 void OnlineWork::SayUnanswered() {

@@ -49,6 +49,8 @@ class OnlineWork {
   void KeepDevices();
   // Saves the project when the work succeeded and a data set changed.
   void SaveProject(bool succeeded);
+  // Writes the project as loaded with the identity of its devices file, saying so.
+  void RecordDevicesFile();
   void PlaceNew(const std::string& progId);
   // Says when the DTM's device stopped answering: the channels report that only as a communication
   // error ("unknownError").
@@ -63,6 +65,7 @@ class OnlineWork {
   std::unique_ptr<ProjectLock> lock_;  // held from load to save
   Project stored_;                     // as loaded; empty without a project
   StoredDevices devices_;              // the project's simulated devices as loaded or last kept
+  std::string devicesId_;              // the identity of its FILE.bus as loaded or last kept; empty: none
   bool finished_ = false;
   com::Bytes newDataSet_;  // of a new instance, before the work
 };

@@ -1,6 +1,8 @@
 #include "frame/host/device_values_file.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 #include <set>
 
 #include "com/text.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr char16_t kRoot[] = u"DtmFrameDevices";
 constexpr char16_t kVersion[] = u"1";
+constexpr char16_t kId[] = u"id";
 constexpr char16_t kDevice[] = u"Device";
 constexpr char16_t kValue[] = u"Value";
 constexpr char kWhat[] = "simulated devices file";
@@ -94,11 +97,34 @@ std::string DeviceValuesPath(const std::string& projectPath) {
   return FollowLinks(projectPath).string() + ".bus";
 }
 
-std::string StoredDevicesToXml(const StoredDevices& devices) {
+std::string NewDevicesId() {
+  std::random_device random;
+  std::string id;
+  for (int word = 0; word < 4; ++word) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(random()));
+    id += text;
+  }
+  return id;
+}
+
+std::string DevicesIdOf(const std::string& path) {
+  if (!HoldsStoredDevices(FollowLinks(path).string())) return {};
+  try {
+    xml::Document document;
+    if (!document.LoadXmlUtf8(ReadWholeFile(path, kWhat), nullptr)) return {};
+    return Narrow(document.DocumentElement().GetAttribute(kId).value_or(u""));
+  } catch (const ProjectFileError&) {
+    return {};
+  }
+}
+
+std::string StoredDevicesToXml(const StoredDevices& devices, const std::string& id) {
   xml::Document document;
   document.LoadXml(u"<?xml version='1.0' encoding='UTF-8' ?><DtmFrameDevices/>");
   xml::Node root = document.DocumentElement();
   root.SetAttribute(u"version", kVersion);
+  if (!id.empty()) root.SetAttribute(kId, com::FromUtf8(id));
   for (const auto& [key, values] : devices) {
     root.AppendText(u"\n  ");  // a device, and each value, on a line of its own
     xml::Node device = root.AppendElement(kDevice);
@@ -138,9 +164,13 @@ StoredDevices ReadStoredDevices(const std::string& path) {
   return StoredDevicesFromXml(ReadWholeFile(path, kWhat), path);
 }
 
-void WriteProjectDevices(const std::string& projectPath, const StoredDevices& devices) {
-  WriteFileAtomically(DeviceValuesPath(projectPath), StoredDevicesToXml(devices), kWhat,
-                      BesideProject(projectPath));
+std::string WriteProjectDevices(const std::string& projectPath, const StoredDevices& devices,
+                                const std::string& id) {
+  const std::string path = DeviceValuesPath(projectPath);
+  std::string written = id.empty() ? DevicesIdOf(path) : id;
+  if (written.empty()) written = NewDevicesId();
+  WriteFileAtomically(path, StoredDevicesToXml(devices, written), kWhat, BesideProject(projectPath));
+  return written;
 }
 
 bool HoldsStoredDevices(const std::string& path) {

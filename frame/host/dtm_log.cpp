@@ -82,7 +82,8 @@ std::vector<KeptFile> KeptFiles(const std::vector<std::string>& projects) {
     // A link a replacement cut short left aside is put back before the command works, and its lock
     // taken beside the file it leads to.
     for (const std::string& aside : DevicesAside(project))
-      kept.push_back({ProjectLockPath(aside), "the lock file of the simulated devices file of the command's project"});
+      kept.push_back(
+          {ProjectLockPath(aside), "the lock file of the simulated devices file of the command's project"});
   }
   return kept;
 }
@@ -100,7 +101,8 @@ fs::path Resolved(const std::string& path) {
 // bind mounts).
 bool SameFile(const std::string& a, const std::string& b) {
   if (Resolved(a) == Resolved(b)) return true;
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }

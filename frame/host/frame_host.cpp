@@ -239,6 +239,7 @@ void CFrameHost::ReadTagAndAddress(DtmInstance& instance) {
 }
 
 void CFrameHost::OpenProject(const Project& project) {
+  devicesId_ = project.devicesId;
   try {
     for (const ProjectEntry& entry : project.entries) CreateStored(entry);
   } catch (...) {
@@ -265,6 +266,7 @@ com::Bytes CFrameHost::SaveDataSet(DtmInstance& instance, bool clearDirty) {
 
 Project CFrameHost::SaveProject(bool clearDirty) {
   Project project;
+  project.devicesId = devicesId_;
   for (const auto& instance : instances_) {
     com::Bytes dataSet = SaveDataSet(*instance, clearDirty);
     ReadTagAndAddress(*instance);

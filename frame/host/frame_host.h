@@ -96,6 +96,9 @@ class CFrameHost {
   void SetStoredDevices(StoredDevices devices);
   // The stored devices with each device this frame plugged as it stands now.
   StoredDevices DeviceValues() const;
+  // The identity of the devices file a saved project records (see Project::devicesId); an opened
+  // project's until set.
+  void SetDevicesId(std::string id) { devicesId_ = std::move(id); }
 
   // The whole-set transfers through IDtmOnlineParameter; answers the finished event's success flag.
   // A transfer not ended within the timeout has its DTM's communication released (which lets the DTM
@@ -153,6 +156,7 @@ class CFrameHost {
   com::ComPtr<fdt::IFdtCommunication> noChannel_;        // what a communication DTM at the top gets
   std::vector<std::unique_ptr<DtmInstance>> instances_;  // in creation order
   StoredDevices storedDevices_;
+  std::string devicesId_;                              // what a saved project records of its devices file
   std::set<DeviceKey> plugged_;                        // the devices PlugDevice put on the bus
   std::map<std::uint8_t, std::u16string> pluggedFor_;  // bus address -> the DTM it was plugged for
   int nextSystemTag_ = 1;

@@ -29,6 +29,7 @@ namespace {
 constexpr char16_t kRoot[] = u"DtmFrameProject";
 constexpr char16_t kVersion[] = u"1";
 constexpr char16_t kDtm[] = u"Dtm";
+constexpr char16_t kDevicesId[] = u"devicesId";
 constexpr char16_t kDataSet[] = u"DataSet";
 constexpr std::int64_t kHighestBusAddress = 126;
 // Far above any data set; keeps a forged size from asking for absurd memory.
@@ -232,6 +233,7 @@ std::string ProjectToXml(const Project& project) {
   document.LoadXml(u"<?xml version='1.0' encoding='UTF-8' ?><DtmFrameProject/>");
   xml::Node root = document.DocumentElement();
   root.SetAttribute(u"version", kVersion);
+  if (!project.devicesId.empty()) root.SetAttribute(kDevicesId, com::FromUtf8(project.devicesId));
   std::map<std::u16string, xml::Node> elements;
   for (const ProjectEntry& entry : project.entries) {
     xml::Node parent = root;
@@ -254,6 +256,7 @@ Project ProjectFromXml(const std::string& utf8, const std::string& fileName) {
   const xml::Node root = LoadStoredRoot(document, utf8, kRoot, kVersion, "project",
                                         [&reader](const std::string& what) { reader.Fail(what); });
   Project project;
+  project.devicesId = Narrow(root.GetAttribute(kDevicesId).value_or(u""));
   for (const xml::Node& child : root.ChildElements()) {
     if (child.Name() != kDtm) reader.Fail("unknown element '" + Narrow(child.Name()) + "'");
     reader.ReadDtm(child, nullptr, project);

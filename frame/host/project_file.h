@@ -2,7 +2,7 @@
 // lives in. The file is XML; each data set is base64 of the exact bytes the DTM wrote, so the stream
 // can be handed back to the DTM unchanged.
 //
-//   <DtmFrameProject version='1'>
+//   <DtmFrameProject version='1' devicesId='5f0c...'>   (the devices file it last worked with, if any)
 //     <Dtm systemTag='DTM1' progId='KRN40DTM.DTMCore.1' tag='KRN40' busAddress='0'>
 //       <DataSet size='4711'>SAAAADcAOAA2ADcA...</DataSet>
 //       <Dtm systemTag='DTM2' parentChannel='...' ...>...</Dtm>   (a child under a channel of DTM1)
@@ -35,6 +35,9 @@ struct ProjectEntry {
 // Entries in order: every parent before its children.
 struct Project {
   std::vector<ProjectEntry> entries;
+  // The identity of the simulated devices file (FILE.bus) the project last worked with; empty: none
+  // recorded (a new project, or one saved by an earlier version).
+  std::string devicesId;
 };
 
 // Raised for a project file that cannot be read or is not a sound project; the message names the

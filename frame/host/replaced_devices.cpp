@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -164,12 +165,46 @@ std::string RenameToKeptName(const std::string& from, const std::string& bus) {
   return {};
 }
 
-// The devices a replacement kept last beside the devices file `bus`; empty when none are.
-std::string LastKept(const std::string& bus) {
-  std::string last;
-  for (int n = 1; n <= kMostKept; ++n)
-    if (!Missing(KeptName(bus, n))) last = KeptName(bus, n);
-  return last;
+// The folders of a devices file's name and of each file its links lead through, in that order.
+std::vector<fs::path> FoldersAlong(const std::string& bus) {
+  constexpr int kMostLinks = 40;
+  std::vector<fs::path> folders;
+  const auto add = [&folders](const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code error;
+    for (const fs::path& known : folders)
+      if (fs::equivalent(known, folder, error)) return;
+    folders.push_back(folder);
+  };
+  fs::path at(bus);
+  add(at);
+  std::error_code error;
+  for (int hop = 0; hop < kMostLinks && fs::is_symlink(at, error); ++hop) {
+    const fs::path next = fs::read_symlink(at, error);
+    if (error) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+    add(at);
+  }
+  return folders;
+}
+
+// A devices file beside the devices file `bus` or the files its links lead through (its other names,
+// the files replacements kept, the ones set aside by a replacement cut short) that holds the identity
+// `id`; empty when none does.
+std::string FindDevicesById(const std::string& bus, const std::string& id) {
+  for (const fs::path& folder : FoldersAlong(bus)) {
+    std::vector<fs::path> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      if (it->path().filename().string().find(".bus") != std::string::npos) names.push_back(it->path());
+    std::sort(names.begin(), names.end());
+    for (const fs::path& name : names) {
+      struct stat status {};
+      if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && DevicesIdOf(name.string()) == id)
+        return (folder == "." ? name.filename() : name).string();
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -198,24 +233,32 @@ std::string SetReplacedDevicesApart(const std::string& aside, const std::string&
          ", or remove " + kept + " when no project needs them";
 }
 
-void CheckLinkedDevices(const std::string& projectPath) {
+std::string CheckProjectDevices(const std::string& projectPath, const std::string& recorded) {
   const std::string bus = DeviceValuesPath(projectPath);
   struct stat status {};
-  if (lstat(bus.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return;
+  const bool link = lstat(bus.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
   const std::string target = FollowLinks(bus).string();
-  const std::string kept = LastKept(target);
-  const std::string link = "simulated devices file '" + bus + "' is a symbolic link to '" + target + "'";
-  if (!kept.empty())
-    throw ProjectFileError(
-        link + (Missing(target) ? ", which leads to nothing" : ", which was made anew") +
-        " since the project that held it was replaced: the devices it reached are kept as " + kept +
-        "; link it to that file, or remove that file to take '" + target +
-        "' as it is now; nothing was changed");
-  if (Missing(target))
-    throw ProjectFileError(link +
-                           ", which leads to nothing: the devices it reached are gone; link it to a "
-                           "devices file, or remove it to start the simulated devices afresh; nothing "
-                           "was changed");
+  const std::string named = "simulated devices file '" + bus + "'" +
+                            (link ? " is a symbolic link to '" + target + "', which" : std::string());
+  const std::string found = recorded.empty() ? std::string() : FindDevicesById(bus, recorded);
+  const std::string kept = "the devices it " + std::string(link ? "reached" : "held") + " are kept as " +
+                           found + "; " + (link ? "link it to that file" : "put that file back") +
+                           ", or remove it to start the simulated devices afresh; nothing was changed";
+  if (Missing(target)) {
+    // A file removed by the user starts afresh; a link to nothing reached devices that are elsewhere now.
+    if (!link) return {};
+    if (!found.empty()) throw ProjectFileError(named + " leads to nothing: " + kept);
+    throw ProjectFileError(named +
+                           " leads to nothing: the devices it reached are gone; link it to a devices file, "
+                           "or remove it to start the simulated devices afresh; nothing was changed");
+  }
+  const std::string id = DevicesIdOf(bus);
+  // A file without identity was written by hand or by an earlier version, and is taken as it is.
+  if (recorded.empty() || id.empty() || id == recorded) return id;
+  throw ProjectFileError(named + " was made anew since the project last worked: " +
+                         (found.empty() ? "the devices it worked with are not found beside it; remove it to "
+                                          "start the simulated devices afresh; nothing was changed"
+                                        : kept));
 }
 
 void IgnoreBirthTimesForTests(bool ignore) {

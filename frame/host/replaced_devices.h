@@ -30,10 +30,13 @@ std::string PutDevicesBack(const std::string& projectPath, const std::string& as
 std::string SetReplacedDevicesApart(const std::string& aside, const std::string& bus,
                                     const std::string& whose);
 
-// Throws ProjectFileError when the FILE.bus of the project is a symbolic link whose devices are not
-// there: it leads to nothing, or to a devices file beside which the devices of a replaced project are
-// kept (that file was set apart, and the one now in its place, if any, is the new project's).
-void CheckLinkedDevices(const std::string& projectPath);
+// Whether the project's FILE.bus holds the devices the project last worked with, `recorded` being the
+// identity it records of that file (empty: none). Throws ProjectFileError, naming where a file with
+// the recorded identity is kept when one is found beside it or along its links: when the file was made
+// anew since (another identity), and when it is a symbolic link that leads to nothing. A FILE.bus
+// that is missing (the devices start afresh), or holds no identity, is taken. Answers the identity the
+// file holds, empty when none.
+std::string CheckProjectDevices(const std::string& projectPath, const std::string& recorded);
 
 // The devices files (or links to them) that replacements of the project cut short left aside; the next
 // command on the project puts each back or sets it apart.

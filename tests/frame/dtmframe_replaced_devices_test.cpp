@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 
 constexpr char kNotes[] = "the user's notes\n";
 
+// How a read of the device tag shows `value`.
+std::string TagShown(const std::string& value) {
+  return "<ControlData tag=\"PHYTag\" value=\"" + value + "\"";
+}
+
 // A project in `dir` whose device holds kTag, so that its FILE.bus exists.
 std::string ProjectWithTaggedDevice(const TempDirectory& dir, const std::string& name) {
   const std::string file = dir.File(name);
@@ -175,8 +180,8 @@ TEST(DtmframeReplacedDevices, ReplacingAProjectKeepsTheDevicesAnotherProjectReac
     const ProgramRun upload = RunDtmframe("upload --project " + q + " 2");
     EXPECT_EQ(upload.exitCode, 1) << upload.out;
     EXPECT_TRUE(Contains(upload.out, "simulated devices file '" + q + ".bus' is a symbolic link to '" + p +
-                                         ".bus', which was made anew since the project that held it was "
-                                         "replaced: the devices it reached are kept as " +
+                                         ".bus', which was made anew since the project last worked: the "
+                                         "devices it reached are kept as " +
                                          p + ".bus.replaced"))
         << upload.out;
     EXPECT_EQ(ReadText(q), project);
@@ -454,6 +459,54 @@ TEST(ReplacedDevices, DevicesLeftAsideByAnEarlierVersionGoBackToTheFileWithTheir
       EXPECT_EQ(fs::exists(file + ".bus"), c.putBack);
       EXPECT_FALSE(fs::exists(aside));
     }
+  }
+}
+
+// A project records the devices file it worked with: one put in its place is refused, while a file
+// removed starts the devices afresh and one without identity (an earlier version's) is taken.
+TEST(DtmframeReplacedDevices, AProjectTakesOnlyTheDevicesFileItWorkedWith) {
+  const std::string kOtherTag = "5151515151515151515151515151515151515151515151515151515151515151";
+  const struct {
+    const char* name;
+    std::function<void(const std::string& p, const std::string& o)> change;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {"another project's file copied in its place",
+       [](const std::string& p, const std::string& o) {
+         fs::copy_file(o + ".bus", p + ".bus", fs::copy_options::overwrite_existing);
+       },
+       1, "was made anew since the project last worked: the devices it worked with are not found"},
+      {"removed", [](const std::string& p, const std::string&) { fs::remove(p + ".bus"); }, 0, "unchanged"},
+      {"without identity",
+       [](const std::string& p, const std::string&) {
+         std::string text = ReadText(p + ".bus");
+         const std::size_t at = text.find(" id=\"");
+         ASSERT_NE(at, std::string::npos) << text;
+         text.erase(at, text.find('"', at + 5) + 1 - at);
+         std::ofstream(p + ".bus", std::ios::trunc) << text;
+       },
+       0, kTag},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    const std::string p = ProjectWithTaggedDevice(dir, "p.xml"), o = dir.File("o.xml");
+    ASSERT_EQ(RunDtmframe("project new " + o + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+    ASSERT_EQ(RunDtmframe("request --project " + o + " 2 write 1 " + kOtherTag).exitCode, 0);
+    c.change(p, o);
+    const std::string project = ReadText(p);
+    const ProgramRun run = RunDtmframe("request --project " + p + " 2 read 1");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_TRUE(Contains(run.out, c.says)) << run.out;
+    EXPECT_FALSE(Contains(run.out, TagShown(kOtherTag))) << run.out;
+    EXPECT_EQ(ReadText(p), project);
+    if (c.exitCode != 0) continue;
+    // The next write gives the file an identity, and the project records it.
+    ASSERT_EQ(RunDtmframe("request --project " + p + " 2 write 1 " + kOtherTag).exitCode, 0);
+    const ProgramRun again = RunDtmframe("request --project " + p + " 2 read 1");
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_TRUE(Contains(again.out, TagShown(kOtherTag))) << again.out;
   }
 }
 

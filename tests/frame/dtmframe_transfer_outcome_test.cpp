@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/app/dtmframe_app.h"
+#include "frame/host/device_values_file.h"
 #include "frame_test_support.h"
 #include "support/clock_helpers.h"
 
@@ -90,7 +91,7 @@ TEST(DtmframeTransferOutcome, ATransferEndedWhileItsCommunicationIsReleasedHasTh
     EXPECT_TRUE(Has(ran.err, "no end of the " + work + " within 1000 ms; releasing its communication"))
         << ran.err;
     EXPECT_TRUE(Has(ran.out, work + " of DTM2 (KRN40DTM.DTMCore.1) succeeded")) << ran.out;
-    EXPECT_TRUE(ReadText(bounded + ".bus") == ReadText(unbounded + ".bus"))
+    EXPECT_TRUE(ReadStoredDevices(bounded + ".bus") == ReadStoredDevices(unbounded + ".bus"))
         << "the simulated devices were kept before the transfer's last access";
   }
 }

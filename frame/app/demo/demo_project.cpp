@@ -14,20 +14,24 @@ namespace frame {
 void SaveProject(DemoRun& run) {
   std::optional<ReplacedDevices> replaced;
   if (run.keepDevices) replaced.emplace(run.context, run.projectPath);
+  // Later commands on the project find the devices as the demo leaves them, in a file of their own
+  // that the project records.
+  StoredDevices devices;
+  if (replaced)
+    for (const auto& [address, library] : run.plantList)
+      if (const auto slave = run.frame->Bus().Slave(address))
+        if (std::vector<sim::SlaveValue> changed = ChangedValues(library, *slave); !changed.empty())
+          devices[{address, library}] = std::move(changed);
+  const std::string id = devices.empty() ? std::string() : NewDevicesId();
+  run.frame->SetDevicesId(id);
   run.saved = run.frame->SaveProjectFile(run.projectPath);
   run.console().Line("saved " + std::to_string(run.saved.entries.size()) + " DTMs to " + run.projectPath);
   PrintTopology(run.console(), run.saved, {});
   if (!replaced) return;
   replaced->Forget();
-  // Later commands on the project find the devices as the demo leaves them.
-  StoredDevices devices;
-  for (const auto& [address, library] : run.plantList)
-    if (const auto slave = run.frame->Bus().Slave(address))
-      if (std::vector<sim::SlaveValue> changed = ChangedValues(library, *slave); !changed.empty())
-        devices[{address, library}] = std::move(changed);
   if (devices.empty()) return;
   const std::string path = DeviceValuesPath(run.projectPath);
-  WriteProjectDevices(run.projectPath, devices);
+  WriteProjectDevices(run.projectPath, devices, id);
   run.console().Line("kept the values of the simulated devices in " + path);
 }
 
