@@ -1,5 +1,5 @@
 #include "com/text.h"
-#include "fdt/channel.h"
+#include "interfaceui/jqx/linked_dtms.h"
 #include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 #include "xml/dom.h"
@@ -7,7 +7,6 @@
 namespace jqxgui {
 
 namespace {
-constexpr char16_t kChannelName[] = u"Profibus Channel";
 // Header texts whose trailing blanks set the column widths.
 const std::u16string kColumns[] = {u"Tag" + std::u16string(35, u' '), u"Name" + std::u16string(34, u' '),
                                    u"Address" + std::u16string(10, u' ')};
@@ -56,25 +55,9 @@ void CJQXChangeAddDTM::OnServices() {
 }
 
 long CJQXChangeAddDTM::FindLinkedDtms() {
-  if (!services_) return -1;
-  const auto channels = services_.As<fdt::IDtmChannel>();
-  if (!channels) return -1;
-  std::vector<com::ComPtr<fdt::IFdtChannel>> collection;
-  if (FAILED(channels->GetChannels(&collection))) return -1;
-  com::ComPtr<fdt::IFdtChannel> channel;
-  for (const auto& c : collection) {
-    std::u16string path;
-    if (c && SUCCEEDED(c->GetChannelPath(&path)) && path == kChannelName) channel = c;
-  }
-  if (!channel) return -1;
-  std::u16string path;
-  channel->GetChannelPath(&path);
-  linked_ = services_.As<ILinkedDTMList>();
-  if (!linked_) return -1;
-  linked_->Refresh(path, kProfibusDpV1ProtocolId);
-  long count = 0;
-  linked_->GetCount(&count);
-  return count < 0 ? 0 : count;
+  LinkedDtms found = jqxgui::FindLinkedDtms(services_);
+  if (found.list) linked_ = found.list;
+  return found.count;
 }
 
 void CJQXChangeAddDTM::FillRows(long count) {
@@ -132,12 +115,18 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
   }
   // Without an address in it there is nothing to replace: the DTM's text is not sent back.
   if (const std::u16string why = WhyNoBusAddress(busInformation); !why.empty()) {
-    SetItemText(kStatusEdit, u"Not changed: the bus information of " + Named(row) + u" " + why + u"!");
+    SetItemText(kStatusEdit,
+                u"Not changed: the bus information of " + LinkedDtmName(*linked_, row) + u" " + why + u"!");
     return;
   }
-  // Two devices at one address under one channel would both stop answering.
-  if (const long holder = HolderOf(*number, row); holder >= 0) {
-    SetItemText(kStatusEdit, u"Not changed: " + Named(holder) + u" has address " + address + u"!");
+  // Two stations at one address on one line would both stop answering, the master among them.
+  if (services_ && MasterAddress(*services_) == *number) {
+    SetItemText(kStatusEdit, u"Not changed: the master (JQXADDRESS) has address " + address + u"!");
+    return;
+  }
+  if (const long holder = LinkedDtmHolding(*linked_, *number, row); holder >= 0) {
+    SetItemText(kStatusEdit,
+                u"Not changed: " + LinkedDtmName(*linked_, holder) + u" has address " + address + u"!");
     return;
   }
   if (FAILED(linked_->SetBusInformation(row, WriteBusAddress(busInformation, address)))) {
@@ -154,27 +143,6 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
   list_->SetItemText(row, 2, reported);
   SetItemText(kStatusEdit,
               reported == address ? u"Success!" : u"Written, but the DTM reports address " + reported + u"!");
-}
-
-std::u16string CJQXChangeAddDTM::Named(long index) const {
-  std::u16string tag, name;
-  linked_->GetTag(index, &tag);
-  if (!tag.empty()) return tag;
-  linked_->GetName(index, &name);
-  return name.empty() ? u"DTM " + com::FormatDecimal(index + 1) : name;
-}
-
-long CJQXChangeAddDTM::HolderOf(int address, long except) const {
-  long count = 0;
-  linked_->GetCount(&count);
-  for (long i = 0; i < count; ++i) {
-    std::u16string busInformation;
-    if (i == except || FAILED(linked_->GetBusInformation(i, &busInformation))) continue;
-    const auto other =
-        com::ParseDecimalStrict(com::Trim(ReadBusAddress(busInformation)), 0, kHighestStationAddress);
-    if (other && *other == address) return i;
-  }
-  return -1;
 }
 
 void CJQXChangeAddDTM::OnItemChanged() {

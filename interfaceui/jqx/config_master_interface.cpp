@@ -2,6 +2,7 @@
 
 #include "com/text.h"
 #include "interfaceui/common/item_text.h"
+#include "interfaceui/jqx/linked_dtms.h"
 #include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 
@@ -82,7 +83,11 @@ void CJQXConfigMasterInterface::OnConfigure() {
       }
       const std::u16string text = ItemText(kItems[i].control);
       if (text.empty()) continue;
-      const std::u16string refusal = text == shown_[i] ? std::u16string() : Refusal(kItems[i], text);
+      std::u16string refusal;
+      if (text != shown_[i]) {
+        refusal = Refusal(kItems[i], text);
+        if (refusal.empty() && kItems[i].typed == Typed::StationAddress) refusal = HeldBelow(text);
+      }
       if (!refusal.empty()) {
         Env().messageBoxes.Show(std::u16string(kItems[i].label) + u": \"" + text + u"\" " + refusal + u".",
                                 u"Master Configuration", ui::MB_OK | ui::MB_ICONWARNING);
@@ -94,6 +99,14 @@ void CJQXConfigMasterInterface::OnConfigure() {
     for (const auto& [name, text] : sends) interfaceui::SetItemText(*services_, name, text);
   } catch (...) {
   }
+}
+
+std::u16string CJQXConfigMasterInterface::HeldBelow(const std::u16string& address) const {
+  // Two stations at one address on one line would both stop answering.
+  const LinkedDtms linked = FindLinkedDtms(services_);
+  if (linked.count <= 0) return {};
+  const long holder = LinkedDtmHolding(*linked.list, *PlainStationAddress(address));
+  return holder < 0 ? std::u16string() : u"is held by " + LinkedDtmName(*linked.list, holder);
 }
 
 }  // namespace jqxgui

@@ -24,6 +24,9 @@ class CJQXConfigMasterInterface
 
  private:
   void OnConfigure();
+  // Why the master cannot take the station address: a DTM below the channel holds it (named);
+  // empty when none does.
+  std::u16string HeldBelow(const std::u16string& address) const;
   // The text each edit item showed when it was filled from the DTM.
   std::u16string shown_[5];
 };
@@ -64,10 +67,6 @@ class CJQXChangeAddDTM : public interfaceui::CServicesView<CJQXChangeAddDTM, kDt
   void OnRefresh();
   void OnChangeDtmAddress();
   void OnItemChanged();
-  // The linked DTM's tag, or its name when it has none.
-  std::u16string Named(long index) const;
-  // The linked DTM other than `except` whose bus information holds `address`; -1 when none does.
-  long HolderOf(int address, long except) const;
 
   ui::ListView* list_ = nullptr;
   com::ComPtr<ILinkedDTMList> linked_;

@@ -270,7 +270,9 @@ TEST_F(JqxControlTest, TheMasterAddressIsTakenOnlyAsAPlainNumberFrom0To125) {
     view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(c.typed);
     view.Item(jqxgui::kConfigureButton)->Click();
     if (c.sent) {
-      EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=4", u"SetItem INTERFACE=1",
+      // A new address is looked up among the DTMs below the channel first (there are none here).
+      EXPECT_EQ(dtm->log, (Log{u"Refresh Profibus Channel 036D1499-387B-11D4-86E1-00E0987270B9",
+                               u"SetItem SERIAL_PORT=4", u"SetItem INTERFACE=1",
                                u"SetItem JQXADDRESS=" + std::u16string(c.typed), u"SetItem SLOTTIME=3000",
                                u"SetItem CONNECTTIME=30000"}))
           << Narrow(c.typed);
@@ -281,6 +283,48 @@ TEST_F(JqxControlTest, TheMasterAddressIsTakenOnlyAsAPlainNumberFrom0To125) {
     ASSERT_EQ(shown.Shown().size(), messagesBefore + 1) << Narrow(c.typed);
     EXPECT_EQ(shown.Shown().back().text,
               u"JQX address: \"" + std::u16string(c.typed) + u"\" is no address from 0 to 125.");
+  }
+}
+
+// A master address a DTM below the channel holds would put two stations at one address: refused,
+// naming the DTM, and nothing is sent. The address the DTM already keeps goes back unchanged.
+TEST_F(JqxControlTest, TheMasterAddressIsRefusedWhileADtmBelowTheChannelHoldsIt) {
+  struct Case {
+    const char16_t* keeps;  // JQXADDRESS as the DTM keeps it
+    const char16_t* typed;
+    const char16_t* refusal;  // nullptr: sent
+  };
+  const Case cases[] = {{u"2", u"3", u"is held by TT101"},
+                        {u"2", u"7", u"is held by KSM50-P"},
+                        {u"2", u"4", nullptr},
+                        {u"2", u"2", nullptr},
+                        {u"3", u"3", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(std::u16string(c.keeps) + u" -> " + c.typed));
+    SetUp();
+    dtm->linked = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
+                   {u"", u"KSM50-P", BusInformation(u"07")},
+                   {u"PT103", u"KSM51-P", u"not xml"}};
+    dtm->items[u"JQXADDRESS"] = c.keeps;
+    Open();
+    auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+    control->Controller().ActivateView(1);
+    const auto& shown = control->Window().Env().messageBoxes;
+    view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(c.typed);
+    view.Item(jqxgui::kConfigureButton)->Click();
+    const bool sent = std::find(dtm->log.begin(), dtm->log.end(),
+                                u"SetItem JQXADDRESS=" + std::u16string(c.typed)) != dtm->log.end();
+    if (!c.refusal) {
+      EXPECT_TRUE(sent);
+      EXPECT_TRUE(shown.Shown().empty());
+      continue;
+    }
+    EXPECT_EQ(std::count_if(dtm->log.begin(), dtm->log.end(),
+                            [](const std::u16string& line) { return line.starts_with(u"SetItem"); }),
+              0);
+    ASSERT_EQ(shown.Shown().size(), 1u);
+    EXPECT_EQ(shown.Shown().back().text,
+              u"JQX address: \"" + std::u16string(c.typed) + u"\" " + c.refusal + u".");
   }
 }
 
@@ -369,6 +413,13 @@ class JqxDtmAddressTest : public JqxControlTest {
                    {u"PT102", u"KSM50-P", BusInformation(u"7")}};
   }
   jqxgui::CJQXChangeAddDTM& View() { return ViewOf<jqxgui::CJQXChangeAddDTM>(3); }
+  // The bus information written to the DTM, one line each.
+  Log Written() const {
+    Log written;
+    for (const std::u16string& line : dtm->log)
+      if (line.starts_with(u"SetBusInformation")) written.push_back(line);
+    return written;
+  }
   ui::ListView& List() { return *View().Item<ui::ListView>(jqxgui::kDtmList); }
 };
 
@@ -419,8 +470,9 @@ TEST_F(JqxDtmAddressTest, ChangeWritesTheBusInformationAndShowsTheAnswer) {
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"125");
   dtm->reportedAddress = u"10";
   View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
-  ASSERT_EQ(dtm->log.size(), 1u);
-  EXPECT_NE(dtm->log[0].find(u"busAddress=\"125\""), std::u16string::npos) << Narrow(dtm->log[0]);
+  const Log written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_NE(written[0].find(u"busAddress=\"125\""), std::u16string::npos) << Narrow(written[0]);
   EXPECT_EQ(List().ItemText(0, 2), u"10");
   EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Written, but the DTM reports address 10!");
 
@@ -473,7 +525,7 @@ TEST_P(JqxDtmAddressCases, AnAddressIsChangedOnlyWhenItIsFreeAndTheBusInformatio
   if (written) after[static_cast<std::size_t>(c.row)] = c.typed;
   for (int row = 0; row < List().RowCount(); ++row)
     EXPECT_EQ(List().ItemText(row, 2), after[static_cast<std::size_t>(row)]) << "row " << row;
-  EXPECT_EQ(dtm->log.size(), written ? 1u : 0u) << "what reached the DTM";
+  EXPECT_EQ(Written().size(), written ? 1u : 0u) << "what reached the DTM";
   if (!written) {
     for (std::size_t k = 0; k < linkedBefore.size(); ++k)
       EXPECT_EQ(dtm->linked[k].busInformation, linkedBefore[k].busInformation) << "entry " << k;
@@ -490,6 +542,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      u"Not changed: AI9 has address 5!"},
                       DtmAddressCase{"takenByOneWithoutTag", u"", BusInformation(u"5"), 0, u"5",
                                      u"Not changed: KHX70-PP has address 5!"},
+                      DtmAddressCase{"theMastersOwn", u"AI9", BusInformation(u"5"), 0, u"2",
+                                     u"Not changed: the master (JQXADDRESS) has address 2!"},
                       DtmAddressCase{"takenAsWrittenWithZeros", u"AI9", BusInformation(u"05"), 0, u"5",
                                      u"Not changed: AI9 has address 5!"},
                       DtmAddressCase{"noAddress", u"AI9",
