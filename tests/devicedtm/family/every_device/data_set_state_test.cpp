@@ -95,6 +95,54 @@ TEST_P(DataSetState, AnImportThatChangesAValueMarksItUntilAnUploadTakesTheDevice
   ExpectMarked({});
 }
 
+// Hex text names bytes, whatever the letter case: after a download the same bytes typed in lower
+// case, saved offline or imported, change nothing the device would not give back, mark nothing and
+// leave nothing for the frame to save; another value typed in lower case is kept as the device gives
+// it back.
+TEST_P(DataSetState, TheSameBytesInLowerCaseAreNoChange) {
+  const auto lower = [](std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+  };
+  Connect();
+  const std::u16string upper = OtherFirst();  // letters only
+  ASSERT_EQ(Write(u"92", SaveValues(upper)), S_OK);
+  Run(false, u"first");
+  ASSERT_EQ(DeviceHolds(1), upper);
+  ASSERT_EQ(State(), kDataSetAllDataLoaded);
+  SaveProject();
+  const krn::test::DataSetSnapshot saved = Snapshot();
+
+  ASSERT_EQ(Write(u"92", SaveValues(lower(upper))), S_OK);
+  EXPECT_EQ(Value(1), upper);
+  EXPECT_EQ(State(), kDataSetAllDataLoaded);
+  ExpectMarked({});
+  EXPECT_EQ(dtm_.persist->IsDirty(), S_FALSE) << "the frame would save an unchanged data set";
+  EXPECT_EQ(Snapshot().stream, saved.stream);
+
+  // An import of the same bytes in lower case keeps the device's text and marks nothing.
+  xml::Document document = ExportWithOnly({1});
+  document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[1].name + u"']//fdt:Display")
+      .SetAttribute(u"string", lower(upper));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_.parameters->SetParameters(u"", document.Xml(), &ok), S_OK);
+  ASSERT_NE(ok, VARIANT_FALSE);
+  EXPECT_EQ(Value(1), upper);
+  ExpectMarked({});
+
+  // Another value typed in lower case is stored as the device gives it back.
+  const std::u16string other(upper.size(), upper[0] == u'A' ? u'C' : u'A');
+  ASSERT_EQ(Write(u"92", SaveValues(lower(other))), S_OK);
+  EXPECT_EQ(Value(1), other);
+  EXPECT_EQ(State(), kDataSetValidModified);
+  ExpectMarked({Table()[1].name});
+  Run(false, u"second", 2);
+  EXPECT_EQ(DeviceHolds(1), other);
+  EXPECT_EQ(State(), kDataSetAllDataLoaded);
+  ExpectMarked({});
+}
+
 // The marks are part of the data set: a saved project keeps them.
 TEST_P(DataSetState, TheMarksSurviveSaveAndLoad) {
   ASSERT_EQ(Write(u"92", SaveValues(OtherFirst())), S_OK);
