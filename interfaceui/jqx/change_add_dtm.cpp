@@ -87,12 +87,25 @@ bool CJQXChangeAddDTM::OnNotify(int controlId, int code) {
 void CJQXChangeAddDTM::OnRefresh() {
   ui::Widget* button = Item(kRefreshButton);
   button->SetEnabled(false);
+  Refill();
+  button->SetEnabled(true);
+}
+
+void CJQXChangeAddDTM::Refill() {
   const long count = FindLinkedDtms();
   if (count >= 0) {
     list_->DeleteAllItems();
     FillRows(count);
   }
-  button->SetEnabled(true);
+}
+
+CJQXChangeAddDTM::Entry CJQXChangeAddDTM::ReadEntry(int row, std::u16string* busInformation) const {
+  std::u16string tag, name;
+  if (FAILED(linked_->GetTag(row, &tag)) || FAILED(linked_->GetName(row, &name)) ||
+      tag != list_->ItemText(row, 0) || name != list_->ItemText(row, 1))
+    return Entry::Moved;
+  if (FAILED(linked_->GetBusInformation(row, busInformation))) return Entry::Unread;
+  return ReadBusAddress(*busInformation) == list_->ItemText(row, 2) ? Entry::Shown : Entry::Moved;
 }
 
 void CJQXChangeAddDTM::OnChangeDtmAddress() {
@@ -109,8 +122,16 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
     return;
   }
   std::u16string busInformation;
-  if (FAILED(linked_->GetBusInformation(row, &busInformation))) {
+  const Entry entry = ReadEntry(row, &busInformation);
+  if (entry == Entry::Unread) {
     SetItemText(kStatusEdit, u"Fail to read!");
+    return;
+  }
+  // The list is the DTM's and is rebuilt by every look-up (another view's, another control's): the
+  // row's entry may now be another DTM, which must not get the address meant for the one shown.
+  if (entry == Entry::Moved) {
+    Refill();
+    SetItemText(kStatusEdit, u"Not changed: the DTMs below the channel changed, select again!");
     return;
   }
   // Without an address in it there is nothing to replace: the DTM's text is not sent back.
@@ -120,13 +141,19 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
     return;
   }
   // Two stations at one address on one line would both stop answering, the master among them.
-  if (services_ && MasterAddress(*services_) == *number) {
+  std::optional<int> master;
+  if (services_ && !ReadMasterAddress(*services_, &master)) {
+    SetItemText(kStatusEdit, u"Not changed: the master's address (JQXADDRESS) could not be read!");
+    return;
+  }
+  if (master == *number) {
     SetItemText(kStatusEdit, u"Not changed: the master (JQXADDRESS) has address " + address + u"!");
     return;
   }
-  if (const long holder = LinkedDtmHolding(*linked_, *number, row); holder >= 0) {
-    SetItemText(kStatusEdit,
-                u"Not changed: " + LinkedDtmName(*linked_, holder) + u" has address " + address + u"!");
+  if (const AddressHolder holder = LinkedDtmHolding(*linked_, *number, row); holder.index >= 0) {
+    const std::u16string name = LinkedDtmName(*linked_, holder.index);
+    SetItemText(kStatusEdit, holder.unread ? u"Not changed: the address of " + name + u" could not be read!"
+                                           : u"Not changed: " + name + u" has address " + address + u"!");
     return;
   }
   if (FAILED(linked_->SetBusInformation(row, WriteBusAddress(busInformation, address)))) {

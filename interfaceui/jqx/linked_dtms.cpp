@@ -10,13 +10,12 @@ namespace jqxgui {
 
 namespace {
 constexpr char16_t kChannelName[] = u"Profibus Channel";
+}  // namespace
 
-// A station address as a DTM writes it; leading zeros or blanks name the same station.
 std::optional<int> StationAddress(const std::u16string& text) {
   const auto value = com::ParseDecimalStrict(com::Trim(text), 0, kHighestStationAddress);
   return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
-}  // namespace
 
 LinkedDtms FindLinkedDtms(const com::ComPtr<IDTMBaseServices>& services) {
   LinkedDtms found;
@@ -50,19 +49,27 @@ std::u16string LinkedDtmName(ILinkedDTMList& list, long index) {
   return name.empty() ? u"DTM " + com::FormatDecimal(index + 1) : name;
 }
 
-long LinkedDtmHolding(ILinkedDTMList& list, int address, long except) {
+AddressHolder LinkedDtmHolding(ILinkedDTMList& list, int address, long except) {
+  AddressHolder unread;
   long count = 0;
   list.GetCount(&count);
   for (long i = 0; i < count; ++i) {
+    if (i == except) continue;
     std::u16string busInformation;
-    if (i == except || FAILED(list.GetBusInformation(i, &busInformation))) continue;
-    if (StationAddress(CJQXChangeAddDTM::ReadBusAddress(busInformation)) == address) return i;
+    if (FAILED(list.GetBusInformation(i, &busInformation))) {
+      if (!unread.unread) unread = {i, true};
+      continue;
+    }
+    if (StationAddress(CJQXChangeAddDTM::ReadBusAddress(busInformation)) == address) return {i, false};
   }
-  return -1;
+  return unread;
 }
 
-std::optional<int> MasterAddress(IDTMBaseServices& services) {
-  return StationAddress(interfaceui::VariantText(interfaceui::GetItemValue(services, u"JQXADDRESS")));
+bool ReadMasterAddress(IDTMBaseServices& services, std::optional<int>* address) {
+  com::Variant value;
+  if (FAILED(services.GetItem(u"JQXADDRESS", &value))) return false;
+  *address = StationAddress(interfaceui::VariantText(value));
+  return true;
 }
 
 }  // namespace jqxgui

@@ -22,10 +22,22 @@ LinkedDtms FindLinkedDtms(const com::ComPtr<IDTMBaseServices>& services);
 // The linked DTM's tag, or its name when it has none.
 std::u16string LinkedDtmName(ILinkedDTMList& list, long index);
 
-// The linked DTM other than `except` whose bus information holds `address`; -1 when none does.
-long LinkedDtmHolding(ILinkedDTMList& list, int address, long except = -1);
+// Who among the linked DTMs holds a station address, as far as their bus information tells.
+struct AddressHolder {
+  long index = -1;      // the DTM that holds it, or whose address could not be read; -1: none
+  bool unread = false;  // `index` names a DTM whose bus information could not be read
+};
 
-// The master's own station address as the DTM keeps it (JQXADDRESS); nullopt when it keeps none.
-std::optional<int> MasterAddress(IDTMBaseServices& services);
+// The linked DTM other than `except` that holds `address`. A DTM whose bus information cannot be read
+// may hold it: the first such one is answered as unread unless another is known to hold it.
+AddressHolder LinkedDtmHolding(ILinkedDTMList& list, int address, long except = -1);
+
+// The master's own station address as the DTM keeps it (JQXADDRESS), nullopt when it keeps none;
+// false when the DTM could not be asked.
+bool ReadMasterAddress(IDTMBaseServices& services, std::optional<int>* address);
+
+// A station address as a DTM writes it (leading zeros or blanks name the same station); nullopt
+// when the text names none of 0 to 125.
+std::optional<int> StationAddress(const std::u16string& text);
 
 }  // namespace jqxgui

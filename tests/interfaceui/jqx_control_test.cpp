@@ -20,11 +20,7 @@ class JqxControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dtm = com::ComPtr<StandInDtm>(new StandInDtm());
-    dtm->items = {{u"SERIAL_PORT", u"4"},
-                  {u"INTERFACE", u"1"},
-                  {u"JQXADDRESS", u"2"},
-                  {u"SLOTTIME", u"3000"},
-                  {u"CONNECTTIME", u"30000"}};
+    dtm->items = interfaceui_test::MasterSettings();
     control = com::ComPtr<jqxgui::CATLJQX>(new jqxgui::CATLJQX());
   }
   void Open(fdt::IDtm* which = nullptr, const std::u16string& level = u"planningEngineer") {
@@ -164,9 +160,10 @@ TEST_F(JqxControlTest, AnItemTheDtmCannotGiveLeavesOnlyItsOwnControlEmpty) {
     EXPECT_EQ(Combo(view, jqxgui::kModeCombo).CurSel(), k.modeSel) << Narrow(k.port);
     EXPECT_EQ(view.ItemText(jqxgui::kAddressEdit), u"2") << Narrow(k.port);
     EXPECT_EQ(view.ItemText(jqxgui::kConnectTimeEdit), u"30000") << Narrow(k.port);
-    // "Configure" unchanged sends what was shown and nothing for the empty list.
+    // "Configure" unchanged sends what was shown and nothing for the empty list; the address is
+    // looked up among the DTMs below the channel first.
     view.SendCommand(0, jqxgui::kConfigureButton);
-    Log expected;
+    Log expected{u"Refresh Profibus Channel 036D1499-387B-11D4-86E1-00E0987270B9"};
     if (k.portSel >= 0) expected.push_back(u"SetItem SERIAL_PORT=" + com::FormatDecimal(k.portSel));
     if (k.modeSel >= 0) expected.push_back(u"SetItem INTERFACE=" + com::FormatDecimal(k.modeSel));
     expected.insert(expected.end(),
@@ -234,7 +231,7 @@ TEST_F(JqxControlTest, TheTimesAreTakenOnlyAsPlainDigitsUpTo2147483647) {
       view.Item<ui::Edit>(time.edit)->Type(c.typed);
       view.Item(jqxgui::kConfigureButton)->Click();
       if (!c.refusal) {
-        ASSERT_EQ(dtm->log.size(), 5u);
+        ASSERT_EQ(dtm->log.size(), 6u);  // the look-up of the address and the five items
         EXPECT_NE(std::find(dtm->log.begin(), dtm->log.end(),
                             u"SetItem " + std::u16string(time.item) + u"=" + c.typed),
                   dtm->log.end());
@@ -287,7 +284,8 @@ TEST_F(JqxControlTest, TheMasterAddressIsTakenOnlyAsAPlainNumberFrom0To125) {
 }
 
 // A master address a DTM below the channel holds would put two stations at one address: refused,
-// naming the DTM, and nothing is sent. The address the DTM already keeps goes back unchanged.
+// naming the DTM, and nothing is sent; also the address the DTM already keeps, which goes back
+// unchanged only while no DTM below holds it.
 TEST_F(JqxControlTest, TheMasterAddressIsRefusedWhileADtmBelowTheChannelHoldsIt) {
   struct Case {
     const char16_t* keeps;  // JQXADDRESS as the DTM keeps it
@@ -298,13 +296,14 @@ TEST_F(JqxControlTest, TheMasterAddressIsRefusedWhileADtmBelowTheChannelHoldsIt)
                         {u"2", u"7", u"is held by KSM50-P"},
                         {u"2", u"4", nullptr},
                         {u"2", u"2", nullptr},
-                        {u"3", u"3", nullptr}};
+                        {u"3", u"3", u"is held by TT101"},
+                        {u"3", u"2", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(std::u16string(c.keeps) + u" -> " + c.typed));
     SetUp();
-    dtm->linked = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
-                   {u"", u"KSM50-P", BusInformation(u"07")},
-                   {u"PT103", u"KSM51-P", u"not xml"}};
+    dtm->tree = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
+                 {u"", u"KSM50-P", BusInformation(u"07")},
+                 {u"PT103", u"KSM51-P", u"not xml"}};
     dtm->items[u"JQXADDRESS"] = c.keeps;
     Open();
     auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
@@ -409,8 +408,7 @@ class JqxDtmAddressTest : public JqxControlTest {
  protected:
   void SetUp() override {
     JqxControlTest::SetUp();
-    dtm->linked = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
-                   {u"PT102", u"KSM50-P", BusInformation(u"7")}};
+    dtm->tree = {{u"TT101", u"KRN40-P", BusInformation(u"3")}, {u"PT102", u"KSM50-P", BusInformation(u"7")}};
   }
   jqxgui::CJQXChangeAddDTM& View() { return ViewOf<jqxgui::CJQXChangeAddDTM>(3); }
   // The bus information written to the DTM, one line each.
@@ -509,12 +507,12 @@ class JqxDtmAddressCases : public JqxDtmAddressTest, public ::testing::WithParam
 
 TEST_P(JqxDtmAddressCases, AnAddressIsChangedOnlyWhenItIsFreeAndTheBusInformationHoldsOne) {
   const DtmAddressCase& c = GetParam();
-  dtm->linked.push_back({c.thirdTag, u"KHX70-PP", c.thirdBusInformation});
+  dtm->tree.push_back({c.thirdTag, u"KHX70-PP", c.thirdBusInformation});
   Open();
   control->Controller().ActivateView(3);
   std::vector<std::u16string> before;
   for (int row = 0; row < List().RowCount(); ++row) before.push_back(List().ItemText(row, 2));
-  const std::vector<LinkedDtm> linkedBefore = dtm->linked;
+  const std::vector<LinkedDtm> linkedBefore = dtm->tree;
   List().ClickRow(c.row);
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(c.typed);
   View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
@@ -528,7 +526,7 @@ TEST_P(JqxDtmAddressCases, AnAddressIsChangedOnlyWhenItIsFreeAndTheBusInformatio
   EXPECT_EQ(Written().size(), written ? 1u : 0u) << "what reached the DTM";
   if (!written) {
     for (std::size_t k = 0; k < linkedBefore.size(); ++k)
-      EXPECT_EQ(dtm->linked[k].busInformation, linkedBefore[k].busInformation) << "entry " << k;
+      EXPECT_EQ(dtm->tree[k].busInformation, linkedBefore[k].busInformation) << "entry " << k;
   }
 }
 
@@ -557,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JqxDtmAddressTest, RefreshWithoutTheChannelKeepsTheRows) {
   Open();
-  dtm->linked.push_back({u"X", u"Y", BusInformation(u"4")});
+  dtm->tree.push_back({u"X", u"Y", BusInformation(u"4")});
   dtm->channelName = u"Other Channel";
   View().SendCommand(0, jqxgui::kRefreshButton);
   EXPECT_EQ(List().RowCount(), 2);
