@@ -114,22 +114,36 @@ TEST_P(DataSetState, TheSameBytesInLowerCaseAreNoChange) {
   SaveProject();
   const krn::test::DataSetSnapshot saved = Snapshot();
 
-  ASSERT_EQ(Write(u"92", SaveValues(lower(upper))), S_OK);
-  EXPECT_EQ(Value(1), upper);
-  EXPECT_EQ(State(), kDataSetAllDataLoaded);
-  ExpectMarked({});
-  EXPECT_EQ(dtm_.persist->IsDirty(), S_FALSE) << "the frame would save an unchanged data set";
-  EXPECT_EQ(Snapshot().stream, saved.stream);
-
-  // An import of the same bytes in lower case keeps the device's text and marks nothing.
-  xml::Document document = ExportWithOnly({1});
-  document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[1].name + u"']//fdt:Display")
-      .SetAttribute(u"string", lower(upper));
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(dtm_.parameters->SetParameters(u"", document.Xml(), &ok), S_OK);
-  ASSERT_NE(ok, VARIANT_FALSE);
-  EXPECT_EQ(Value(1), upper);
-  ExpectMarked({});
+  // The same bytes in any letter case are taken and change nothing; a text around them or beyond
+  // them names other bytes, or none, and is refused whatever its case.
+  const std::u16string over = upper + u"AB";
+  std::u16string mixed = upper;
+  for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = lower(mixed.substr(i, 1))[0];
+  const std::pair<std::u16string, bool> forms[] = {{lower(upper), true},  {mixed, true},
+                                                   {u" " + upper, false}, {upper + u" ", false},
+                                                   {lower(over), false},  {lower(upper).substr(1), false}};
+  for (const bool import : {false, true}) {
+    for (const auto& [text, taken] : forms) {
+      SCOPED_TRACE(com::ToUtf8((import ? u"import '" : u"offline save '") + text + u"'"));
+      bool accepted = false;
+      if (import) {
+        xml::Document document = ExportWithOnly({1});
+        document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[1].name + u"']//fdt:Display")
+            .SetAttribute(u"string", text);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        accepted = SUCCEEDED(dtm_.parameters->SetParameters(u"", document.Xml(), &ok)) && ok != VARIANT_FALSE;
+      } else {
+        accepted = SUCCEEDED(Write(u"92", SaveValues(text)));
+      }
+      EXPECT_EQ(accepted, taken);
+      EXPECT_EQ(Value(1), upper);
+      ExpectMarked({});
+      if (import) continue;  // an import answered true leaves the data set validModified
+      EXPECT_EQ(State(), kDataSetAllDataLoaded);
+      EXPECT_EQ(dtm_.persist->IsDirty(), S_FALSE) << "the frame would save an unchanged data set";
+      EXPECT_EQ(Snapshot().stream, saved.stream);
+    }
+  }
 
   // Another value typed in lower case is stored as the device gives it back.
   const std::u16string other(upper.size(), upper[0] == u'A' ? u'C' : u'A');
