@@ -52,9 +52,15 @@ bool DataSetChanges::Change(const std::vector<std::optional<std::u16string>>& of
   bool changed = false;
   for (std::size_t row = 0; row < marks.size() && row < texts.size(); ++row) {
     if (!texts[row]) continue;
-    if (intoRepository) Repository().SetValue(m_dataSet.table[row].key, com::Variant::Bstr(*texts[row]));
-    if (m_dataSet.variables[row].GetValue() == *texts[row]) continue;
-    m_dataSet.variables[row].SetValue(*texts[row]);
+    CStringObject& variable = m_dataSet.variables[row];
+    const bool differs = !SameValue(variable.GetValue(), *texts[row]);
+    if (differs) variable.SetValue(StoredValue(*texts[row]));
+    if (intoRepository) {
+      Repository().SetValue(m_dataSet.table[row].key, com::Variant::Bstr(variable.GetValue()));
+      // What an import sets is the user's, changed or not: an upload requested before it keeps it.
+      m_offline.rowLast[row] = m_offline.count = change;
+    }
+    if (!differs) continue;
     m_offline.rowLast[row] = m_offline.count = change;
     // PVTypeTRD never reaches the device, so it cannot differ from it.
     marks[row] = m_dataSet.table[row].address.has_value();
@@ -79,7 +85,7 @@ void DataSetChanges::TakeFromDevice(const std::vector<std::optional<std::u16stri
     const std::optional<std::u16string> text = row < texts.size() ? texts[row] : std::nullopt;
     if (kept) {
       // The user's change made after the frame asked for the upload stays; it may equal the device's.
-      marks[row] = text && m_dataSet.variables[row].GetValue() != *text;
+      marks[row] = text && !SameValue(m_dataSet.variables[row].GetValue(), *text);
       continue;
     }
     if (text) m_dataSet.variables[row].SetValue(*text);
@@ -101,7 +107,7 @@ void DataSetChanges::DeviceHolds(const std::vector<std::u16string>& sent) const 
   const auto hold = m_persistence.HoldDataSet();
   std::vector<bool> marks = ReadMarks();
   for (std::size_t row = 0; row < marks.size() && row < sent.size(); ++row)
-    if (m_dataSet.variables[row].GetValue() == sent[row]) marks[row] = false;
+    if (SameValue(m_dataSet.variables[row].GetValue(), sent[row])) marks[row] = false;
   WriteMarks(marks);
   SetTransferredState(marks);
 }

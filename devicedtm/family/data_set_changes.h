@@ -23,7 +23,7 @@ inline constexpr char16_t kChangedVariablesKey[] = u"m_dtmVariables.changed";
 // request, so its store keeps every change made later, however long the upload waited to run.
 // Guarded by the data set's hold.
 struct OfflineChangeCount {
-  std::uint64_t count = 0;             // offline changes that gave a variable a new text
+  std::uint64_t count = 0;             // offline changes that gave a variable a new value, and imports
   std::vector<std::uint64_t> rowLast;  // per table row: `count` at its last change; 0: none
 };
 
@@ -44,8 +44,10 @@ class DataSetChanges {
 
   // An offline change: `offered` holds one entry per table row (none: the row keeps its text). Every
   // value is checked first (data_set_values.h); an unusable one raises and stores nothing. A device
-  // variable whose text changes is marked and makes the data set modified; true when one did. With
-  // `intoRepository` (an import) each value taken is also kept under its variable's key.
+  // variable whose value changes (a byte of it, for hex text) takes the text the device would give
+  // back, is marked and makes the data set modified; true when one did. With `intoRepository` (an
+  // import) each value taken is also kept under its variable's key, and counts as set now whether it
+  // changed or not, so that an upload requested before keeps it.
   bool Change(const std::vector<std::optional<std::u16string>>& offered, bool intoRepository = false) const;
   // The offline changes so far: what an upload takes when the frame asks for it.
   std::uint64_t OfflineChangesSoFar() const;

@@ -3,6 +3,17 @@
 #include "com/errors.h"
 #include "com/text.h"
 
+bool SameValue(std::u16string_view held, std::u16string_view offered) {
+  if (held == offered) return true;
+  const auto heldBytes = com::HexToBytes(held);
+  return heldBytes && heldBytes == com::HexToBytes(offered);
+}
+
+std::u16string StoredValue(std::u16string_view offered) {
+  const auto bytes = com::HexToBytes(offered);
+  return bytes ? com::BytesToHex(*bytes) : std::u16string(offered);
+}
+
 std::optional<std::u16string> UnsoundValueReason(std::u16string_view value,
                                                  std::optional<std::size_t> bytes) {
   if (value == kNoValueGiven) return u"no value is given";

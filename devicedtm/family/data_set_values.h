@@ -2,7 +2,8 @@
 // any is stored. A value is taken when it is hexadecimal text of whole bytes of the variable's
 // parameter length; "None" means no value given, and the variable keeps its text; a value equal to
 // the text the variable holds changes nothing and is taken whatever it holds (so a control may send
-// back what it read). Anything else refuses the whole request.
+// back what it read), and so does hex text of the bytes it holds in other letter case. Anything else
+// refuses the whole request.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,13 @@
 
 #include "devicedtm/family/command_request.h"
 #include "devicedtm/family/data_set_exchange.h"
+
+// Whether two texts are one value: equal texts, or hexadecimal texts of the same bytes ("0b", "0B").
+bool SameValue(std::u16string_view held, std::u16string_view offered);
+
+// The text a data set keeps for an offered value: hexadecimal text as the device gives it back (upper
+// case), anything else as it came.
+std::u16string StoredValue(std::u16string_view offered);
 
 // Why `value` cannot be sent to a parameter of `bytes` bytes (any length when none is known): it
 // is "None" (no value given), empty, not hexadecimal text of whole bytes or of another length;

@@ -1,5 +1,5 @@
 #include "com/text.h"
-#include "fdt/channel.h"
+#include "interfaceui/jqx/linked_dtms.h"
 #include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 #include "xml/dom.h"
@@ -7,7 +7,6 @@
 namespace jqxgui {
 
 namespace {
-constexpr char16_t kChannelName[] = u"Profibus Channel";
 // Header texts whose trailing blanks set the column widths.
 const std::u16string kColumns[] = {u"Tag" + std::u16string(35, u' '), u"Name" + std::u16string(34, u' '),
                                    u"Address" + std::u16string(10, u' ')};
@@ -56,25 +55,9 @@ void CJQXChangeAddDTM::OnServices() {
 }
 
 long CJQXChangeAddDTM::FindLinkedDtms() {
-  if (!services_) return -1;
-  const auto channels = services_.As<fdt::IDtmChannel>();
-  if (!channels) return -1;
-  std::vector<com::ComPtr<fdt::IFdtChannel>> collection;
-  if (FAILED(channels->GetChannels(&collection))) return -1;
-  com::ComPtr<fdt::IFdtChannel> channel;
-  for (const auto& c : collection) {
-    std::u16string path;
-    if (c && SUCCEEDED(c->GetChannelPath(&path)) && path == kChannelName) channel = c;
-  }
-  if (!channel) return -1;
-  std::u16string path;
-  channel->GetChannelPath(&path);
-  linked_ = services_.As<ILinkedDTMList>();
-  if (!linked_) return -1;
-  linked_->Refresh(path, kProfibusDpV1ProtocolId);
-  long count = 0;
-  linked_->GetCount(&count);
-  return count < 0 ? 0 : count;
+  LinkedDtms found = jqxgui::FindLinkedDtms(services_);
+  if (found.list) linked_ = found.list;
+  return found.count;
 }
 
 void CJQXChangeAddDTM::FillRows(long count) {
@@ -104,12 +87,25 @@ bool CJQXChangeAddDTM::OnNotify(int controlId, int code) {
 void CJQXChangeAddDTM::OnRefresh() {
   ui::Widget* button = Item(kRefreshButton);
   button->SetEnabled(false);
+  Refill();
+  button->SetEnabled(true);
+}
+
+void CJQXChangeAddDTM::Refill() {
   const long count = FindLinkedDtms();
   if (count >= 0) {
     list_->DeleteAllItems();
     FillRows(count);
   }
-  button->SetEnabled(true);
+}
+
+CJQXChangeAddDTM::Entry CJQXChangeAddDTM::ReadEntry(int row, std::u16string* busInformation) const {
+  std::u16string tag, name;
+  if (FAILED(linked_->GetTag(row, &tag)) || FAILED(linked_->GetName(row, &name)) ||
+      tag != list_->ItemText(row, 0) || name != list_->ItemText(row, 1))
+    return Entry::Moved;
+  if (FAILED(linked_->GetBusInformation(row, busInformation))) return Entry::Unread;
+  return ReadBusAddress(*busInformation) == list_->ItemText(row, 2) ? Entry::Shown : Entry::Moved;
 }
 
 void CJQXChangeAddDTM::OnChangeDtmAddress() {
@@ -126,18 +122,38 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
     return;
   }
   std::u16string busInformation;
-  if (FAILED(linked_->GetBusInformation(row, &busInformation))) {
+  const Entry entry = ReadEntry(row, &busInformation);
+  if (entry == Entry::Unread) {
     SetItemText(kStatusEdit, u"Fail to read!");
+    return;
+  }
+  // The list is the DTM's and is rebuilt by every look-up (another view's, another control's): the
+  // row's entry may now be another DTM, which must not get the address meant for the one shown.
+  if (entry == Entry::Moved) {
+    Refill();
+    SetItemText(kStatusEdit, u"Not changed: the DTMs below the channel changed, select again!");
     return;
   }
   // Without an address in it there is nothing to replace: the DTM's text is not sent back.
   if (const std::u16string why = WhyNoBusAddress(busInformation); !why.empty()) {
-    SetItemText(kStatusEdit, u"Not changed: the bus information of " + Named(row) + u" " + why + u"!");
+    SetItemText(kStatusEdit,
+                u"Not changed: the bus information of " + LinkedDtmName(*linked_, row) + u" " + why + u"!");
     return;
   }
-  // Two devices at one address under one channel would both stop answering.
-  if (const long holder = HolderOf(*number, row); holder >= 0) {
-    SetItemText(kStatusEdit, u"Not changed: " + Named(holder) + u" has address " + address + u"!");
+  // Two stations at one address on one line would both stop answering, the master among them.
+  std::optional<int> master;
+  if (services_ && !ReadMasterAddress(*services_, &master)) {
+    SetItemText(kStatusEdit, u"Not changed: the master's address (JQXADDRESS) could not be read!");
+    return;
+  }
+  if (master == *number) {
+    SetItemText(kStatusEdit, u"Not changed: the master (JQXADDRESS) has address " + address + u"!");
+    return;
+  }
+  if (const AddressHolder holder = LinkedDtmHolding(*linked_, *number, row); holder.index >= 0) {
+    const std::u16string name = LinkedDtmName(*linked_, holder.index);
+    SetItemText(kStatusEdit, holder.unread ? u"Not changed: the address of " + name + u" could not be read!"
+                                           : u"Not changed: " + name + u" has address " + address + u"!");
     return;
   }
   if (FAILED(linked_->SetBusInformation(row, WriteBusAddress(busInformation, address)))) {
@@ -154,27 +170,6 @@ void CJQXChangeAddDTM::OnChangeDtmAddress() {
   list_->SetItemText(row, 2, reported);
   SetItemText(kStatusEdit,
               reported == address ? u"Success!" : u"Written, but the DTM reports address " + reported + u"!");
-}
-
-std::u16string CJQXChangeAddDTM::Named(long index) const {
-  std::u16string tag, name;
-  linked_->GetTag(index, &tag);
-  if (!tag.empty()) return tag;
-  linked_->GetName(index, &name);
-  return name.empty() ? u"DTM " + com::FormatDecimal(index + 1) : name;
-}
-
-long CJQXChangeAddDTM::HolderOf(int address, long except) const {
-  long count = 0;
-  linked_->GetCount(&count);
-  for (long i = 0; i < count; ++i) {
-    std::u16string busInformation;
-    if (i == except || FAILED(linked_->GetBusInformation(i, &busInformation))) continue;
-    const auto other =
-        com::ParseDecimalStrict(com::Trim(ReadBusAddress(busInformation)), 0, kHighestStationAddress);
-    if (other && *other == address) return i;
-  }
-  return -1;
 }
 
 void CJQXChangeAddDTM::OnItemChanged() {

@@ -2,6 +2,7 @@
 
 #include "com/text.h"
 #include "interfaceui/common/item_text.h"
+#include "interfaceui/jqx/linked_dtms.h"
 #include "interfaceui/jqx/station_address.h"
 #include "interfaceui/jqx/views.h"
 
@@ -74,6 +75,11 @@ void CJQXConfigMasterInterface::OnConfigure() {
     // leave the DTM's value as it is. A changed edit must hold what its item takes; an unchanged one
     // goes back as the DTM gave it.
     std::vector<std::pair<const char16_t*, std::u16string>> sends;
+    const NamedItem* address = nullptr;
+    const auto refuse = [this](const NamedItem& item, const std::u16string& text, const std::u16string& why) {
+      Env().messageBoxes.Show(std::u16string(item.label) + u": \"" + text + u"\" " + why + u".",
+                              u"Master Configuration", ui::MB_OK | ui::MB_ICONWARNING);
+    };
     for (std::size_t i = 0; i < std::size(kItems); ++i) {
       if (kItems[i].typed == Typed::Combo) {
         const int index = Item<ui::ComboBox>(kItems[i].control)->CurSel();
@@ -82,18 +88,41 @@ void CJQXConfigMasterInterface::OnConfigure() {
       }
       const std::u16string text = ItemText(kItems[i].control);
       if (text.empty()) continue;
-      const std::u16string refusal = text == shown_[i] ? std::u16string() : Refusal(kItems[i], text);
-      if (!refusal.empty()) {
-        Env().messageBoxes.Show(std::u16string(kItems[i].label) + u": \"" + text + u"\" " + refusal + u".",
-                                u"Master Configuration", ui::MB_OK | ui::MB_ICONWARNING);
+      if (const std::u16string refusal = text == shown_[i] ? std::u16string() : Refusal(kItems[i], text);
+          !refusal.empty()) {
+        refuse(kItems[i], text, refusal);
         return;
       }
+      if (kItems[i].typed == Typed::StationAddress) address = &kItems[i];
       sends.emplace_back(kItems[i].name, text);
+    }
+    // The address shown at first may have been given to a DTM since: every one sent is looked up,
+    // once everything else may go.
+    if (address) {
+      const std::u16string text = ItemText(address->control);
+      if (const std::u16string refusal = HeldBelow(text); !refusal.empty()) {
+        refuse(*address, text, refusal);
+        return;
+      }
     }
     if (!services_) return;
     for (const auto& [name, text] : sends) interfaceui::SetItemText(*services_, name, text);
   } catch (...) {
   }
+}
+
+std::u16string CJQXConfigMasterInterface::HeldBelow(const std::u16string& address) const {
+  // A text the DTM gave back that names no station takes none from a DTM below.
+  const std::optional<int> number = StationAddress(address);
+  if (!number || !services_) return {};  // without the DTM nothing is sent
+  // Two stations at one address on one line would both stop answering.
+  const LinkedDtms linked = FindLinkedDtms(services_);
+  if (linked.count < 0) return u"could not be checked against the DTMs below the channel";
+  const AddressHolder holder = LinkedDtmHolding(*linked.list, *number);
+  if (holder.index < 0) return {};
+  const std::u16string name = LinkedDtmName(*linked.list, holder.index);
+  return holder.unread ? u"could not be checked: the address of " + name + u" could not be read"
+                       : u"is held by " + name;
 }
 
 }  // namespace jqxgui

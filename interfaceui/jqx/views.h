@@ -24,6 +24,9 @@ class CJQXConfigMasterInterface
 
  private:
   void OnConfigure();
+  // Why the master cannot take the station address: a DTM below the channel holds it (named), or
+  // the DTMs there could not be looked up; empty when none holds it.
+  std::u16string HeldBelow(const std::u16string& address) const;
   // The text each edit item showed when it was filled from the DTM.
   std::u16string shown_[5];
 };
@@ -62,12 +65,14 @@ class CJQXChangeAddDTM : public interfaceui::CServicesView<CJQXChangeAddDTM, kDt
   long FindLinkedDtms();
   void FillRows(long count);
   void OnRefresh();
+  // Refreshes the list and, when the DTMs below the channel were found, fills the rows anew.
+  void Refill();
+  // Whether the list's entry `row` is still the DTM the row shows (tag, name and address); its bus
+  // information is read into `busInformation`.
+  enum class Entry { Shown, Unread, Moved };
+  Entry ReadEntry(int row, std::u16string* busInformation) const;
   void OnChangeDtmAddress();
   void OnItemChanged();
-  // The linked DTM's tag, or its name when it has none.
-  std::u16string Named(long index) const;
-  // The linked DTM other than `except` whose bus information holds `address`; -1 when none does.
-  long HolderOf(int address, long except) const;
 
   ui::ListView* list_ = nullptr;
   com::ComPtr<ILinkedDTMList> linked_;

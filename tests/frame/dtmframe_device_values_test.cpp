@@ -36,6 +36,8 @@ TEST(DtmframeDeviceValues, WhatOneCommandLeavesOnADeviceTheNextFindsThere) {
       // The offline value, then downloaded to the device in another command.
       {"request --project FILE 2 write 92 AA", "saved project FILE", false},
       {"download --project FILE 2", "kept the values of the simulated devices in FILE.bus", true},
+      // The same byte typed in lower case is no change.
+      {"request --project FILE 2 write 92 aa", "project FILE unchanged", true},
       // Uploaded in a third: the device gives back what was downloaded, so the project stays as it is.
       {"upload --project FILE 2", "project FILE unchanged", true},
       {"request --project FILE 2 read 91", "<ControlData tag=\"TargetDI1\" value=\"AA\"", true},

@@ -20,11 +20,7 @@ class JqxControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dtm = com::ComPtr<StandInDtm>(new StandInDtm());
-    dtm->items = {{u"SERIAL_PORT", u"4"},
-                  {u"INTERFACE", u"1"},
-                  {u"JQXADDRESS", u"2"},
-                  {u"SLOTTIME", u"3000"},
-                  {u"CONNECTTIME", u"30000"}};
+    dtm->items = interfaceui_test::MasterSettings();
     control = com::ComPtr<jqxgui::CATLJQX>(new jqxgui::CATLJQX());
   }
   void Open(fdt::IDtm* which = nullptr, const std::u16string& level = u"planningEngineer") {
@@ -164,9 +160,10 @@ TEST_F(JqxControlTest, AnItemTheDtmCannotGiveLeavesOnlyItsOwnControlEmpty) {
     EXPECT_EQ(Combo(view, jqxgui::kModeCombo).CurSel(), k.modeSel) << Narrow(k.port);
     EXPECT_EQ(view.ItemText(jqxgui::kAddressEdit), u"2") << Narrow(k.port);
     EXPECT_EQ(view.ItemText(jqxgui::kConnectTimeEdit), u"30000") << Narrow(k.port);
-    // "Configure" unchanged sends what was shown and nothing for the empty list.
+    // "Configure" unchanged sends what was shown and nothing for the empty list; the address is
+    // looked up among the DTMs below the channel first.
     view.SendCommand(0, jqxgui::kConfigureButton);
-    Log expected;
+    Log expected{u"Refresh Profibus Channel 036D1499-387B-11D4-86E1-00E0987270B9"};
     if (k.portSel >= 0) expected.push_back(u"SetItem SERIAL_PORT=" + com::FormatDecimal(k.portSel));
     if (k.modeSel >= 0) expected.push_back(u"SetItem INTERFACE=" + com::FormatDecimal(k.modeSel));
     expected.insert(expected.end(),
@@ -234,7 +231,7 @@ TEST_F(JqxControlTest, TheTimesAreTakenOnlyAsPlainDigitsUpTo2147483647) {
       view.Item<ui::Edit>(time.edit)->Type(c.typed);
       view.Item(jqxgui::kConfigureButton)->Click();
       if (!c.refusal) {
-        ASSERT_EQ(dtm->log.size(), 5u);
+        ASSERT_EQ(dtm->log.size(), 6u);  // the look-up of the address and the five items
         EXPECT_NE(std::find(dtm->log.begin(), dtm->log.end(),
                             u"SetItem " + std::u16string(time.item) + u"=" + c.typed),
                   dtm->log.end());
@@ -270,7 +267,9 @@ TEST_F(JqxControlTest, TheMasterAddressIsTakenOnlyAsAPlainNumberFrom0To125) {
     view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(c.typed);
     view.Item(jqxgui::kConfigureButton)->Click();
     if (c.sent) {
-      EXPECT_EQ(dtm->log, (Log{u"SetItem SERIAL_PORT=4", u"SetItem INTERFACE=1",
+      // A new address is looked up among the DTMs below the channel first (there are none here).
+      EXPECT_EQ(dtm->log, (Log{u"Refresh Profibus Channel 036D1499-387B-11D4-86E1-00E0987270B9",
+                               u"SetItem SERIAL_PORT=4", u"SetItem INTERFACE=1",
                                u"SetItem JQXADDRESS=" + std::u16string(c.typed), u"SetItem SLOTTIME=3000",
                                u"SetItem CONNECTTIME=30000"}))
           << Narrow(c.typed);
@@ -281,6 +280,50 @@ TEST_F(JqxControlTest, TheMasterAddressIsTakenOnlyAsAPlainNumberFrom0To125) {
     ASSERT_EQ(shown.Shown().size(), messagesBefore + 1) << Narrow(c.typed);
     EXPECT_EQ(shown.Shown().back().text,
               u"JQX address: \"" + std::u16string(c.typed) + u"\" is no address from 0 to 125.");
+  }
+}
+
+// A master address a DTM below the channel holds would put two stations at one address: refused,
+// naming the DTM, and nothing is sent; also the address the DTM already keeps, which goes back
+// unchanged only while no DTM below holds it.
+TEST_F(JqxControlTest, TheMasterAddressIsRefusedWhileADtmBelowTheChannelHoldsIt) {
+  struct Case {
+    const char16_t* keeps;  // JQXADDRESS as the DTM keeps it
+    const char16_t* typed;
+    const char16_t* refusal;  // nullptr: sent
+  };
+  const Case cases[] = {{u"2", u"3", u"is held by TT101"},
+                        {u"2", u"7", u"is held by KSM50-P"},
+                        {u"2", u"4", nullptr},
+                        {u"2", u"2", nullptr},
+                        {u"3", u"3", u"is held by TT101"},
+                        {u"3", u"2", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(std::u16string(c.keeps) + u" -> " + c.typed));
+    SetUp();
+    dtm->tree = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
+                 {u"", u"KSM50-P", BusInformation(u"07")},
+                 {u"PT103", u"KSM51-P", u"not xml"}};
+    dtm->items[u"JQXADDRESS"] = c.keeps;
+    Open();
+    auto& view = ViewOf<jqxgui::CJQXConfigMasterInterface>(1);
+    control->Controller().ActivateView(1);
+    const auto& shown = control->Window().Env().messageBoxes;
+    view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(c.typed);
+    view.Item(jqxgui::kConfigureButton)->Click();
+    const bool sent = std::find(dtm->log.begin(), dtm->log.end(),
+                                u"SetItem JQXADDRESS=" + std::u16string(c.typed)) != dtm->log.end();
+    if (!c.refusal) {
+      EXPECT_TRUE(sent);
+      EXPECT_TRUE(shown.Shown().empty());
+      continue;
+    }
+    EXPECT_EQ(std::count_if(dtm->log.begin(), dtm->log.end(),
+                            [](const std::u16string& line) { return line.starts_with(u"SetItem"); }),
+              0);
+    ASSERT_EQ(shown.Shown().size(), 1u);
+    EXPECT_EQ(shown.Shown().back().text,
+              u"JQX address: \"" + std::u16string(c.typed) + u"\" " + c.refusal + u".");
   }
 }
 
@@ -365,10 +408,16 @@ class JqxDtmAddressTest : public JqxControlTest {
  protected:
   void SetUp() override {
     JqxControlTest::SetUp();
-    dtm->linked = {{u"TT101", u"KRN40-P", BusInformation(u"3")},
-                   {u"PT102", u"KSM50-P", BusInformation(u"7")}};
+    dtm->tree = {{u"TT101", u"KRN40-P", BusInformation(u"3")}, {u"PT102", u"KSM50-P", BusInformation(u"7")}};
   }
   jqxgui::CJQXChangeAddDTM& View() { return ViewOf<jqxgui::CJQXChangeAddDTM>(3); }
+  // The bus information written to the DTM, one line each.
+  Log Written() const {
+    Log written;
+    for (const std::u16string& line : dtm->log)
+      if (line.starts_with(u"SetBusInformation")) written.push_back(line);
+    return written;
+  }
   ui::ListView& List() { return *View().Item<ui::ListView>(jqxgui::kDtmList); }
 };
 
@@ -419,8 +468,9 @@ TEST_F(JqxDtmAddressTest, ChangeWritesTheBusInformationAndShowsTheAnswer) {
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(u"125");
   dtm->reportedAddress = u"10";
   View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
-  ASSERT_EQ(dtm->log.size(), 1u);
-  EXPECT_NE(dtm->log[0].find(u"busAddress=\"125\""), std::u16string::npos) << Narrow(dtm->log[0]);
+  const Log written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_NE(written[0].find(u"busAddress=\"125\""), std::u16string::npos) << Narrow(written[0]);
   EXPECT_EQ(List().ItemText(0, 2), u"10");
   EXPECT_EQ(View().ItemText(jqxgui::kStatusEdit), u"Written, but the DTM reports address 10!");
 
@@ -457,12 +507,12 @@ class JqxDtmAddressCases : public JqxDtmAddressTest, public ::testing::WithParam
 
 TEST_P(JqxDtmAddressCases, AnAddressIsChangedOnlyWhenItIsFreeAndTheBusInformationHoldsOne) {
   const DtmAddressCase& c = GetParam();
-  dtm->linked.push_back({c.thirdTag, u"KHX70-PP", c.thirdBusInformation});
+  dtm->tree.push_back({c.thirdTag, u"KHX70-PP", c.thirdBusInformation});
   Open();
   control->Controller().ActivateView(3);
   std::vector<std::u16string> before;
   for (int row = 0; row < List().RowCount(); ++row) before.push_back(List().ItemText(row, 2));
-  const std::vector<LinkedDtm> linkedBefore = dtm->linked;
+  const std::vector<LinkedDtm> linkedBefore = dtm->tree;
   List().ClickRow(c.row);
   View().Item<ui::Edit>(jqxgui::kNewDtmAddressEdit)->Type(c.typed);
   View().SendCommand(0, jqxgui::kChangeDtmAddressButton);
@@ -473,10 +523,10 @@ TEST_P(JqxDtmAddressCases, AnAddressIsChangedOnlyWhenItIsFreeAndTheBusInformatio
   if (written) after[static_cast<std::size_t>(c.row)] = c.typed;
   for (int row = 0; row < List().RowCount(); ++row)
     EXPECT_EQ(List().ItemText(row, 2), after[static_cast<std::size_t>(row)]) << "row " << row;
-  EXPECT_EQ(dtm->log.size(), written ? 1u : 0u) << "what reached the DTM";
+  EXPECT_EQ(Written().size(), written ? 1u : 0u) << "what reached the DTM";
   if (!written) {
     for (std::size_t k = 0; k < linkedBefore.size(); ++k)
-      EXPECT_EQ(dtm->linked[k].busInformation, linkedBefore[k].busInformation) << "entry " << k;
+      EXPECT_EQ(dtm->tree[k].busInformation, linkedBefore[k].busInformation) << "entry " << k;
   }
 }
 
@@ -490,6 +540,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      u"Not changed: AI9 has address 5!"},
                       DtmAddressCase{"takenByOneWithoutTag", u"", BusInformation(u"5"), 0, u"5",
                                      u"Not changed: KHX70-PP has address 5!"},
+                      DtmAddressCase{"theMastersOwn", u"AI9", BusInformation(u"5"), 0, u"2",
+                                     u"Not changed: the master (JQXADDRESS) has address 2!"},
                       DtmAddressCase{"takenAsWrittenWithZeros", u"AI9", BusInformation(u"05"), 0, u"5",
                                      u"Not changed: AI9 has address 5!"},
                       DtmAddressCase{"noAddress", u"AI9",
@@ -503,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JqxDtmAddressTest, RefreshWithoutTheChannelKeepsTheRows) {
   Open();
-  dtm->linked.push_back({u"X", u"Y", BusInformation(u"4")});
+  dtm->tree.push_back({u"X", u"Y", BusInformation(u"4")});
   dtm->channelName = u"Other Channel";
   View().SendCommand(0, jqxgui::kRefreshButton);
   EXPECT_EQ(List().RowCount(), 2);

@@ -24,7 +24,19 @@ std::u16string BusInformation(const std::u16string& address) {
   return u"<BusInformation><MasterSlaveBus busAddress='" + address + u"'/></BusInformation>";
 }
 
+std::map<std::u16string, std::u16string> MasterSettings() {
+  return {{u"SERIAL_PORT", u"4"},
+          {u"INTERFACE", u"1"},
+          {u"JQXADDRESS", u"2"},
+          {u"SLOTTIME", u"3000"},
+          {u"CONNECTTIME", u"30000"}};
+}
+
 HRESULT StandInDtm::GetItem(const std::u16string& name, com::Variant* value) {
+  if (failingItems.contains(name)) {
+    log.push_back(u"GetItem " + name + u" failed");
+    return E_FAIL;
+  }
   log.push_back(u"GetItem " + name);
   const auto it = items.find(name);
   if (it != items.end()) *value = com::Variant::Bstr(it->second);
@@ -33,6 +45,7 @@ HRESULT StandInDtm::GetItem(const std::u16string& name, com::Variant* value) {
 
 HRESULT StandInDtm::SetItem(const std::u16string& name, const com::Variant& value, VARIANT_BOOL* result) {
   log.push_back(u"SetItem " + name + (value.vt() == com::VT_EMPTY ? u"" : u"=" + value.ToText()));
+  if (value.vt() != com::VT_EMPTY) items[name] = value.ToText();
   *result = VARIANT_TRUE;
   return S_OK;
 }
@@ -72,6 +85,7 @@ HRESULT StandInDtm::GetChannels(std::vector<com::ComPtr<fdt::IFdtChannel>>* chan
 
 HRESULT StandInDtm::Refresh(const std::u16string& channelPath, const std::u16string& protocolId) {
   log.push_back(u"Refresh " + channelPath + u" " + protocolId);
+  linked = tree;
   return S_OK;
 }
 
@@ -89,8 +103,9 @@ HRESULT StandInDtm::GetName(long index, std::u16string* name) {
 
 HRESULT StandInDtm::GetBusInformation(long index, std::u16string* busInformation) {
   if (!Valid(index)) return E_INVALIDARG;
-  if (losesBusInformation && busInformationWritten) return E_FAIL;
-  *busInformation = linked[static_cast<std::size_t>(index)].busInformation;
+  const LinkedDtm& entry = linked[static_cast<std::size_t>(index)];
+  if ((losesBusInformation && busInformationWritten) || unreadableTags.contains(entry.tag)) return E_FAIL;
+  *busInformation = entry.busInformation;
   return S_OK;
 }
 
@@ -98,8 +113,10 @@ HRESULT StandInDtm::SetBusInformation(long index, const std::u16string& busInfor
   log.push_back(u"SetBusInformation " + com::FormatDecimal(index) + u" " + busInformation);
   if (!Valid(index) || refusesBusInformation) return E_FAIL;
   busInformationWritten = true;
-  linked[static_cast<std::size_t>(index)].busInformation =
-      reportedAddress.empty() ? busInformation : BusInformation(reportedAddress);
+  LinkedDtm& entry = linked[static_cast<std::size_t>(index)];
+  entry.busInformation = reportedAddress.empty() ? busInformation : BusInformation(reportedAddress);
+  for (LinkedDtm& dtm : tree)
+    if (dtm.tag == entry.tag && dtm.name == entry.name) dtm.busInformation = entry.busInformation;
   return S_OK;
 }
 

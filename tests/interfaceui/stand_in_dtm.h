@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct LinkedDtm {
 };
 
 std::u16string BusInformation(const std::u16string& address);
+
+// The master interface's five items as a configured DTM keeps them: COM5, NETWORK, address 2, slot
+// time 3000 and connect time 30000.
+std::map<std::u16string, std::u16string> MasterSettings();
 
 // A DTM object with the given interfaces whose IDtm methods the controls never call.
 template <class... More>
@@ -44,13 +49,21 @@ class StubDtm : public com::Object<fdt::IDtm, More...> {
 class StandInDtm : public StubDtm<IDTMBaseServices, fdt::IDtmChannel, ILinkedDTMList> {
  public:
   std::vector<std::u16string> log;
-  std::map<std::u16string, std::u16string> items;  // answered by GetItem as texts
+  std::map<std::u16string, std::u16string> items;  // answered by GetItem as texts, kept by SetItem
+  // GetItem of these names fails.
+  std::set<std::u16string> failingItems;
+  // The DTMs the frame holds below the channel; Refresh builds the list from them, and a written bus
+  // information reaches the DTM of that entry, as the base library's list does.
+  std::vector<LinkedDtm> tree;
+  // The list as the last Refresh built it: an entry number names the DTM Refresh put there.
   std::vector<LinkedDtm> linked;
   bool offersChannel = true;
   std::u16string channelName = u"Profibus Channel";
   bool refusesBusInformation = false;
   // Set by SetBusInformation: the address the DTM then reports instead of the one written.
   std::u16string reportedAddress;
+  // GetBusInformation fails for the entries with these tags.
+  std::set<std::u16string> unreadableTags;
   // After a SetBusInformation, GetBusInformation fails.
   bool losesBusInformation = false;
   bool busInformationWritten = false;

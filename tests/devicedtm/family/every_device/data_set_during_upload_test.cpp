@@ -114,12 +114,10 @@ class DataSetDuringUpload : public EveryDevice {
     values[0] = text;
     return Write(u"92", values);
   }
-  // An import of what the DTM exports, with `text` for data-set row `row`; the frame's answer.
+  // An import of what the DTM exports of data-set row `row` alone, with `text` for it; the frame's
+  // answer.
   VARIANT_BOOL Import(std::size_t row, const std::u16string& text) {
-    std::u16string exported;
-    EXPECT_EQ(dtm_.parameters->GetParameters(u"", &exported), S_OK);
-    xml::Document document;
-    EXPECT_TRUE(document.LoadXml(exported));
+    xml::Document document = ExportWithOnly({row});
     document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[row].name + u"']//fdt:Display")
         .SetAttribute(u"string", text);
     VARIANT_BOOL ok = VARIANT_FALSE;
@@ -224,29 +222,35 @@ TEST_P(DataSetDuringUpload, ASaveHoldsTheDataSetOfOneMomentAndKeepsWhatItDidNotW
 
 // While the upload's first read is held the frame imports, or the control saves offline, a new
 // value; the upload then stores the device's values around it. A change to the device's own value
-// is kept too, and then nothing differs from the device.
+// is kept too, and then nothing differs from the device. An import of the value the data set already
+// holds (the same file imported again) is the user's too: kept, and marked where the device differs.
 TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfterItsStore) {
   Connect();
   PlugDevice(0);
   Run(true, u"first");
   const std::size_t last = Table().size() - 1;
+  enum class Offered { New, DevicesValue, DataSetsValue };
   struct Change {
     const char* name;
     std::size_t row;
-    bool toDevicesValue;  // else a value that differs from both the data set's and the device's
-    bool import;          // else an offline save, which reaches row 1
+    Offered value;  // New: a value that differs from both the data set's and the device's
+    bool import;    // else an offline save, which reaches row 1
   };
-  const Change changes[] = {{"offline save", 1, false, false},
-                            {"import", last, false, true},
-                            {"offline save of the device's value", 1, true, false},
-                            {"import of the device's value", last, true, true}};
+  const Change changes[] = {{"offline save", 1, Offered::New, false},
+                            {"import", last, Offered::New, true},
+                            {"offline save of the device's value", 1, Offered::DevicesValue, false},
+                            {"import of the device's value", last, Offered::DevicesValue, true},
+                            {"import of the data set's own value", last, Offered::DataSetsValue, true}};
   std::size_t uploads = 1;
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
     PlugDevice(uploads % 2 == 1 ? 0x11 : 0);
     std::vector<std::u16string> expected = DeviceTexts();
-    const std::u16string text =
-        change.toDevicesValue ? expected[change.row] : FlipBytes(Value(change.row), 0x22);
+    const std::u16string held = Value(change.row);
+    ASSERT_NE(held, expected[change.row]) << "the device must differ from the data set";
+    const std::u16string text = change.value == Offered::New            ? FlipBytes(held, 0x22)
+                                : change.value == Offered::DevicesValue ? expected[change.row]
+                                                                        : held;
     expected[change.row] = text;
     StartHeldUpload(u"up");
     ++uploads;
@@ -260,8 +264,9 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfter
     bus_.ReleaseHang(kAddress);
     WaitForUploadEnd(uploads);
 
-    const std::u16string marked = change.toDevicesValue ? u"" : Table()[change.row].name;
-    const std::uint32_t state = change.toDevicesValue ? kDataSetAllDataLoaded : kDataSetValidModified;
+    const bool devicesValue = change.value == Offered::DevicesValue;
+    const std::u16string marked = devicesValue ? u"" : Table()[change.row].name;
+    const std::uint32_t state = devicesValue ? kDataSetAllDataLoaded : kDataSetValidModified;
     EXPECT_EQ(Held(), (StoredMoment{expected, state, false, marked}));
     // The controls are shown the data set the upload left, the kept change with its mark among it,
     // so that an unchanged offline save stores no device value over it. The replies reach the
@@ -272,6 +277,30 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfter
     EXPECT_GT(FrameLog().Count("SaveRequest"), saves) << "the frame is asked to save what it holds";
     SaveProject();
   }
+}
+
+// The frame imports again the document it exported before an upload was requested, while the upload
+// waits for its device: the import answers true, so every value it gives is the data set's after the
+// upload, marked where the device differs, though none of them changed the data set.
+TEST_P(DataSetDuringUpload, AnImportOfTheDataSetsOwnValuesAfterAnUploadRequestIsWhatTheUploadLeaves) {
+  Connect();
+  PlugDevice(0);
+  Run(true, u"first");
+  std::u16string exported;
+  ASSERT_EQ(dtm_.parameters->GetParameters(u"", &exported), S_OK);
+  const std::vector<std::u16string> held = Values();
+  PlugDevice(0x11);
+  std::u16string marked;
+  for (std::size_t row = 1; row < Table().size(); ++row)
+    marked += (marked.empty() ? u"" : u" ") + Table()[row].name;
+  StartHeldUpload(u"up");
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(dtm_.parameters->SetParameters(u"", exported, &ok), S_OK);
+  EXPECT_NE(ok, VARIANT_FALSE);
+  bus_.ReleaseHang(kAddress);
+  WaitForUploadEnd(2);
+
+  EXPECT_EQ(Held(), (StoredMoment{held, kDataSetValidModified, false, marked}));
 }
 
 // The frame requests a second upload while the first waits for its device; the user's offline save

@@ -95,6 +95,68 @@ TEST_P(DataSetState, AnImportThatChangesAValueMarksItUntilAnUploadTakesTheDevice
   ExpectMarked({});
 }
 
+// Hex text names bytes, whatever the letter case: after a download the same bytes typed in lower
+// case, saved offline or imported, change nothing the device would not give back, mark nothing and
+// leave nothing for the frame to save; another value typed in lower case is kept as the device gives
+// it back.
+TEST_P(DataSetState, TheSameBytesInLowerCaseAreNoChange) {
+  const auto lower = [](std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+  };
+  Connect();
+  const std::u16string upper = OtherFirst();  // letters only
+  ASSERT_EQ(Write(u"92", SaveValues(upper)), S_OK);
+  Run(false, u"first");
+  ASSERT_EQ(DeviceHolds(1), upper);
+  ASSERT_EQ(State(), kDataSetAllDataLoaded);
+  SaveProject();
+  const krn::test::DataSetSnapshot saved = Snapshot();
+
+  // The same bytes in any letter case are taken and change nothing; a text around them or beyond
+  // them names other bytes, or none, and is refused whatever its case.
+  const std::u16string over = upper + u"AB";
+  std::u16string mixed = upper;
+  for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = lower(mixed.substr(i, 1))[0];
+  const std::pair<std::u16string, bool> forms[] = {{lower(upper), true},  {mixed, true},
+                                                   {u" " + upper, false}, {upper + u" ", false},
+                                                   {lower(over), false},  {lower(upper).substr(1), false}};
+  for (const bool import : {false, true}) {
+    for (const auto& [text, taken] : forms) {
+      SCOPED_TRACE(com::ToUtf8((import ? u"import '" : u"offline save '") + text + u"'"));
+      bool accepted = false;
+      if (import) {
+        xml::Document document = ExportWithOnly({1});
+        document.SelectSingleNode(u"//fdt:DtmVariable[@name='" + Table()[1].name + u"']//fdt:Display")
+            .SetAttribute(u"string", text);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        accepted = SUCCEEDED(dtm_.parameters->SetParameters(u"", document.Xml(), &ok)) && ok != VARIANT_FALSE;
+      } else {
+        accepted = SUCCEEDED(Write(u"92", SaveValues(text)));
+      }
+      EXPECT_EQ(accepted, taken);
+      EXPECT_EQ(Value(1), upper);
+      ExpectMarked({});
+      if (import) continue;  // an import answered true leaves the data set validModified
+      EXPECT_EQ(State(), kDataSetAllDataLoaded);
+      EXPECT_EQ(dtm_.persist->IsDirty(), S_FALSE) << "the frame would save an unchanged data set";
+      EXPECT_EQ(Snapshot().stream, saved.stream);
+    }
+  }
+
+  // Another value typed in lower case is stored as the device gives it back.
+  const std::u16string other(upper.size(), upper[0] == u'A' ? u'C' : u'A');
+  ASSERT_EQ(Write(u"92", SaveValues(lower(other))), S_OK);
+  EXPECT_EQ(Value(1), other);
+  EXPECT_EQ(State(), kDataSetValidModified);
+  ExpectMarked({Table()[1].name});
+  Run(false, u"second", 2);
+  EXPECT_EQ(DeviceHolds(1), other);
+  EXPECT_EQ(State(), kDataSetAllDataLoaded);
+  ExpectMarked({});
+}
+
 // The marks are part of the data set: a saved project keeps them.
 TEST_P(DataSetState, TheMarksSurviveSaveAndLoad) {
   ASSERT_EQ(Write(u"92", SaveValues(OtherFirst())), S_OK);
