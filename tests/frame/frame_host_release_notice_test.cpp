@@ -63,7 +63,8 @@ class WatchedText : public std::streambuf {
  private:
   std::size_t Count(const std::string& part) const {
     std::size_t count = 0;
-    for (auto at = text_.find(part); at != std::string::npos; at = text_.find(part, at + part.size())) ++count;
+    for (auto at = text_.find(part); at != std::string::npos; at = text_.find(part, at + part.size()))
+      ++count;
     return count;
   }
 
@@ -115,8 +116,9 @@ class FrameHostReleaseNotice : public ::testing::TestWithParam<Placement> {
   // The prepared notices of the DTM's communication the frame has heard.
   std::size_t NoticesOf(const DtmInstance& instance) const {
     const std::vector<std::string> events = frame_->Site().ReleaseEvents();
-    return static_cast<std::size_t>(std::count(events.begin(), events.end(),
-                                               "OnPreparedToReleaseCommunication " + Narrow(instance.entry.systemTag)));
+    return static_cast<std::size_t>(
+        std::count(events.begin(), events.end(),
+                   "OnPreparedToReleaseCommunication " + Narrow(instance.entry.systemTag)));
   }
 
   WatchedText errors_;

@@ -25,6 +25,8 @@ class DriverServerBus : public QuillonTest {
  protected:
   void SetUp() override {
     QuillonTest::SetUp();
+    server = com::CreateInstance<quillon::IQuillonDriverServer>(quillon::kDriverServerClassId);
+    ASSERT_TRUE(server) << com::LastModuleError();
     bus.Plug(kAddress, Slave(0x0C63, {{3, 9, {0x01}}}));
     next.Plug(kAddress, Slave(0x0C63, {{3, 9, {0x01}}}));
   }
@@ -58,8 +60,7 @@ class DriverServerBus : public QuillonTest {
   }
 
   sim::CSimulatedBus next;
-  com::ComPtr<quillon::IQuillonDriverServer> server =
-      com::CreateInstance<quillon::IQuillonDriverServer>(quillon::kDriverServerClassId);
+  com::ComPtr<quillon::IQuillonDriverServer> server;
 };
 
 void PrintTo(const HeldCall& call, std::ostream* out) {
@@ -69,7 +70,6 @@ void PrintTo(const HeldCall& call, std::ostream* out) {
 class DriverServerHeldCall : public DriverServerBus, public ::testing::WithParamInterface<HeldCall> {};
 
 TEST_P(DriverServerHeldCall, ACallHeldBeforeTheBusNeverReachesTheBusSetAfterItBegan) {
-  ASSERT_TRUE(server);
   if (GetParam().connected) {
     ASSERT_TRUE(Call(DriverMethod::Connect));
   }
@@ -94,7 +94,6 @@ TEST_P(DriverServerHeldCall, ACallHeldBeforeTheBusNeverReachesTheBusSetAfterItBe
 // A connection made on one bus is no connection on the next: its reads and writes fail there until
 // the server connects again.
 TEST_F(DriverServerBus, AConnectionOnTheBusLetGoIsNoneOnTheNext) {
-  ASSERT_TRUE(server);
   ASSERT_TRUE(Call(DriverMethod::Connect));
   host.SetBus(&next);
   EXPECT_FALSE(Call(DriverMethod::Read));
