@@ -461,9 +461,12 @@ bool CFrameHost::PumpUntil(const std::function<bool()>& done, std::chrono::milli
 
 void CFrameHost::ReleaseCommunication(DtmInstance& instance) {
   if (!instance.dtm || !instance.communicationSet) return;
+  const std::u16string& tag = instance.entry.systemTag;
+  // The notice may come within the call itself: the one a release before this left is forgotten first.
+  site_->AwaitPreparedToReleaseCommunication(tag);
   VARIANT_BOOL ok = VARIANT_FALSE;
   if (SUCCEEDED(instance.dtm->PrepareToReleaseCommunication(&ok)) && ok != VARIANT_FALSE &&
-      !PumpUntil([&] { return site_->IsPreparedToReleaseCommunication(instance.entry.systemTag); }))
+      !PumpUntil([&] { return site_->IsPreparedToReleaseCommunication(tag); }))
     console_.Error("warning: " + instance.Label() + " did not prepare the release of its communication");
   instance.dtm->ReleaseCommunication(&ok);
   instance.communicationSet = false;
@@ -477,6 +480,7 @@ void CFrameHost::Release(DtmInstance& instance) {
     // A DTM that never got the frame (its start failed early) cannot tell it; the pump below still
     // runs its decoupled release.
     ok = VARIANT_FALSE;
+    site_->AwaitPreparedToRelease(tag);
     if (SUCCEEDED(instance.dtm->PrepareToRelease(&ok)) && ok != VARIANT_FALSE && instance.environmentSet &&
         !PumpUntil([&] { return site_->IsPreparedToRelease(tag); }))
       console_.Error("warning: " + instance.Label() + " did not prepare its release");

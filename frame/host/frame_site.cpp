@@ -59,6 +59,16 @@ void CFrameSite::Changed() {
   changed_.notify_all();
 }
 
+void CFrameSite::AwaitPreparedToReleaseCommunication(const std::u16string& systemTag) {
+  std::lock_guard lock(mutex_);
+  preparedCommunication_.erase(systemTag);
+}
+
+void CFrameSite::AwaitPreparedToRelease(const std::u16string& systemTag) {
+  std::lock_guard lock(mutex_);
+  prepared_.erase(systemTag);
+}
+
 bool CFrameSite::IsPreparedToReleaseCommunication(const std::u16string& systemTag) const {
   std::lock_guard lock(mutex_);
   return preparedCommunication_.contains(systemTag);

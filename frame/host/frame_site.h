@@ -43,6 +43,11 @@ class CFrameSite
   void SetSaveRequestNotes(bool notes);
 
   // --- What the frame waits for and reads back (frame thread).
+  // Called right before the frame asks for a release: only a notice that comes from now on answers
+  // it, never the one an earlier release of the same DTM left.
+  void AwaitPreparedToReleaseCommunication(const std::u16string& systemTag);
+  void AwaitPreparedToRelease(const std::u16string& systemTag);
+  // Whether the DTM told the notice since the frame last asked.
   bool IsPreparedToReleaseCommunication(const std::u16string& systemTag) const;
   bool IsPreparedToRelease(const std::u16string& systemTag) const;
   // The success flag of a finished upload, download or function, by invoke id.

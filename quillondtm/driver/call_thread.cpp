@@ -43,9 +43,11 @@ struct CCallThread::State {
 
 namespace {
 
-// The link thread's own state and worker record, for Call.
-thread_local std::shared_ptr<void> t_state;
-thread_local std::shared_ptr<void> t_worker;
+// The link thread's own state and worker record, for Call: Serve's, which hold them for the thread's
+// whole life. Plain pointers: a thread that ends long after it was abandoned then runs no destructor
+// of its own storage while its module's threads come and go.
+thread_local const void* t_state = nullptr;   // std::shared_ptr<State>
+thread_local const void* t_worker = nullptr;  // std::shared_ptr<Worker>
 
 }  // namespace
 
@@ -105,8 +107,8 @@ void CCallThread::CountAbandoned(State& state, int delta) {
 }
 
 void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> self) {
-  t_state = state;
-  t_worker = std::move(self);
+  t_state = &state;
+  t_worker = &self;
   std::unique_lock lock(state->mutex);
   for (;;) {
     state->work.wait(lock, [&] { return !state->queue.empty() || state->stopping; });
@@ -134,9 +136,9 @@ void CCallThread::Serve(std::shared_ptr<State> state, std::shared_ptr<Worker> se
 }
 
 void CCallThread::Call(const std::function<void()>& call, timing::TimePoint deadline) {
-  const auto state = std::static_pointer_cast<State>(t_state);
-  const auto self = std::static_pointer_cast<Worker>(t_worker);
-  if (!state || !self) return call();  // not on a link thread: nothing watches
+  if (!t_state || !t_worker) return call();  // not on a link thread: nothing watches
+  const auto& state = *static_cast<const std::shared_ptr<State>*>(t_state);
+  const auto& self = *static_cast<const std::shared_ptr<Worker>*>(t_worker);
   {
     std::lock_guard lock(state->mutex);
     state->calling = self;

@@ -1,5 +1,6 @@
 #include "simulator/driverserver/driver_server_host.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "simulator/driverserver/simulated_driver_server.h"
@@ -33,11 +34,17 @@ void CDriverServerHost::SetBus(CSimulatedBus* bus) {
   changed_.wait(lock, [&] { return inBus_ == 0; });
   busStop_ = std::stop_source();
   bus_ = bus;
+  ++busTicket_;
 }
 
-CDriverServerHost::BusUse CDriverServerHost::UseBus() {
+CDriverServerHost::BusTicket CDriverServerHost::CurrentBus() const {
   std::lock_guard lock(mutex_);
-  if (!bus_) return {};
+  return busTicket_;
+}
+
+CDriverServerHost::BusUse CDriverServerHost::UseBus(BusTicket ticket) {
+  std::lock_guard lock(mutex_);
+  if (!bus_ || ticket != busTicket_) return {};
   ++inBus_;
   return BusUse(this, bus_, busStop_.get_token());
 }
@@ -129,6 +136,11 @@ bool CDriverServerHost::WaitForHungCalls(std::size_t count, std::chrono::millise
   return changed_.wait_for(lock, timeout, [&] { return hung_ >= count; });
 }
 
+std::size_t CDriverServerHost::HungCalls() const {
+  std::lock_guard lock(mutex_);
+  return hung_;
+}
+
 void CDriverServerHost::AnswerLiveListWith(std::optional<std::u16string> text) {
   std::lock_guard lock(mutex_);
   liveList_ = std::move(text);
@@ -152,6 +164,17 @@ void CDriverServerHost::ClearCalls() {
 void CDriverServerHost::Record(DriverCall call) {
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(call));
+  changed_.notify_all();
+}
+
+bool CDriverServerHost::WaitForCalls(DriverMethod method, std::size_t count,
+                                     std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] {
+    return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const DriverCall& call) {
+             return call.method == method;
+           })) >= count;
+  });
 }
 
 int CDriverServerHost::LiveObjects() const {

@@ -60,12 +60,17 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
     std::stop_token stop_;
   };
 
+  // Which setting of the bus a call began under (or a connection was made on); every SetBus makes a
+  // new one, also with the same bus pointer.
+  using BusTicket = std::uint64_t;
+
   static CDriverServerHost& Instance();
 
   // The bus every server object drives; null makes the interface unreachable. Before the bus set
   // until now may go, the calls still inside it are cut short (their waits end) and waited for; a
   // call ends within its segment time, so this returns soon even when the calls' caller abandoned
-  // them. Clear it (SetBus(nullptr)) before the bus goes.
+  // them. A call not yet inside it (held before it, by a hang or a slow caller) never reaches the
+  // bus set after it began: it finds no bus. Clear it (SetBus(nullptr)) before the bus goes.
   void SetBus(CSimulatedBus* bus);
   // Back to the start: no injection, empty call log (the counters of objects stay).
   void Reset();
@@ -83,11 +88,14 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   void HangInterface(const std::u16string& interfaceName);
   void ReleaseInterface(const std::u16string& interfaceName);
   bool WaitForHungCalls(std::size_t count, std::chrono::milliseconds timeout);
+  std::size_t HungCalls() const;  // held now
   // The live list answers this text as it stands (nullopt: built from the bus).
   void AnswerLiveListWith(std::optional<std::u16string> text);
 
   // --- Observation
   std::vector<DriverCall> Calls() const;
+  // Waits until the log holds `count` calls of the method; false when `timeout` passes first.
+  bool WaitForCalls(DriverMethod method, std::size_t count, std::chrono::milliseconds timeout);
   void ClearCalls();
   int LiveObjects() const;     // created and not yet released
   int CreatedObjects() const;  // since the process started
@@ -100,8 +108,11 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   // Holds the call while the method or the object's interface hangs, or until the host is reset.
   void PassGate(DriverMethod method, const std::u16string& interfaceName);
   CSimulatedBus* Bus() const;
-  // The bus for a call's use (empty when none is set); the bus stays until the use ends.
-  BusUse UseBus();
+  // The bus setting now, taken as a call begins.
+  BusTicket CurrentBus() const;
+  // The bus for a call's use, when it is still the one set under `ticket` (empty otherwise, and when
+  // none is set); the bus stays until the use ends.
+  BusUse UseBus(BusTicket ticket);
   bool Reachable() const;
   bool Fails(DriverMethod method) const;
   std::optional<std::u16string> LiveListOverride() const;
@@ -113,6 +124,7 @@ class KRN_SIM_DRIVER_API CDriverServerHost {
   mutable std::mutex mutex_;
   std::condition_variable_any changed_;
   CSimulatedBus* bus_ = nullptr;
+  BusTicket busTicket_ = 0;   // of bus_
   std::stop_source busStop_;  // requested when bus_ is let go
   std::size_t inBus_ = 0;     // live BusUse objects
   bool reachable_ = true;

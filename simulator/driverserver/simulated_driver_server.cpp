@@ -29,7 +29,8 @@ CSimulatedDriverServer::~CSimulatedDriverServer() {
   host_.ObjectGone(bound_.has_value());
 }
 
-CDriverServerHost::BusUse CSimulatedDriverServer::Interface(const std::u16string& serialPort,
+CDriverServerHost::BusUse CSimulatedDriverServer::Interface(CDriverServerHost::BusTicket ticket,
+                                                            const std::u16string& serialPort,
                                                             const std::u16string& interfaceName,
                                                             const std::u16string& masterAddress,
                                                             const std::u16string& slotTime,
@@ -39,10 +40,10 @@ CDriverServerHost::BusUse CSimulatedDriverServer::Interface(const std::u16string
       !InRange(slotTime, 0, 0xFFFFFFFF) || !InRange(connectTime, 0, 0xFFFFFFFF) ||
       !SoundInterfaceName(interfaceName))
     return {};
-  return host_.UseBus();
+  return host_.UseBus(ticket);
 }
 
-std::optional<std::uint8_t> CSimulatedDriverServer::Bound() const {
+std::optional<CSimulatedDriverServer::Connection> CSimulatedDriverServer::Bound() const {
   std::lock_guard lock(mutex_);
   return bound_;
 }
@@ -60,10 +61,10 @@ void CSimulatedDriverServer::OpenGate(DriverMethod method, const std::u16string&
   host_.PassGate(method, interfaceName);
 }
 
-void CSimulatedDriverServer::Bind(std::optional<std::uint8_t> address) {
+void CSimulatedDriverServer::Bind(std::optional<Connection> connection) {
   std::lock_guard lock(mutex_);
-  const int delta = int(address.has_value()) - int(bound_.has_value());
-  bound_ = address;
+  const int delta = int(connection.has_value()) - int(bound_.has_value());
+  bound_ = connection;
   if (delta) host_.ConnectedChanged(delta);
 }
 
@@ -79,10 +80,11 @@ HRESULT CSimulatedDriverServer::connect(const std::u16string& serialPort, const 
                                         const std::u16string& interfaceName,
                                         const std::u16string& masterAddress, const std::u16string& slotTime,
                                         const std::u16string& connectTime, VARIANT_BOOL* success) {
+  const CDriverServerHost::BusTicket ticket = host_.CurrentBus();
   OpenGate(DriverMethod::Connect, interfaceName);
   std::vector<std::u16string> arguments{serialPort,    address,  interfaceName,
                                         masterAddress, slotTime, connectTime};
-  const auto bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
+  const auto bus = Interface(ticket, serialPort, interfaceName, masterAddress, slotTime, connectTime);
   bool ok = false;
   if (bus && address == u"00") {
     // The scan's connect reaches the interface only; no slave is bound.
@@ -91,7 +93,7 @@ HRESULT CSimulatedDriverServer::connect(const std::u16string& serialPort, const 
   } else if (bus && InRange(address, 0, CSimulatedBus::kHighestAddress)) {
     const auto slave = static_cast<std::uint8_t>(*com::ParseDecimalStrict(address, 0, 126));
     ok = bus->Connect(slave, bus.Stop()).Ok();
-    Bind(ok ? std::optional<std::uint8_t>(slave) : std::nullopt);
+    Bind(ok ? std::optional<Connection>(Connection{slave, ticket}) : std::nullopt);
   }
   return Answer(DriverMethod::Connect, std::move(arguments), ok, success);
 }
@@ -107,12 +109,12 @@ HRESULT CSimulatedDriverServer::read(std::uint16_t index, std::uint16_t slot, st
                                      VARIANT_BOOL* success) {
   host_.PassGate(DriverMethod::Read, InterfaceName());
   bool ok = false;
-  const auto address = Bound();
-  const auto bus = host_.UseBus();
+  const auto connection = Bound();
+  const auto bus = connection ? host_.UseBus(connection->bus) : CDriverServerHost::BusUse();
   BusStatus status = BusStatus::NoSlave;
-  if (address && bus && index <= 255 && slot <= 255) {
-    BusReply reply =
-        bus->Read(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), bus.Stop());
+  if (bus && index <= 255 && slot <= 255) {
+    BusReply reply = bus->Read(connection->address, static_cast<std::uint8_t>(slot),
+                               static_cast<std::uint8_t>(index), bus.Stop());
     status = reply.status;
     ok = reply.Ok();
     if (ok && data) *data = std::move(reply.data);
@@ -125,12 +127,12 @@ HRESULT CSimulatedDriverServer::write(std::uint16_t index, std::uint16_t slot, c
                                       VARIANT_BOOL* success) {
   host_.PassGate(DriverMethod::Write, InterfaceName());
   bool ok = false;
-  const auto address = Bound();
-  const auto bus = host_.UseBus();
+  const auto connection = Bound();
+  const auto bus = connection ? host_.UseBus(connection->bus) : CDriverServerHost::BusUse();
   BusStatus status = BusStatus::NoSlave;
-  if (address && bus && index <= 255 && slot <= 255 && com::IsWellFormedHex(data))
-    status = bus->Write(*address, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index), data,
-                        bus.Stop())
+  if (bus && index <= 255 && slot <= 255 && com::IsWellFormedHex(data))
+    status = bus->Write(connection->address, static_cast<std::uint8_t>(slot),
+                        static_cast<std::uint8_t>(index), data, bus.Stop())
                  .status;
   KeepAccessError(status, AccessKind::Write);
   ok = status == BusStatus::Ok;
@@ -156,10 +158,11 @@ HRESULT CSimulatedDriverServer::liveList(const std::u16string& serialPort, const
                                          const std::u16string& masterAddress, const std::u16string& slotTime,
                                          const std::u16string& connectTime, std::u16string* list,
                                          VARIANT_BOOL* success) {
+  const CDriverServerHost::BusTicket ticket = host_.CurrentBus();
   OpenGate(DriverMethod::LiveList, interfaceName);
   std::vector<std::u16string> arguments{serialPort,    address,  interfaceName,
                                         masterAddress, slotTime, connectTime};
-  const auto bus = Interface(serialPort, interfaceName, masterAddress, slotTime, connectTime);
+  const auto bus = Interface(ticket, serialPort, interfaceName, masterAddress, slotTime, connectTime);
   if (!bus) return Answer(DriverMethod::LiveList, std::move(arguments), false, success);
   std::u16string text;
   if (auto raw = host_.LiveListOverride()) {

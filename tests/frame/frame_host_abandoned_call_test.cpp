@@ -73,5 +73,51 @@ TEST(FrameHostAbandonedDriverCalls, NoCallAbandonedAtItsLimitIsLeftInsideTheBusO
   }
 }
 
+// A driver that hangs its writes holds a download's writes before they reach the bus; QuillonDTM
+// abandons each at its limit and the host goes. Let go once the next host of the process has its own
+// device at that address, none of them writes it: a call belongs to the bus it began on.
+TEST(FrameHostAbandonedDriverCalls, AHeldCallLetGoAfterItsHostHasGoneNeverWritesTheNextHostsDevice) {
+  EnsureRegistered(ModuleDirectory());
+  if (!com::Registry().FindByProgId(kQuillonProgId)) GTEST_SKIP() << "QuillonDTM is not built";
+  std::ostringstream out;
+  Console console{out, out, false};
+  sim::CDriverServerHost& driverHost = sim::CDriverServerHost::Instance();
+  driverHost.Reset();
+  FrameOptions options;
+  options.timeout = std::chrono::milliseconds(20000);
+  std::size_t held = 0;
+  {
+    CFrameHost first(console, options);
+    DtmInstance& master = first.CreateNew(kQuillonProgId);
+    ASSERT_NO_FATAL_FAILURE(ImportQuillonSetting(master, u"ConnectTime", u"50"));
+    DtmInstance& device = first.CreateNew(kKrn40ProgId, &master);
+    first.SetBusAddress(device, 9);
+    first.SetCommunication(device);
+    driverHost.HangMethod(sim::DriverMethod::Write);
+    EXPECT_FALSE(first.Download(device));
+    held = driverHost.HungCalls();
+  }
+  ASSERT_GT(held, 0u);
+
+  CFrameHost next(console, options);
+  DtmInstance& master = next.CreateNew(kQuillonProgId);
+  DtmInstance& device = next.CreateNew(kKrn40ProgId, &master);
+  next.SetBusAddress(device, 9);
+  next.SetCommunication(device);
+  ASSERT_TRUE(next.Bus().IsPlugged(9));
+  driverHost.ClearCalls();
+  driverHost.ReleaseMethod(sim::DriverMethod::Write);
+  ASSERT_TRUE(driverHost.WaitForCalls(sim::DriverMethod::Write, held, std::chrono::seconds(30)));
+  for (const sim::DriverCall& call : driverHost.Calls()) {
+    if (call.method == sim::DriverMethod::Write) {
+      EXPECT_FALSE(call.result);
+    }
+  }
+  for (const sim::AccessRecord& access : next.Bus().AccessLog(9))
+    EXPECT_NE(access.kind, sim::AccessKind::Write)
+        << "a write of the host that went reached this one's device";
+  driverHost.Reset();
+}
+
 }  // namespace
 }  // namespace frame

@@ -63,6 +63,35 @@ TEST_F(FrameSite, SaveRequestsAreAcceptedAndTransfersRememberedByInvokeId) {
   EXPECT_FALSE(site_->TransferResult(u"other").has_value());
 }
 
+// A release is answered only by a notice told after the frame asked for it: the one an earlier
+// release of the DTM left answers no later one, of the communication or of the DTM.
+TEST_F(FrameSite, AReleaseIsAnsweredOnlyByANoticeToldAfterItWasAskedFor) {
+  struct Release {
+    const char* name;
+    void (CFrameSite::*await)(const std::u16string&);
+    HRESULT (CFrameSite::*tell)(const std::u16string&);
+    bool (CFrameSite::*prepared)(const std::u16string&) const;
+  };
+  for (const Release& release :
+       {Release{"communication", &CFrameSite::AwaitPreparedToReleaseCommunication,
+                &CFrameSite::OnPreparedToReleaseCommunication, &CFrameSite::IsPreparedToReleaseCommunication},
+        Release{"DTM", &CFrameSite::AwaitPreparedToRelease, &CFrameSite::OnPreparedToRelease,
+                &CFrameSite::IsPreparedToRelease}}) {
+    SCOPED_TRACE(release.name);
+    CFrameSite& site = *site_;
+    (site.*release.await)(u"DTM1");
+    EXPECT_FALSE((site.*release.prepared)(u"DTM1"));
+    (site.*release.tell)(u"DTM1");
+    EXPECT_TRUE((site.*release.prepared)(u"DTM1"));
+    (site.*release.await)(u"DTM1");  // the next release
+    EXPECT_FALSE((site.*release.prepared)(u"DTM1"));
+    (site.*release.tell)(u"DTM2");  // another DTM's notice
+    EXPECT_FALSE((site.*release.prepared)(u"DTM1"));
+    (site.*release.tell)(u"DTM1");
+    EXPECT_TRUE((site.*release.prepared)(u"DTM1"));
+  }
+}
+
 TEST(ConsoleOutput, APlainProgressBarPrintsEachTenthOnceAndTheTerminalOneRedrawsInPlace) {
   std::ostringstream plain;
   Console lines(plain, plain, false);
