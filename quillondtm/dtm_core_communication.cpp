@@ -169,10 +169,14 @@ HRESULT CDTMCoreImpl::UIReadRequest(const std::u16string&, const std::u16string&
 }
 
 void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& child, bool added) {
-  if (added) return;
+  if (added) {
+    std::lock_guard lock(m_childAddressesLock);
+    RememberChild(child);
+    return;
+  }
   {
     std::lock_guard lock(m_childAddressesLock);
-    m_addressedChildren.erase(child);
+    ForgetChild(child);
   }
   // A child removed from the channel may have let go of its connections without a disconnect. Such a
   // connection's answer object is held by nobody but this DTM any more; it is closed as the child's
@@ -188,85 +192,6 @@ void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& c
     if (!jobs.DisconnectRequest(u"released-" + reference, fdt::dpv1::CDPV1XMLBuilder::Build(request)))
       Log(LOG_LEVEL_WARNING, u"The connection of a removed child could not be closed", reference);
   }
-}
-
-void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& channel, CDtmDeviceList& devices) {
-  std::lock_guard serial(m_childAddressesLock);
-  // The children of the request count too: a frame need not have told the channel of each.
-  std::vector<std::u16string> children = channel.Children();
-  children.insert(children.end(), m_addressedChildren.begin(), m_addressedChildren.end());
-  for (const CDtmDeviceList::Entry& entry : devices.Entries()) children.push_back(entry.systemTag);
-  std::optional<std::int64_t> master;
-  {
-    std::lock_guard lock(m_settingsLock);
-    master = com::ParseDecimalStrict(ReadSetting(kQuillonAdd), 0, kHighestStationAddress);
-  }
-  CChildAddresses held(
-      *this, children,
-      master ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*master)) : std::nullopt);
-  const std::vector<CDtmDeviceList::Entry>& entries = devices.Entries();
-  // An entry refused only for an address a child holds whose own entry is still to be served is
-  // tried again once that child moved: a request may move children along (5 to 6 while 6 goes to 7).
-  std::vector<bool> open(entries.size(), true), tried(entries.size(), false);
-  std::vector<std::u16string> refusals(entries.size());  // why none of an entry's addresses went through
-  const auto refuse = [&](std::size_t i) {
-    open[i] = false;
-    if (!refusals[i].empty())
-      Log(LOG_LEVEL_ERROR, u"The bus address of '" + entries[i].systemTag + u"' is not set", refusals[i]);
-    devices.SetError(i, u"Address is not set successfully." + refusals[i]);
-  };
-  // Tries the entry's addresses in order: the first that goes through is the child's. False when
-  // none does but one may once the child holding it moved.
-  const auto serve = [&](std::size_t i) {
-    const CDtmDeviceList::Entry& entry = entries[i];
-    CDTMProxy proxy(*this);
-    proxy.LoadDTM(entry.systemTag);
-    tried[i] = true;
-    refusals[i].clear();
-    bool waits = false;
-    for (const std::u16string& address : entry.busAddresses) {
-      try {
-        std::u16string holder;
-        if (const std::u16string refusal = held.Refusal(entry.systemTag, address, &holder);
-            !refusal.empty()) {
-          refusals[i] += u" " + refusal;
-          for (std::size_t j = 0; j < entries.size(); ++j)
-            waits = waits || (j != i && open[j] && entries[j].systemTag == holder);
-          continue;
-        }
-        const std::uint8_t busAddress = CConversions::to_byte(address);
-        CMasterSlaveBusInfo busInformation;
-        proxy.GetBusInformation(busInformation);
-        busInformation.SetBusAddress(busAddress);
-        proxy.SetBusInformation(busInformation);
-        held.Took(entry.systemTag, busAddress);
-        m_addressedChildren.insert(entry.systemTag);
-        open[i] = false;
-        proxy.Release();
-        return true;
-      } catch (...) {
-        LogCurrentException(SafeTag(this), KRN_HERE);
-      }
-    }
-    proxy.Release();
-    if (!waits) refuse(i);
-    return false;
-  };
-  try {
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (std::size_t i = 0; i < entries.size(); ++i)
-        if (open[i] && serve(i)) moved = true;
-    }
-  } catch (...) {
-    // A child the frame does not find ends the list; an entry that waited for a child is refused.
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (open[i] && tried[i]) refuse(i);
-    throw;
-  }
-  // Entries that wait on each other (a swap): each keeps its address.
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (open[i]) refuse(i);
 }
 
 }  // namespace quillon

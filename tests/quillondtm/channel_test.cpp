@@ -288,12 +288,79 @@ TEST_F(QuillonChannelTest, TwoFrameThreadsAtOnceGiveAnAddressToOneChildOnly) {
   }
 }
 
-TEST_F(QuillonChannelTest, AnUnknownChildEndsTheListButKeepsTheEntriesServedSoFar) {
+// A child the frame does not find (one it just removed) is no reason to leave the request: its entry
+// says why it was not served, and every other entry is served.
+TEST_F(QuillonChannelTest, AnEntryOfAnUnknownChildNamesItAndTheOthersAreServed) {
   auto quillon = NewQuillon(false);
   auto device = PlaceDevice(u"Dev");
-  const std::u16string answer = SetAddresses(*quillon, {{u"Dev", {u"4"}}, {u"Ghost", {u"6"}}});
+  auto other = PlaceDevice(u"Other");
+  const std::u16string answer =
+      SetAddresses(*quillon, {{u"Ghost", {u"6"}}, {u"Dev", {u"4"}}, {u"Gone", {u"7"}}, {u"Other", {u"5"}}});
   EXPECT_EQ(AddressOf(*device), u"4");
-  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  EXPECT_EQ(AddressOf(*other), u"5");
+  EXPECT_EQ(ErrorsOf(answer),
+            (std::vector<std::u16string>{
+                u"Address is not set successfully. There is no DTM 'Ghost' in the project.1", u"",
+                u"Address is not set successfully. There is no DTM 'Gone' in the project.1", u""}));
+}
+
+// The master is a station of its line: an import of QuillonAdd that a child holds is refused with the
+// holder named, and the setting stays; a free one is taken.
+TEST_F(QuillonChannelTest, AMasterAddressAChildHoldsIsNotImported) {
+  auto quillon = NewQuillon(false);
+  auto child = PlaceChild(*quillon, u"Dev1");
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"5"}}})), (std::vector<std::u16string>{u""}));
+  const auto import = [&](const std::u16string& address) {
+    std::u16string exported;
+    EXPECT_EQ(quillon->GetParameters(u"", &exported), S_OK);
+    xml::Document document;
+    EXPECT_TRUE(document.LoadXml(exported));
+    document.SelectSingleNode(u"//fdt:DtmVariable[@name='QuillonAdd']/fdt:Value/fdt:Display")
+        .SetAttribute(u"string", address);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    quillon->SetParameters(u"", document.Xml(), &ok);
+    return ok != VARIANT_FALSE;
+  };
+  CLogger::Instance().ClearEntries();
+  EXPECT_FALSE(import(u"5"));
+  EXPECT_EQ(quillon->Core().ReadSetting(quillon::kQuillonAdd), u"2");
+  bool named = false;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    named = named ||
+            entry.detail == u"QuillonAdd '5': Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').";
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(import(u"6"));
+  EXPECT_EQ(quillon->Core().ReadSetting(quillon::kQuillonAdd), u"6");
+  EXPECT_EQ(AddressOf(*child), u"5");
+}
+
+// A line saved and loaded knows its children from its stored data set, before the frame announces
+// any of them: a new child is never given an address one of them holds.
+TEST_F(QuillonChannelTest, ALineLoadedAgainKnowsTheAddressesItsChildrenHold) {
+  auto quillon = NewQuillon(false);
+  auto announced = PlaceChild(*quillon, u"Dev1");
+  auto addressed = PlaceDevice(u"Dev2");  // given an address, never announced
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"5"}}, {u"Dev2", {u"6"}}})),
+            (std::vector<std::u16string>{u"", u""}));
+  auto reloaded = SavedAndLoaded(*quillon);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(reloaded->Environment(u"Quillon2", frame.get(), &ok), S_OK);
+  ASSERT_EQ(reloaded->Config(u"", &ok), S_OK);
+  auto fresh = PlaceDevice(u"Dev3");
+  EXPECT_EQ(
+      ErrorsOf(SetAddresses(*reloaded, {{u"Dev3", {u"5"}}, {u"Dev3", {u"6"}}})),
+      (std::vector<std::u16string>{
+          u"Address is not set successfully. Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').1",
+          u"Address is not set successfully. Bus address 6 is held by the DTM 'Dev2' (tag 'TestDevice').1"}));
+  EXPECT_EQ(AddressOf(*fresh), u"0");
+
+  // A child the frame removes from the loaded line holds nothing there, in the next stored line too.
+  const auto topology = ChannelOf(*reloaded).As<fdt::IFdtChannelSubTopology>();
+  ASSERT_EQ(topology->OnChildChanged(u"Dev1", VARIANT_FALSE), S_OK);
+  auto again = SavedAndLoaded(*reloaded);
+  ASSERT_EQ(again->Environment(u"Quillon3", frame.get(), &ok), S_OK);
+  EXPECT_EQ(ErrorsOf(SetAddresses(*again, {{u"Dev3", {u"5"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*fresh), u"5");
 }
 
 TEST_F(QuillonChannelTest, ADetachedChannelRefusesEverything) {

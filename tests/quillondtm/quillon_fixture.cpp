@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "com/registry.h"
+#include "com/stream.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/documents/parameter_document.h"
 #include "dtmbase/persistence/persistence_manager.h"
@@ -400,6 +401,17 @@ void QuillonTest::ImportSetting(QuillonObject& quillon, const std::u16string& na
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(quillon.SetParameters(u"", parameters.GetXML(), &ok), S_OK);
   ASSERT_EQ(ok, VARIANT_TRUE);
+}
+
+com::ComPtr<QuillonObject> QuillonTest::SavedAndLoaded(QuillonObject& quillon) {
+  com::ComPtr<com::CMemoryStream> stream(new com::CMemoryStream());
+  EXPECT_EQ(quillon.Save(stream.get(), true), S_OK);
+  auto reloaded = CreateDtm<quillon::CDTMCoreImpl>();
+  quillons.push_back(reloaded);
+  Own(com::ComPtr<fdt::IDtm>(reloaded.get()));
+  stream->Seek(0, com::SeekOrigin::Begin, nullptr);
+  EXPECT_EQ(reloaded->Load(stream.get()), S_OK);
+  return reloaded;
 }
 
 void QuillonTest::ReleaseCommunication(QuillonObject& quillon) {

@@ -200,6 +200,8 @@ class QuillonTest : public ::testing::Test {
   com::ComPtr<Requester> RequesterOn(QuillonObject& quillon);
   // Sets a setting through an imported parameter document.
   void ImportSetting(QuillonObject& quillon, const std::u16string& name, const std::u16string& value);
+  // A new instance that loaded what the instance saves.
+  com::ComPtr<QuillonObject> SavedAndLoaded(QuillonObject& quillon);
   // Prepares the release of the communication and waits until the frame is told.
   void ReleaseCommunication(QuillonObject& quillon);
   std::vector<sim::DriverCall> CallsOf(sim::DriverMethod method) const;
