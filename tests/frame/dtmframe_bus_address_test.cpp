@@ -9,6 +9,8 @@
 #include <string>
 
 #include "com/text.h"
+#include "fdt/channel.h"
+#include "fdt/channel_services.h"
 #include "fdt/dtm.h"
 #include "frame/app/commands.h"
 #include "frame/app/project_layout.h"
@@ -141,8 +143,17 @@ TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
       // The channel gives no device the master's own address: the master moves away meanwhile, as
       // a project edited elsewhere may have it.
       if (address == 2) SetMasterAddress(master, u"3");
-      host.SetBusAddress(host.CreateNew(u"KRN40DTM.DTMCore.1", &master), address);
-      if (address == 2) SetMasterAddress(master, u"2");
+      DtmInstance& device = host.CreateNew(u"KRN40DTM.DTMCore.1", &master);
+      host.SetBusAddress(device, address);
+      if (address == 2) {
+        // The master refuses an address a child holds: the channel is made to let go of the child first.
+        std::vector<com::ComPtr<fdt::IFdtChannel>> channels;
+        ASSERT_EQ(master.dtm.As<fdt::IDtmChannel>()->GetChannels(&channels), S_OK);
+        ASSERT_EQ(channels.at(0).As<fdt::IFdtChannelSubTopology>()->OnChildChanged(device.entry.systemTag,
+                                                                                   VARIANT_FALSE),
+                  S_OK);
+        SetMasterAddress(master, u"2");
+      }
       host.SaveProjectFile(file);
     }
     ExpectRefusedUnchanged(file,
