@@ -9,6 +9,18 @@
 #include "devicedtm/family/exported_variables.h"
 #include "devicedtm/family/view_data_builder.h"
 
+namespace {
+
+std::optional<std::uint8_t> OwnAddress(const CMasterSlaveBusInfo& busInformation) {
+  try {
+    return busInformation.GetBusAddress();
+  } catch (...) {
+    return std::nullopt;  // none usable: any address the channel gives is a move
+  }
+}
+
+}  // namespace
+
 void SetDataSetDefaults(const DataSetView& dataSet, CPersistenceManager& persistence) {
   IRepository& repository = persistence.GetRepository();
   for (std::size_t row = 0; row < dataSet.table.size(); ++row) {
@@ -33,8 +45,9 @@ void ExportDataSet(const family::DataSetChanges& changes, const CMasterSlaveBusI
     AddExportedVariable(document.GetDOM(), dataSet.table[row].name, texts[row]);
 }
 
-void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
-                   CStringObject& tag, CMasterSlaveBusInfo& busInformation) {
+std::u16string ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
+                             CStringObject& tag, CMasterSlaveBusInfo& busInformation,
+                             const AddressRefusal& addressRefusal) {
   const DataSetView& dataSet = changes.DataSet();
   // Everything is read and checked before anything is applied, so a failed import changes nothing.
   OfferedValues offered;
@@ -46,11 +59,15 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   const std::optional<std::u16string> newTag = document.FindTag();
   // A document without bus information leaves the bus address as it is; one with an address the
   // connect command could not use is refused, or every later command would fail.
-  const bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
+  bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
   CMasterSlaveBusInfo taken;
+  std::u16string addressKept;
   if (hasBusInformation) {
     document.TakeBusInformation(taken);
-    taken.GetBusAddress();
+    const std::uint8_t address = taken.GetBusAddress();
+    // Asked before the data set is held: the channel reads its children's addresses meanwhile.
+    if (addressRefusal && OwnAddress(busInformation) != address) addressKept = addressRefusal(address);
+    hasBusInformation = addressKept.empty();
   }
 
   // Applied as one step with the data set, so a save or an upload's store finds all of it or none
@@ -61,6 +78,7 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   changes.Change(offered, true);
   if (hasBusInformation) busInformation.TakeFrom(taken);
   if (newTag) tag.SetValue(*newTag);
+  return addressKept;
 }
 
 std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified) {

@@ -4,6 +4,7 @@
 #include "com/errors.h"
 #include "com/module.h"
 #include "com/text.h"
+#include "devicedtm/family/channel_address.h"
 #include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/device_core.h"
@@ -19,6 +20,7 @@
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
+#include "fdt/channel_services.h"
 
 namespace {
 
@@ -28,6 +30,14 @@ using family::kReadOnlineState;
 using family::kWriteOfflineSave;
 constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
 constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
+
+// The DTM that asks its channel for a bus address on this thread, and the address: the channel's
+// write of it reaches the DTM within the ask.
+struct Asking {
+  const void* core = nullptr;
+  std::uint8_t address = 0;
+};
+thread_local Asking tAsking;
 enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
 constexpr std::uint8_t kNewBusAddress = 0;
 constexpr int kLibraryNotification = 1;  // hook 19 after every state change
@@ -124,13 +134,46 @@ void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
   ExportDataSet(Changes(), m_oBusInformation, document);
 }
 
-bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
+std::u16string CDeviceDtmCore::ChannelRefusal(std::uint8_t address) {
+  // The channel's write of the address this DTM asked it for, arriving while the DTM asks.
+  if (tAsking.core == this && tAsking.address == address) return {};
+  const com::ComPtr<fdt::IFdtCommunication> communication = GetCommunication();
+  const auto channel = communication ? communication.As<fdt::IFdtChannelSubTopology>()
+                                     : com::ComPtr<fdt::IFdtChannelSubTopology>();
+  if (!channel) return {};  // under no channel with a say on its children: the address is the DTM's
+  const Asking before = tAsking;
+  tAsking = {this, address};
+  std::u16string refusal;
   try {
-    ImportDataSet(Changes(), document, m_oTag, m_oBusInformation);
+    refusal = AskChannelForAddress(*channel, GetSystemTag(), address);
+  } catch (...) {
+    tAsking = before;
+    throw;
+  }
+  tAsking = before;
+  return refusal;
+}
+
+bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
+  std::optional<std::uint8_t> asked;
+  std::u16string kept;
+  try {
+    kept = ImportDataSet(Changes(), document, m_oTag, m_oBusInformation, [&](std::uint8_t address) {
+      asked = address;
+      return ChannelRefusal(address);
+    });
   } catch (const ComError& e) {
     // Refused values: the warning names them; the base library then answers the import false.
     Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
     throw;
+  }
+  if (!kept.empty()) {
+    // The rest is imported; the frame hears why the address is not.
+    const std::u16string text = u"The imported bus address " + com::FormatDecimal(asked.value_or(0)) +
+                                u" is not taken (" + kept + u"); the DTM keeps bus address " +
+                                m_oBusInformation.GetBusAddressText() + u".";
+    Log(LOG_LEVEL_WARNING, text);
+    SignalError(text);
   }
   SendDataSetToAllControls();
   return true;
