@@ -45,10 +45,10 @@ bool SoundInterfaceName(const std::u16string& name) {
 std::u16string SettingRefusal(std::size_t row, const std::u16string& value) {
   const std::u16string named = std::u16string(kSettings[row].exportedName) + u" " + com::Quoted(value);
   if (row == kInterface)
-    return SoundInterfaceName(value) ? std::u16string()
-                                     : named + u" is no interface name (1 to " +
-                                           com::FormatDecimal(kLongestInterfaceName) +
-                                           u" characters, none of them a control character).";
+    return SoundInterfaceName(value)
+               ? std::u16string()
+               : named + u" is no interface name (1 to " + com::FormatDecimal(kLongestInterfaceName) +
+                     u" characters, none of them a control character).";
   for (const SettingRange& range : kRanges)
     if (range.row == row && !InRange(value, range.min, range.max))
       return named + u" is not " + std::u16string(range.what) + u" (" + com::FormatDecimal(range.min) +

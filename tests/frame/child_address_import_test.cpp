@@ -3,8 +3,11 @@
 // one at the master's own, and the DTM that keeps its address says why.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "com/registry.h"
 #include "com/text.h"
@@ -103,10 +106,12 @@ TEST_P(ChildAddressImport, AnImportKeepsTheAddressWhenAnotherStationOfTheLineHol
     EXPECT_EQ(after.SelectSingleNode(u"//DtmDevice/@fdt:tag").Text(), u"Copied " + c.address);
     const std::vector<std::u16string> errors = ErrorsOf(*second_);
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find(u"The imported bus address " + c.address + u" is not taken"), std::u16string::npos)
+    EXPECT_NE(errors.back().find(u"The imported bus address " + c.address + u" is not taken"),
+              std::u16string::npos)
         << Narrow(errors.back());
     EXPECT_NE(errors.back().find(c.why), std::u16string::npos) << Narrow(errors.back());
-    EXPECT_NE(errors.back().find(u"the DTM keeps bus address 4."), std::u16string::npos) << Narrow(errors.back());
+    EXPECT_NE(errors.back().find(u"the DTM keeps bus address 4."), std::u16string::npos)
+        << Narrow(errors.back());
   }
 }
 
@@ -132,7 +137,8 @@ TEST_P(ChildAddressImport, AnImportedFreeAddressIsGivenByTheChannelAndHeldFromTh
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, ChildAddressImport,
-                         ::testing::Values(u"KRN40DTM", u"KSM50PDTM", u"KSM51PDTM", u"KRG60PDTM", u"KHX70PPDTM"),
+                         ::testing::Values(u"KRN40DTM", u"KSM50PDTM", u"KSM51PDTM", u"KRG60PDTM",
+                                           u"KHX70PPDTM"),
                          [](const auto& info) { return Narrow(info.param); });
 
 }  // namespace
