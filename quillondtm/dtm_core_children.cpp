@@ -1,6 +1,6 @@
 // The bus addresses of the DTMs below QuillonDTM's channel: the frame's requests to set them, the
 // requests a child makes for itself (and those it makes while the channel writes its address), and
-// the children the stored line knows.
+// the children whose addresses count.
 #include <optional>
 #include <set>
 #include <thread>
@@ -8,12 +8,11 @@
 #include "com/text.h"
 #include "dtmbase/channel/conversions.h"
 #include "dtmbase/channel/dtm_proxy.h"
+#include "dtmbase/channel/topology.h"
 #include "dtmbase/exception_guard.h"
 #include "dtmbase/logger.h"
-#include "dtmbase/persistence/persistence_manager.h"
 #include "quillondtm/child_addresses.h"
 #include "quillondtm/dtm_core_impl.h"
-#include "quillondtm/stored_children.h"
 
 namespace quillon {
 
@@ -42,37 +41,14 @@ std::optional<std::uint8_t> CDTMCoreImpl::MasterAddress() const {
   return master ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*master)) : std::nullopt;
 }
 
-std::vector<std::u16string> CDTMCoreImpl::KnownChildren() const {
-  std::set<std::u16string> children;
-  {
-    std::lock_guard lock(m_settingsLock);
-    auto& repository = const_cast<CDTMCoreImpl*>(this)->GetPersistenceManager().Repository();
-    if (repository.Contains(std::u16string(kChildrenKey)))
-      children = ParseChildren(repository.GetValue(std::u16string(kChildrenKey)).bstr().value_or(u""));
-  }
+std::vector<std::u16string> CDTMCoreImpl::KnownChildren() {
+  std::set<std::u16string> children(m_addressedChildren.begin(), m_addressedChildren.end());
   if (m_channel)
     for (const std::u16string& child : m_channel->Children()) children.insert(child);
+  // Those the frame places below the line, asked now: a line loaded again knows them before the
+  // frame announces any, and learning them changes nothing stored.
+  if (const auto placed = ChildrenInTopology(*this)) children.insert(placed->begin(), placed->end());
   return {children.begin(), children.end()};
-}
-
-void CDTMCoreImpl::RememberChild(const std::u16string& child) {
-  std::lock_guard lock(m_settingsLock);
-  CRepository& repository = GetPersistenceManager().Repository();
-  const std::u16string key(kChildrenKey);
-  std::set<std::u16string> children;
-  if (repository.Contains(key)) children = ParseChildren(repository.GetValue(key).bstr().value_or(u""));
-  if (!children.insert(child).second) return;  // an unchanged line stays clean
-  repository.SetValue(key, com::Variant::Bstr(ChildrenText(children)));
-}
-
-void CDTMCoreImpl::ForgetChild(const std::u16string& child) {
-  std::lock_guard lock(m_settingsLock);
-  CRepository& repository = GetPersistenceManager().Repository();
-  const std::u16string key(kChildrenKey);
-  if (!repository.Contains(key)) return;
-  std::set<std::u16string> children = ParseChildren(repository.GetValue(key).bstr().value_or(u""));
-  if (children.erase(child) == 0) return;
-  repository.SetValue(key, com::Variant::Bstr(ChildrenText(children)));
 }
 
 void CDTMCoreImpl::ServeNestedRequest(CDtmDeviceList& devices) {
@@ -145,15 +121,17 @@ void CDTMCoreImpl::OnSetChildrenAddresses(CChannel& /*channel*/, CDtmDeviceList&
         proxy.SetBusInformation(busInformation);
         m_writingChild.clear();
         held.Took(entry.systemTag, busAddress);
-        RememberChild(entry.systemTag);
+        m_addressedChildren.insert(entry.systemTag);
         open[i] = false;
         proxy.Release();
         return true;
       } catch (...) {
         m_writingChild.clear();
         LogCurrentException(SafeTag(this), KRN_HERE);
+        refusals[i] += u" The DTM '" + entry.systemTag + u"' did not take bus address " + address + u".";
       }
     }
+    if (entry.busAddresses.empty()) refusals[i] = u" The entry names no bus address.";
     proxy.Release();
     if (!waits) refuse(i);
     return false;

@@ -169,14 +169,10 @@ HRESULT CDTMCoreImpl::UIReadRequest(const std::u16string&, const std::u16string&
 }
 
 void CDTMCoreImpl::OnChildChanged(CChannel& /*channel*/, const std::u16string& child, bool added) {
-  if (added) {
-    std::lock_guard lock(m_childAddressesLock);
-    RememberChild(child);
-    return;
-  }
+  if (added) return;
   {
     std::lock_guard lock(m_childAddressesLock);
-    ForgetChild(child);
+    m_addressedChildren.erase(child);
   }
   // A child removed from the channel may have let go of its connections without a disconnect. Such a
   // connection's answer object is held by nobody but this DTM any more; it is closed as the child's

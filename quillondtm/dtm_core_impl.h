@@ -137,12 +137,9 @@ class CDTMCoreImpl : public CDTMBase,
   void WriteSettingLocked(std::size_t row, const std::u16string& value);
   // The master's own address, when the setting holds a station address.
   std::optional<std::uint8_t> MasterAddress() const;
-  // Every DTM known below the channel: those the frame announced and those the stored line names
-  // (announced or given an address before), so a line loaded again knows them before any announcement.
-  std::vector<std::u16string> KnownChildren() const;
-  // The stored line names the child from now on, or no more.
-  void RememberChild(const std::u16string& child);
-  void ForgetChild(const std::u16string& child);
+  // Every DTM known below the channel: those the frame announced, places below the line, or the
+  // channel gave an address. Under m_childAddressesLock.
+  std::vector<std::u16string> KnownChildren();
   // A request made while this thread writes a child's address: only that child's request for that
   // address is served (it is the write itself); every other entry is refused.
   void ServeNestedRequest(CDtmDeviceList& devices);
@@ -161,6 +158,9 @@ class CDTMCoreImpl : public CDTMBase,
   // One SetChildrenAddresses at a time: two frame threads would each find an address free and both
   // give it.
   std::mutex m_childAddressesLock;
+  // The children this channel gave an address, until the frame removes them: their addresses count
+  // for the next request though the frame never announced them.
+  std::set<std::u16string> m_addressedChildren;
   // The thread serving SetChildrenAddresses, and the child and address it is writing: the child's
   // own request for that address, made while it takes it, is the write itself and is consented to.
   std::atomic<std::thread::id> m_addressingThread;

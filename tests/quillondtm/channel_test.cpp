@@ -13,10 +13,11 @@ using DeviceObject = CDTMCore<TestDeviceCore>;
 
 class QuillonChannelTest : public QuillonTest {
  protected:
-  com::ComPtr<DeviceObject> PlaceDevice(const std::u16string& systemTag) {
+  // `line`: the system tag of the line the frame places it below; empty: known to the frame alone.
+  com::ComPtr<DeviceObject> PlaceDevice(const std::u16string& systemTag, const std::u16string& line = {}) {
     auto device = CreateDtm<TestDeviceCore>();
     MakeNew(*device, *frame, systemTag, kTestDeviceType);
-    frame->Place(systemTag, com::ComPtr<fdt::IDtm>(device.get()));
+    frame->Place(systemTag, com::ComPtr<fdt::IDtm>(device.get()), line);
     Own(com::ComPtr<fdt::IDtm>(device.get()));
     return device;
   }
@@ -127,8 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"single", {u"5"}, u"5", false},
         AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
         AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
-        AddressCase{"notANumber", {u"x5"}, u"0", true}, AddressCase{"signed", {u"+5"}, u"0", true},
-        AddressCase{"none", {}, u"0", true},
+        // Every entry not served says why.
+        AddressCase{
+            "notANumber", {u"x5"}, u"0", true, u" Bus address 'x5' is no station address (0 to 126)."},
+        AddressCase{"signed", {u"+5"}, u"0", true, u" Bus address '+5' is no station address (0 to 126)."},
+        AddressCase{"negative", {u"-1"}, u"0", true, u" Bus address '-1' is no station address (0 to 126)."},
+        AddressCase{"empty", {u""}, u"0", true, u" Bus address '' is no station address (0 to 126)."},
+        AddressCase{"notANumberThenGood", {u"x", u"8"}, u"8", false},
+        AddressCase{"none", {}, u"0", true, u" The entry names no bus address."},
         // Only a station address (0 to 126) reaches a slave.
         AddressCase{"highestStation", {u"126"}, u"126", false},
         AddressCase{
@@ -334,33 +341,39 @@ TEST_F(QuillonChannelTest, AMasterAddressAChildHoldsIsNotImported) {
   EXPECT_EQ(AddressOf(*child), u"5");
 }
 
-// A line saved and loaded knows its children from its stored data set, before the frame announces
-// any of them: a new child is never given an address one of them holds.
-TEST_F(QuillonChannelTest, ALineLoadedAgainKnowsTheAddressesItsChildrenHold) {
+// A line saved and loaded knows the children the frame places below it before the frame announces
+// any: a new child is never given an address one of them holds. It learns them from the frame when it
+// needs them, so a line the user did not change stays clean.
+TEST_F(QuillonChannelTest, ALineLoadedAgainKnowsTheAddressesItsChildrenHoldAndStaysClean) {
   auto quillon = NewQuillon(false);
-  auto announced = PlaceChild(*quillon, u"Dev1");
-  auto addressed = PlaceDevice(u"Dev2");  // given an address, never announced
+  auto first = PlaceDevice(u"Dev1", u"Quillon1");
+  auto second = PlaceDevice(u"Dev2", u"Quillon1");
   ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"5"}}, {u"Dev2", {u"6"}}})),
             (std::vector<std::u16string>{u"", u""}));
   auto reloaded = SavedAndLoaded(*quillon);
   VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(reloaded->Environment(u"Quillon2", frame.get(), &ok), S_OK);
+  ASSERT_EQ(reloaded->Environment(u"Quillon1", frame.get(), &ok), S_OK);
   ASSERT_EQ(reloaded->Config(u"", &ok), S_OK);
-  auto fresh = PlaceDevice(u"Dev3");
+  EXPECT_EQ(reloaded->IsDirty(), S_FALSE);
+  auto fresh = PlaceDevice(u"Dev3", u"Quillon1");
   EXPECT_EQ(
       ErrorsOf(SetAddresses(*reloaded, {{u"Dev3", {u"5"}}, {u"Dev3", {u"6"}}})),
       (std::vector<std::u16string>{
           u"Address is not set successfully. Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').1",
           u"Address is not set successfully. Bus address 6 is held by the DTM 'Dev2' (tag 'TestDevice').1"}));
   EXPECT_EQ(AddressOf(*fresh), u"0");
-
-  // A child the frame removes from the loaded line holds nothing there, in the next stored line too.
+  // The frame announces the children it placed, as on opening a project: nothing to store.
   const auto topology = ChannelOf(*reloaded).As<fdt::IFdtChannelSubTopology>();
+  for (const char16_t* child : {u"Dev1", u"Dev2", u"Dev3"})
+    ASSERT_EQ(topology->OnChildChanged(child, VARIANT_TRUE), S_OK);
+  EXPECT_EQ(reloaded->IsDirty(), S_FALSE);
+
+  // A child the frame removes holds nothing on the line any more.
   ASSERT_EQ(topology->OnChildChanged(u"Dev1", VARIANT_FALSE), S_OK);
-  auto again = SavedAndLoaded(*reloaded);
-  ASSERT_EQ(again->Environment(u"Quillon3", frame.get(), &ok), S_OK);
-  EXPECT_EQ(ErrorsOf(SetAddresses(*again, {{u"Dev3", {u"5"}}})), (std::vector<std::u16string>{u""}));
+  frame->Remove(u"Dev1");
+  EXPECT_EQ(ErrorsOf(SetAddresses(*reloaded, {{u"Dev3", {u"5"}}})), (std::vector<std::u16string>{u""}));
   EXPECT_EQ(AddressOf(*fresh), u"5");
+  EXPECT_EQ(reloaded->IsDirty(), S_FALSE);
 }
 
 TEST_F(QuillonChannelTest, ADetachedChannelRefusesEverything) {
