@@ -47,7 +47,7 @@ void ExportDataSet(const family::DataSetChanges& changes, const CMasterSlaveBusI
 
 std::u16string ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
                              CStringObject& tag, CMasterSlaveBusInfo& busInformation,
-                             const AddressRefusal& addressRefusal) {
+                             const AddressRequest& askAddress) {
   const DataSetView& dataSet = changes.DataSet();
   // Everything is read and checked before anything is applied, so a failed import changes nothing.
   OfferedValues offered;
@@ -59,15 +59,16 @@ std::u16string ImportDataSet(const family::DataSetChanges& changes, CDTMParamete
   const std::optional<std::u16string> newTag = document.FindTag();
   // A document without bus information leaves the bus address as it is; one with an address the
   // connect command could not use is refused, or every later command would fail.
-  bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
+  const bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
   CMasterSlaveBusInfo taken;
-  std::u16string addressKept;
+  AddressAnswer answer;
+  bool ownAddress = false;  // the document's address is the DTM's already
   if (hasBusInformation) {
     document.TakeBusInformation(taken);
     const std::uint8_t address = taken.GetBusAddress();
+    ownAddress = OwnAddress(busInformation) == address;
     // Asked before the data set is held: the channel reads its children's addresses meanwhile.
-    if (addressRefusal && OwnAddress(busInformation) != address) addressKept = addressRefusal(address);
-    hasBusInformation = addressKept.empty();
+    if (askAddress && !ownAddress) answer = askAddress(address);
   }
 
   // Applied as one step with the data set, so a save or an upload's store finds all of it or none
@@ -76,9 +77,15 @@ std::u16string ImportDataSet(const family::DataSetChanges& changes, CDTMParamete
   // dirty until a save writes them.
   const auto hold = changes.Hold();
   changes.Change(offered, true);
-  if (hasBusInformation) busInformation.TakeFrom(taken);
+  if (hasBusInformation && answer.kind != AddressAnswer::kRefused) {
+    // An address the DTM holds already, or one its channel set, is the address it holds now: the
+    // channel may have moved it since, and that move stands.
+    if (ownAddress || answer.kind == AddressAnswer::kSetByChannel)
+      if (const auto now = OwnAddress(busInformation)) taken.SetBusAddress(*now);
+    busInformation.TakeFrom(taken);
+  }
   if (newTag) tag.SetValue(*newTag);
-  return addressKept;
+  return answer.kind == AddressAnswer::kRefused ? answer.why : std::u16string();
 }
 
 std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified) {

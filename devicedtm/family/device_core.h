@@ -163,9 +163,6 @@ class CDeviceDtmCore : public CDTMBase {
   CMasterSlaveBusInfo& BusInformation() { return m_oBusInformation; }
   // The data set with its marks of what differs from the device.
   family::DataSetChanges Changes();
-  // Why the channel this DTM is placed under refuses it the bus address; empty when it consents (or
-  // the DTM is under no channel with a say on its children).
-  std::u16string ChannelRefusal(std::uint8_t address);
   // What the whole-set transfers run on: this core, its connection and its data set.
   family::TransferTarget WholeSetTarget() { return {*this, m_oPAUtilities, Changes()}; }
   std::u16string GetStateText() const { return m_bstrStateText.Get(); }

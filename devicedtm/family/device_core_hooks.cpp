@@ -20,7 +20,6 @@
 #include "dtmbase/persistence/persistence_manager.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
-#include "fdt/channel_services.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ using family::kWriteOfflineSave;
 constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
 constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
 
-// The DTM that asks its channel for a bus address on this thread, and the address: the channel's
-// write of it reaches the DTM within the ask.
-struct Asking {
-  const void* core = nullptr;
-  std::uint8_t address = 0;
-};
-thread_local Asking tAsking;
 enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
 constexpr std::uint8_t kNewBusAddress = 0;
 constexpr int kLibraryNotification = 1;  // hook 19 after every state change
@@ -134,33 +126,13 @@ void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
   ExportDataSet(Changes(), m_oBusInformation, document);
 }
 
-std::u16string CDeviceDtmCore::ChannelRefusal(std::uint8_t address) {
-  // The channel's write of the address this DTM asked it for, arriving while the DTM asks.
-  if (tAsking.core == this && tAsking.address == address) return {};
-  const com::ComPtr<fdt::IFdtCommunication> communication = GetCommunication();
-  const auto channel = communication ? communication.As<fdt::IFdtChannelSubTopology>()
-                                     : com::ComPtr<fdt::IFdtChannelSubTopology>();
-  if (!channel) return {};  // under no channel with a say on its children: the address is the DTM's
-  const Asking before = tAsking;
-  tAsking = {this, address};
-  std::u16string refusal;
-  try {
-    refusal = AskChannelForAddress(*channel, GetSystemTag(), address);
-  } catch (...) {
-    tAsking = before;
-    throw;
-  }
-  tAsking = before;
-  return refusal;
-}
-
 bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
   std::optional<std::uint8_t> asked;
   std::u16string kept;
   try {
     kept = ImportDataSet(Changes(), document, m_oTag, m_oBusInformation, [&](std::uint8_t address) {
       asked = address;
-      return ChannelRefusal(address);
+      return AskChannelForAddress(*this, GetCommunication(), address);
     });
   } catch (const ComError& e) {
     // Refused values: the warning names them; the base library then answers the import false.
