@@ -81,8 +81,9 @@ class ChildAddressRoads : public ::testing::Test {
   void ExpectToldKept(const DtmInstance& instance, const std::u16string& address) const {
     const std::vector<std::u16string> errors = ErrorsOf(instance);
     ASSERT_FALSE(errors.empty());
-    for (const std::u16string& part : {u"The imported bus address " + address + u" is not taken (",
-                                       u"Bus address " + address + u" is ", std::u16string(u"the DTM keeps bus address 4.")})
+    for (const std::u16string& part :
+         {u"The imported bus address " + address + u" is not taken (", u"Bus address " + address + u" is ",
+          std::u16string(u"the DTM keeps bus address 4.")})
       EXPECT_NE(errors.back().find(part), std::u16string::npos) << Narrow(errors.back());
   }
   static com::ComPtr<fdt::IFdtChannelSubTopology> TopologyOf(DtmInstance& line) {
@@ -146,7 +147,8 @@ TEST_F(ChildAddressRoads, ALineImportOfAMasterAddressAnUnconnectedChildHoldsIsRe
   for (const std::u16string address : {u"5", u"05", u"005"}) {
     SCOPED_TRACE(Narrow(address));
     VARIANT_BOOL ok = VARIANT_TRUE;
-    line.dtm.As<fdt::IDtmParameter>()->SetParameters(u"", WithSetting(Export(line), u"QuillonAdd", address), &ok);
+    line.dtm.As<fdt::IDtmParameter>()->SetParameters(u"", WithSetting(Export(line), u"QuillonAdd", address),
+                                                     &ok);
     EXPECT_EQ(ok, VARIANT_FALSE);
   }
   xml::Document document;
@@ -174,14 +176,15 @@ TEST_F(ChildAddressRoads, EveryEntryNotServedNamesItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::u16string answer;
-    ASSERT_EQ(topology->SetChildrenAddresses(
-                  u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><DtmDeviceList>" + c.entry +
-                      u"</DtmDeviceList></FDT>",
-                  &answer),
-              S_OK);
+    ASSERT_EQ(
+        topology->SetChildrenAddresses(u"<FDT xmlns:fdt='x-schema:FDTDataTypesSchema.xml'><DtmDeviceList>" +
+                                           c.entry + u"</DtmDeviceList></FDT>",
+                                       &answer),
+        S_OK);
     xml::Document reply;
     ASSERT_TRUE(reply.LoadXml(answer));
-    const std::u16string error = reply.SelectSingleNode(u"//DtmDevice").GetAttribute(u"errorDescription").value_or(u"");
+    const std::u16string error =
+        reply.SelectSingleNode(u"//DtmDevice").GetAttribute(u"errorDescription").value_or(u"");
     EXPECT_NE(error, u"Address is not set successfully.") << "no reason given";
     EXPECT_FALSE(error.empty()) << Narrow(answer);
   }

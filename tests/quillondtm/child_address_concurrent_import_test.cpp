@@ -76,14 +76,16 @@ class ChildAddressConcurrentImport : public ::testing::Test {
 
 // A watchdog: a round that never ends is a hang, not a slow test.
 struct Watchdog {
-  explicit Watchdog(std::chrono::seconds limit) : thread([this, limit] {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!done) {
-      std::cerr << "HANG: round " << round.load() << " did not end within " << limit.count() << " s\n";
-      std::abort();
-    }
-  }) {}
+  explicit Watchdog(std::chrono::seconds limit)
+      : thread([this, limit] {
+          const auto end = std::chrono::steady_clock::now() + limit;
+          while (!done && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          if (!done) {
+            std::cerr << "HANG: round " << round.load() << " did not end within " << limit.count() << " s\n";
+            std::abort();
+          }
+        }) {}
   ~Watchdog() {
     done = true;
     thread.join();

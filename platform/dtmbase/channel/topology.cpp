@@ -35,8 +35,9 @@ com::ComPtr<fdt::IFdtChannelSubTopology> ParentChannelInTopology(IContainerServi
   if (!parent || FAILED(parent->GetChannels(&channels))) return {};
   for (const auto& channel : channels) {
     std::u16string path;
-    const bool named = parents.front().channelPath.empty() ||
-                       (channel && SUCCEEDED(channel->GetChannelPath(&path)) && path == parents.front().channelPath);
+    const bool named =
+        parents.front().channelPath.empty() ||
+        (channel && SUCCEEDED(channel->GetChannelPath(&path)) && path == parents.front().channelPath);
     if (named) return channel.As<fdt::IFdtChannelSubTopology>();
   }
   return {};
