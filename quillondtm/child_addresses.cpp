@@ -26,12 +26,15 @@ CChildAddresses::CChildAddresses(IContainerServices& owner, const std::vector<st
 
 std::u16string CChildAddresses::Refusal(const std::u16string& child, const std::u16string& text,
                                         std::u16string* holding) const {
-  if (text.empty() || text.find_first_not_of(u"0123456789") != std::u16string::npos) return {};
+  const std::u16string range =
+      u" is no station address (0 to " + com::FormatDecimal(kHighestStationAddress) + u").";
+  if (text.empty() || text.find_first_not_of(u"0123456789") != std::u16string::npos)
+    return u"Bus address " + com::Quoted(text) + range;
   // Named without its leading zeros, however many digits it has ("300", "99999999999").
   const std::u16string number = text.substr(std::min(text.find_first_not_of(u'0'), text.size() - 1));
   const std::u16string named = u"Bus address " + number;
   if (number.size() > 3 || com::ParseDecimalStrict(number, 0, 999).value_or(0) > kHighestStationAddress)
-    return named + u" is no station address (0 to " + com::FormatDecimal(kHighestStationAddress) + u").";
+    return named + range;
   const auto address = static_cast<std::uint8_t>(*com::ParseDecimalStrict(number, 0, kHighestStationAddress));
   if (address == masterAddress_) return named + u" is the master's own (QuillonAdd).";
   for (const auto& [holder, held] : held_) {

@@ -23,10 +23,10 @@ class CChildAddresses {
   CChildAddresses(IContainerServices& owner, const std::vector<std::u16string>& children,
                   std::optional<std::uint8_t> masterAddress);
 
-  // Why the child may not take the address typed `text`: a number no station can have, the master's
-  // own address, or one another child holds (named); empty when it may. Text that is no decimal
-  // number at all is left to the caller's parse. `holding` is given the system tag of the child that
-  // holds the address, when that is why.
+  // Why the child may not take the address typed `text`: text that is no station address (no plain
+  // decimal number, or one above 126), the master's own address, or one another child holds (named);
+  // empty when it may. `holding` is given the system tag of the child that holds the address, when
+  // that is why.
   std::u16string Refusal(const std::u16string& child, const std::u16string& text,
                          std::u16string* holding = nullptr) const;
   // The child holds the address from now on.

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -134,6 +135,14 @@ class CDTMCoreImpl : public CDTMBase,
   com::ComPtr<CQuillonCommunication> TakeLink(const std::u16string& connection);
   com::ComPtr<CQuillonCommunication> FindLink(const std::u16string& connection) const;
   void WriteSettingLocked(std::size_t row, const std::u16string& value);
+  // The master's own address, when the setting holds a station address.
+  std::optional<std::uint8_t> MasterAddress() const;
+  // Every DTM known below the channel: those the frame announced, places below the line, or the
+  // channel gave an address. Under m_childAddressesLock.
+  std::vector<std::u16string> KnownChildren();
+  // A request made while this thread writes a child's address: only that child's request for that
+  // address is served (it is the write itself); every other entry is refused.
+  void ServeNestedRequest(CDtmDeviceList& devices);
 
   // The job handlers, one per communication: the one set last and those whose release still runs.
   CCommunicationSessions m_jobHandler;
@@ -152,6 +161,11 @@ class CDTMCoreImpl : public CDTMBase,
   // The children this channel gave an address, until the frame removes them: their addresses count
   // for the next request though the frame never announced them.
   std::set<std::u16string> m_addressedChildren;
+  // The thread serving SetChildrenAddresses, and the child and address it is writing: the child's
+  // own request for that address, made while it takes it, is the write itself and is consented to.
+  std::atomic<std::thread::id> m_addressingThread;
+  std::u16string m_writingChild;
+  std::uint8_t m_writingAddress = 0;
   std::mutex m_shutdownLock;  // guards m_shutdowns
   std::vector<Shutdown> m_shutdowns;
 };

@@ -1,10 +1,14 @@
 // QuillonDTM's settings: their repository entries under one lock, export and import through the
 // parameter document, and the named item NOMEBLUETOOTH.
 #include "com/errors.h"
+#include "com/text.h"
 #include "dtmbase/documents/parameter_document.h"
+#include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
+#include "quillondtm/child_addresses.h"
 #include "quillondtm/dtm_core_impl.h"
 #include "quillondtm/exported_settings.h"
+#include "quillondtm/setting_checks.h"
 
 namespace quillon {
 
@@ -42,6 +46,25 @@ bool CDTMCoreImpl::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
   std::array<std::optional<std::u16string>, kExported.size()> values;
   for (std::size_t i = 0; i < kExported.size(); ++i)
     values[i] = ReadExportedVariable(document, std::u16string(kSettings[kExported[i]].exportedName));
+  // And a value no interface takes, or a master address a child holds, refuses the whole import:
+  // stored, it would make every later connect fail. Checked and taken under the children's lock, so
+  // no child takes the address between.
+  std::lock_guard children(m_childAddressesLock);
+  std::u16string refusals;
+  for (std::size_t i = 0; i < kExported.size(); ++i) {
+    if (!values[i]) continue;
+    std::u16string refusal = SettingRefusal(kExported[i], *values[i]);
+    if (refusal.empty() && kExported[i] == kQuillonAdd && *values[i] != ReadSetting(kQuillonAdd)) {
+      const CChildAddresses held(*this, KnownChildren(), std::nullopt);
+      if (const std::u16string holder = held.Refusal({}, *values[i]); !holder.empty())
+        refusal = u"QuillonAdd " + com::Quoted(*values[i]) + u": " + holder;
+    }
+    if (!refusal.empty()) refusals += (refusals.empty() ? u"" : u" ") + refusal;
+  }
+  if (!refusals.empty()) {
+    Log(LOG_LEVEL_WARNING, u"Parameter import refused", refusals);
+    throw ComError{E_INVALIDARG, refusals, {}, std::u16string(kLibraryName)};
+  }
   {
     std::lock_guard lock(m_settingsLock);
     for (std::size_t i = 0; i < kExported.size(); ++i)

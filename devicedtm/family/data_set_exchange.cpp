@@ -9,6 +9,18 @@
 #include "devicedtm/family/exported_variables.h"
 #include "devicedtm/family/view_data_builder.h"
 
+namespace {
+
+std::optional<std::uint8_t> OwnAddress(const CMasterSlaveBusInfo& busInformation) {
+  try {
+    return busInformation.GetBusAddress();
+  } catch (...) {
+    return std::nullopt;  // none usable: any address the channel gives is a move
+  }
+}
+
+}  // namespace
+
 void SetDataSetDefaults(const DataSetView& dataSet, CPersistenceManager& persistence) {
   IRepository& repository = persistence.GetRepository();
   for (std::size_t row = 0; row < dataSet.table.size(); ++row) {
@@ -33,8 +45,9 @@ void ExportDataSet(const family::DataSetChanges& changes, const CMasterSlaveBusI
     AddExportedVariable(document.GetDOM(), dataSet.table[row].name, texts[row]);
 }
 
-void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
-                   CStringObject& tag, CMasterSlaveBusInfo& busInformation) {
+std::u16string ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
+                             CStringObject& tag, CMasterSlaveBusInfo& busInformation,
+                             const AddressRequest& askAddress) {
   const DataSetView& dataSet = changes.DataSet();
   // Everything is read and checked before anything is applied, so a failed import changes nothing.
   OfferedValues offered;
@@ -48,9 +61,14 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   // connect command could not use is refused, or every later command would fail.
   const bool hasBusInformation = static_cast<bool>(document.GetDOM().SelectSingleNode(u"//BusInformation"));
   CMasterSlaveBusInfo taken;
+  AddressAnswer answer;
+  bool ownAddress = false;  // the document's address is the DTM's already
   if (hasBusInformation) {
     document.TakeBusInformation(taken);
-    taken.GetBusAddress();
+    const std::uint8_t address = taken.GetBusAddress();
+    ownAddress = OwnAddress(busInformation) == address;
+    // Asked before the data set is held: the channel reads its children's addresses meanwhile.
+    if (askAddress && !ownAddress) answer = askAddress(address);
   }
 
   // Applied as one step with the data set, so a save or an upload's store finds all of it or none
@@ -59,8 +77,15 @@ void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentI
   // dirty until a save writes them.
   const auto hold = changes.Hold();
   changes.Change(offered, true);
-  if (hasBusInformation) busInformation.TakeFrom(taken);
+  if (hasBusInformation && answer.kind != AddressAnswer::kRefused) {
+    // An address the DTM holds already, or one its channel set, is the address it holds now: the
+    // channel may have moved it since, and that move stands.
+    if (ownAddress || answer.kind == AddressAnswer::kSetByChannel)
+      if (const auto now = OwnAddress(busInformation)) taken.SetBusAddress(*now);
+    busInformation.TakeFrom(taken);
+  }
   if (newTag) tag.SetValue(*newTag);
+  return answer.kind == AddressAnswer::kRefused ? answer.why : std::u16string();
 }
 
 std::u16string OfflineViewDocument(const DataSetView& dataSet, const std::vector<bool>& modified) {

@@ -4,6 +4,8 @@
 // PVTypeTRD).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,8 +43,22 @@ void ExportDataSet(const family::DataSetChanges& changes, const CMasterSlaveBusI
 // import changes is marked as differing from the device. Values, tag and bus information change as
 // one step under the data set's hold, and whatever changed stays dirty until a save holds it.
 // Raises ComError{E_INVALIDARG} naming the unusable values.
-void ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
-                   CStringObject& tag, CMasterSlaveBusInfo& busInformation);
+// A bus address other than the DTM's own is put to `askAddress` (the channel the DTM is placed
+// under): set by the channel, the import takes the rest of the bus information and leaves the address
+// to the channel (a later move by the channel stands); refused, the DTM keeps its bus information
+// whole and takes the rest. Answers why the address was kept; empty when it was taken or not given.
+struct AddressAnswer {
+  enum Kind {
+    kTakeIt,        // no channel has a say, or this is the channel's own write
+    kSetByChannel,  // the channel consented and set it
+    kRefused,
+  } kind = kTakeIt;
+  std::u16string why;  // kRefused: the channel's words
+};
+using AddressRequest = std::function<AddressAnswer(std::uint8_t address)>;
+std::u16string ImportDataSet(const family::DataSetChanges& changes, CDTMParameterDocumentImpl& document,
+                             CStringObject& tag, CMasterSlaveBusInfo& busInformation,
+                             const AddressRequest& askAddress = {});
 
 // The ViewData of the device variables (every row but PVTypeTRD): tag = name, value = current text,
 // modified = the row's entry of `modified` (one per table row; it differs from the device).

@@ -4,6 +4,7 @@
 #include "com/errors.h"
 #include "com/module.h"
 #include "com/text.h"
+#include "devicedtm/family/channel_address.h"
 #include "devicedtm/family/data_set_values.h"
 #include "devicedtm/family/description_documents.h"
 #include "devicedtm/family/device_core.h"
@@ -28,6 +29,7 @@ using family::kReadOnlineState;
 using family::kWriteOfflineSave;
 constexpr char16_t kBusCategoryId[] = u"036D1499-387B-11D4-86E1-00E0987270B9";
 constexpr char16_t kBusCategoryName[] = u"Profibus DP/V1";
+
 enum FunctionId : int { kOnlineParameterize = 1, kOfflineParameterize = 2 };
 constexpr std::uint8_t kNewBusAddress = 0;
 constexpr int kLibraryNotification = 1;  // hook 19 after every state change
@@ -125,12 +127,25 @@ void CDeviceDtmCore::Callback_GetParameters(CDTMParameterDocumentImpl& document)
 }
 
 bool CDeviceDtmCore::Callback_SetParameters(CDTMParameterDocumentImpl& document) {
+  std::optional<std::uint8_t> asked;
+  std::u16string kept;
   try {
-    ImportDataSet(Changes(), document, m_oTag, m_oBusInformation);
+    kept = ImportDataSet(Changes(), document, m_oTag, m_oBusInformation, [&](std::uint8_t address) {
+      asked = address;
+      return AskChannelForAddress(*this, GetCommunication(), address);
+    });
   } catch (const ComError& e) {
     // Refused values: the warning names them; the base library then answers the import false.
     Log(LOG_LEVEL_WARNING, u"Parameter import refused", e.description);
     throw;
+  }
+  if (!kept.empty()) {
+    // The rest is imported; the frame hears why the address is not.
+    const std::u16string text = u"The imported bus address " + com::FormatDecimal(asked.value_or(0)) +
+                                u" is not taken (" + kept + u"); the DTM keeps bus address " +
+                                m_oBusInformation.GetBusAddressText() + u".";
+    Log(LOG_LEVEL_WARNING, text);
+    SignalError(text);
   }
   SendDataSetToAllControls();
   return true;

@@ -109,6 +109,21 @@ CFrameHost::CFrameHost(Console& console, FrameOptions options)
     DtmInstance* instance = Find(systemTag);
     return instance ? instance->dtm : com::ComPtr<fdt::IDtm>();
   });
+  site_->SetNodesResolver(
+      [this](const std::u16string& systemTag, bool below) -> std::optional<std::vector<fdt::TopologyNode>> {
+        const DtmInstance* instance = Find(systemTag);
+        if (!instance) return std::nullopt;
+        std::vector<fdt::TopologyNode> nodes;
+        if (!below) {
+          if (!instance->entry.parentSystemTag.empty())
+            nodes.push_back({instance->entry.parentSystemTag, instance->entry.parentChannel});
+          return nodes;
+        }
+        for (const auto& child : instances_)
+          if (child->entry.parentSystemTag == systemTag)
+            nodes.push_back({child->entry.systemTag, child->entry.parentChannel});
+        return nodes;
+      });
   // The driver-server stand-in drives this frame's bus for a communication DTM.
   sim::CDriverServerHost::Instance().SetBus(&bus_);
   if (options_.paSegment) bus_.SetSegmentTiming(sim::SegmentTiming{});
@@ -123,6 +138,7 @@ CFrameHost::~CFrameHost() {
   // Nothing that is left can reach the bus any more: the channel stops before the bus goes.
   if (channel_) channel_->Close();
   site_->SetResolver({});
+  site_->SetNodesResolver({});
   if (sim::CDriverServerHost::Instance().Bus() == &bus_) sim::CDriverServerHost::Instance().SetBus(nullptr);
 }
 

@@ -35,6 +35,33 @@ HRESULT CFrameSite::GetDtmForSystemTag(const std::u16string& systemTag, fdt::IDt
   return S_OK;
 }
 
+void CFrameSite::SetNodesResolver(NodesResolver resolver) {
+  std::lock_guard lock(mutex_);
+  nodesResolver_ = std::move(resolver);
+}
+
+HRESULT CFrameSite::GetParentNodes(const std::u16string& systemTag, std::u16string* nodes) {
+  return Nodes(systemTag, false, nodes);
+}
+
+HRESULT CFrameSite::GetChildNodes(const std::u16string& systemTag, std::u16string* nodes) {
+  return Nodes(systemTag, true, nodes);
+}
+
+HRESULT CFrameSite::Nodes(const std::u16string& systemTag, bool below, std::u16string* nodes) {
+  if (!nodes) return E_POINTER;
+  nodes->clear();
+  NodesResolver resolver;
+  {
+    std::lock_guard lock(mutex_);
+    resolver = nodesResolver_;
+  }
+  const auto found = resolver ? resolver(systemTag, below) : std::nullopt;
+  if (!found) return E_INVALIDARG;
+  *nodes = fdt::TopologyNodesDocument(*found);
+  return S_OK;
+}
+
 void CFrameSite::SetDialogAnswer(std::u16string answer) {
   std::lock_guard lock(mutex_);
   dialogAnswer_ = std::move(answer);

@@ -1,8 +1,8 @@
 // The frame's side of FDT as one object handed to every DTM with IDtm Environment: the events a DTM
 // raises (IDtmEvents), the data-set lock and save requests (IFdtContainer) and user dialogs
 // (IFdtDialog). DTMs call it from any of their threads, so everything it keeps is under one lock, and
-// a waiter on the frame's thread is woken on every change. A communication DTM also finds the DTMs
-// below it here by system tag (IFdtTopology).
+// a waiter on the frame's thread is woken on every change. A DTM also finds here the DTMs of the
+// project by system tag and where each is placed (IFdtTopology).
 #pragma once
 
 #include <chrono>
@@ -20,6 +20,7 @@
 #include "fdt/channel_services.h"
 #include "fdt/dtm.h"
 #include "fdt/frame.h"
+#include "fdt/topology_nodes.h"
 #include "frame/host/console.h"
 
 namespace frame {
@@ -28,10 +29,16 @@ class CFrameSite
     : public com::Object<fdt::IDtmEvents, fdt::IFdtContainer, fdt::IFdtDialog, fdt::IFdtTopology> {
  public:
   using DtmResolver = std::function<com::ComPtr<fdt::IDtm>(const std::u16string& systemTag)>;
+  // The DTM the DTM `systemTag` is placed below (`below` false) or those placed below it (true);
+  // nullopt for an unknown tag.
+  using NodesResolver = std::function<std::optional<std::vector<fdt::TopologyNode>>(
+      const std::u16string& systemTag, bool below)>;
   static com::ComPtr<CFrameSite> Create(Console& console);
 
   // How IFdtTopology finds a DTM of the project; none set: every tag is unknown.
   void SetResolver(DtmResolver resolver);
+  // How IFdtTopology finds where a DTM is placed; none set: every tag is unknown.
+  void SetNodesResolver(NodesResolver resolver);
   // How messages name a DTM: its system tag is mapped to a readable label ("DTM1 KRN40").
   void SetLabel(const std::u16string& systemTag, const std::string& label);
   // The answer document every user dialog gets; empty: the dialog's default.
@@ -84,12 +91,15 @@ class CFrameSite
                      std::u16string* answer) override;
   // --- IFdtTopology
   HRESULT GetDtmForSystemTag(const std::u16string& systemTag, fdt::IDtm** dtm) override;
+  HRESULT GetParentNodes(const std::u16string& systemTag, std::u16string* nodes) override;
+  HRESULT GetChildNodes(const std::u16string& systemTag, std::u16string* nodes) override;
 
  private:
   explicit CFrameSite(Console& console) : console_(console) {}
   std::string Label(const std::u16string& systemTag) const;  // under mutex_
   void Changed();                                            // under mutex_
   HRESULT TransferFinished(const char* kind, const std::u16string& invokeId, VARIANT_BOOL success);
+  HRESULT Nodes(const std::u16string& systemTag, bool below, std::u16string* nodes);
   HRESULT ReleasePrepared(std::set<std::u16string>& prepared, const char* event,
                           const std::u16string& systemTag);
 
@@ -98,6 +108,7 @@ class CFrameSite
   mutable std::condition_variable changed_;
   std::map<std::u16string, std::string> labels_;
   DtmResolver resolver_;
+  NodesResolver nodesResolver_;
   std::u16string dialogAnswer_;
   bool verbose_ = false;
   bool saveRequestNotes_ = true;

@@ -41,12 +41,17 @@ class IFdtChannelSubTopology : public virtual com::IUnknown {
   virtual HRESULT SetChildrenAddresses(const std::u16string& deviceList, std::u16string* answer) = 0;
 };
 
-// Offered by the frame's container object: the DTM objects of the project by system tag.
+// Offered by the frame's container object: the DTM objects of the project by system tag, and where
+// each is placed.
 class IFdtTopology : public virtual com::IUnknown {
  public:
   static constexpr IID kIid = com::MakeGuid("4C2D1B7E-6E4B-4E0F-9A51-7B0F3A1C5D23");
   // *dtm gets a new reference; E_INVALIDARG (and null) for an unknown tag.
   virtual HRESULT GetDtmForSystemTag(const std::u16string& systemTag, IDtm** dtm) = 0;
+  // The DTM `systemTag` is placed below (none for one on the frame's own bus), and the DTMs placed
+  // below it, as a topology nodes document (fdt/topology_nodes.h); E_INVALIDARG for an unknown tag.
+  virtual HRESULT GetParentNodes(const std::u16string& systemTag, std::u16string* nodes) = 0;
+  virtual HRESULT GetChildNodes(const std::u16string& systemTag, std::u16string* nodes) = 0;
 };
 
 }  // namespace fdt

@@ -128,6 +128,13 @@ void SetMasterAddress(DtmInstance& master, const std::u16string& address) {
 
 TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
   EnsureRegistered(ModuleDirectory());
+  com::Bytes masterAt2;  // the data set of a new master: QuillonAdd 2
+  {
+    std::ostringstream printed;
+    Console console(printed, printed, false);
+    CFrameHost host(console, FrameOptions{});
+    masterAt2 = host.CurrentDataSet(host.CreateNew(u"QuillonDTM.DTMCore.1"));
+  }
   for (const int address : {0, 2, 126}) {
     SCOPED_TRACE(address);
     TempDirectory dir;
@@ -138,12 +145,13 @@ TEST(DtmframeBusAddress, ALoadedProjectKeepsTheAddressRulesOfANewOne) {
       Console console(printed, printed, false);
       CFrameHost host(console, FrameOptions{});
       DtmInstance& master = host.CreateNew(u"QuillonDTM.DTMCore.1");
-      // The channel gives no device the master's own address: the master moves away meanwhile, as
-      // a project edited elsewhere may have it.
+      // The channel gives no device the master's own address, nor the master a device's: the master
+      // stored at another address is put back to 2 in the file, as a project edited elsewhere may be.
       if (address == 2) SetMasterAddress(master, u"3");
       host.SetBusAddress(host.CreateNew(u"KRN40DTM.DTMCore.1", &master), address);
-      if (address == 2) SetMasterAddress(master, u"2");
-      host.SaveProjectFile(file);
+      Project project = host.SaveProject();
+      if (address == 2) project.entries.at(0).dataSet = masterAt2;
+      WriteProjectFile(file, project);
     }
     ExpectRefusedUnchanged(file,
                            "DTM2 has bus address " + std::to_string(address) +

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "dtmframe_streams.h"
+#include "frame/host/frame_host.h"
+#include "frame/host/project_file.h"
+#include "frame/host/registration.h"
 
 namespace frame {
 namespace {
@@ -84,6 +88,27 @@ TEST(DtmframeReadOnlyProject, ARequestThatChangesNothingWorksOnAReadOnlyProjectW
                             "the work left on the simulated devices)"))
       << run.out;
   EXPECT_FALSE(fs::exists(file + ".bus"));
+}
+
+// A line stored before it knew its children (an older project) learns them from the frame on
+// opening: that changes nothing it stores, so the project is still read without being written.
+TEST(DtmframeReadOnlyProject, AProjectWhoseLineWasStoredKnowingNoChildWorksReadOnly) {
+  TempDirectory dir;
+  const std::string file = ArchivedProject(dir);
+  EnsureRegistered(ModuleDirectory());
+  com::Bytes lineAlone;
+  {
+    std::ostringstream printed;
+    Console console(printed, printed, false);
+    CFrameHost host(console, FrameOptions{});
+    lineAlone = host.CurrentDataSet(host.CreateNew(u"QuillonDTM.DTMCore.1"));
+  }
+  Project project = ReadProjectFile(file);
+  project.entries.at(0).dataSet = lineAlone;
+  WriteProjectFile(file, project);
+  chmod(file.c_str(), 0444);
+  chmod((file + ".bus").c_str(), 0444);
+  RunArchiveCases(file, "it is read-only (mode 0444)", "");
 }
 
 TEST(DtmframeReadOnlyProject, ARequestThatChangesNothingWorksInAFolderThisUserMayNotWrite) {

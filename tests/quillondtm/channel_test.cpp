@@ -13,10 +13,11 @@ using DeviceObject = CDTMCore<TestDeviceCore>;
 
 class QuillonChannelTest : public QuillonTest {
  protected:
-  com::ComPtr<DeviceObject> PlaceDevice(const std::u16string& systemTag) {
+  // `line`: the system tag of the line the frame places it below; empty: known to the frame alone.
+  com::ComPtr<DeviceObject> PlaceDevice(const std::u16string& systemTag, const std::u16string& line = {}) {
     auto device = CreateDtm<TestDeviceCore>();
     MakeNew(*device, *frame, systemTag, kTestDeviceType);
-    frame->Place(systemTag, com::ComPtr<fdt::IDtm>(device.get()));
+    frame->Place(systemTag, com::ComPtr<fdt::IDtm>(device.get()), line);
     Own(com::ComPtr<fdt::IDtm>(device.get()));
     return device;
   }
@@ -127,8 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"single", {u"5"}, u"5", false},
         AddressCase{"outOfRangeThenGood", {u"300", u"7"}, u"7", false},
         AddressCase{"firstWins", {u"12", u"13"}, u"12", false},
-        AddressCase{"notANumber", {u"x5"}, u"0", true}, AddressCase{"signed", {u"+5"}, u"0", true},
-        AddressCase{"none", {}, u"0", true},
+        // Every entry not served says why.
+        AddressCase{
+            "notANumber", {u"x5"}, u"0", true, u" Bus address 'x5' is no station address (0 to 126)."},
+        AddressCase{"signed", {u"+5"}, u"0", true, u" Bus address '+5' is no station address (0 to 126)."},
+        AddressCase{"negative", {u"-1"}, u"0", true, u" Bus address '-1' is no station address (0 to 126)."},
+        AddressCase{"empty", {u""}, u"0", true, u" Bus address '' is no station address (0 to 126)."},
+        AddressCase{"notANumberThenGood", {u"x", u"8"}, u"8", false},
+        AddressCase{"none", {}, u"0", true, u" The entry names no bus address."},
         // Only a station address (0 to 126) reaches a slave.
         AddressCase{"highestStation", {u"126"}, u"126", false},
         AddressCase{
@@ -288,12 +295,85 @@ TEST_F(QuillonChannelTest, TwoFrameThreadsAtOnceGiveAnAddressToOneChildOnly) {
   }
 }
 
-TEST_F(QuillonChannelTest, AnUnknownChildEndsTheListButKeepsTheEntriesServedSoFar) {
+// A child the frame does not find (one it just removed) is no reason to leave the request: its entry
+// says why it was not served, and every other entry is served.
+TEST_F(QuillonChannelTest, AnEntryOfAnUnknownChildNamesItAndTheOthersAreServed) {
   auto quillon = NewQuillon(false);
   auto device = PlaceDevice(u"Dev");
-  const std::u16string answer = SetAddresses(*quillon, {{u"Dev", {u"4"}}, {u"Ghost", {u"6"}}});
+  auto other = PlaceDevice(u"Other");
+  const std::u16string answer =
+      SetAddresses(*quillon, {{u"Ghost", {u"6"}}, {u"Dev", {u"4"}}, {u"Gone", {u"7"}}, {u"Other", {u"5"}}});
   EXPECT_EQ(AddressOf(*device), u"4");
-  EXPECT_EQ(ErrorsOf(answer), (std::vector<std::u16string>{u"", u""}));
+  EXPECT_EQ(AddressOf(*other), u"5");
+  EXPECT_EQ(ErrorsOf(answer),
+            (std::vector<std::u16string>{
+                u"Address is not set successfully. There is no DTM 'Ghost' in the project.1", u"",
+                u"Address is not set successfully. There is no DTM 'Gone' in the project.1", u""}));
+}
+
+// The master is a station of its line: an import of QuillonAdd that a child holds is refused with the
+// holder named, and the setting stays; a free one is taken.
+TEST_F(QuillonChannelTest, AMasterAddressAChildHoldsIsNotImported) {
+  auto quillon = NewQuillon(false);
+  auto child = PlaceChild(*quillon, u"Dev1");
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"5"}}})), (std::vector<std::u16string>{u""}));
+  const auto import = [&](const std::u16string& address) {
+    std::u16string exported;
+    EXPECT_EQ(quillon->GetParameters(u"", &exported), S_OK);
+    xml::Document document;
+    EXPECT_TRUE(document.LoadXml(exported));
+    document.SelectSingleNode(u"//fdt:DtmVariable[@name='QuillonAdd']/fdt:Value/fdt:Display")
+        .SetAttribute(u"string", address);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    quillon->SetParameters(u"", document.Xml(), &ok);
+    return ok != VARIANT_FALSE;
+  };
+  CLogger::Instance().ClearEntries();
+  EXPECT_FALSE(import(u"5"));
+  EXPECT_EQ(quillon->Core().ReadSetting(quillon::kQuillonAdd), u"2");
+  bool named = false;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    named = named ||
+            entry.detail == u"QuillonAdd '5': Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').";
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(import(u"6"));
+  EXPECT_EQ(quillon->Core().ReadSetting(quillon::kQuillonAdd), u"6");
+  EXPECT_EQ(AddressOf(*child), u"5");
+}
+
+// A line saved and loaded knows the children the frame places below it before the frame announces
+// any: a new child is never given an address one of them holds. It learns them from the frame when it
+// needs them, so a line the user did not change stays clean.
+TEST_F(QuillonChannelTest, ALineLoadedAgainKnowsTheAddressesItsChildrenHoldAndStaysClean) {
+  auto quillon = NewQuillon(false);
+  auto first = PlaceDevice(u"Dev1", u"Quillon1");
+  auto second = PlaceDevice(u"Dev2", u"Quillon1");
+  ASSERT_EQ(ErrorsOf(SetAddresses(*quillon, {{u"Dev1", {u"5"}}, {u"Dev2", {u"6"}}})),
+            (std::vector<std::u16string>{u"", u""}));
+  auto reloaded = SavedAndLoaded(*quillon);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(reloaded->Environment(u"Quillon1", frame.get(), &ok), S_OK);
+  ASSERT_EQ(reloaded->Config(u"", &ok), S_OK);
+  EXPECT_EQ(reloaded->IsDirty(), S_FALSE);
+  auto fresh = PlaceDevice(u"Dev3", u"Quillon1");
+  EXPECT_EQ(
+      ErrorsOf(SetAddresses(*reloaded, {{u"Dev3", {u"5"}}, {u"Dev3", {u"6"}}})),
+      (std::vector<std::u16string>{
+          u"Address is not set successfully. Bus address 5 is held by the DTM 'Dev1' (tag 'TestDevice').1",
+          u"Address is not set successfully. Bus address 6 is held by the DTM 'Dev2' (tag 'TestDevice').1"}));
+  EXPECT_EQ(AddressOf(*fresh), u"0");
+  // The frame announces the children it placed, as on opening a project: nothing to store.
+  const auto topology = ChannelOf(*reloaded).As<fdt::IFdtChannelSubTopology>();
+  for (const char16_t* child : {u"Dev1", u"Dev2", u"Dev3"})
+    ASSERT_EQ(topology->OnChildChanged(child, VARIANT_TRUE), S_OK);
+  EXPECT_EQ(reloaded->IsDirty(), S_FALSE);
+
+  // A child the frame removes holds nothing on the line any more.
+  ASSERT_EQ(topology->OnChildChanged(u"Dev1", VARIANT_FALSE), S_OK);
+  frame->Remove(u"Dev1");
+  EXPECT_EQ(ErrorsOf(SetAddresses(*reloaded, {{u"Dev3", {u"5"}}})), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(AddressOf(*fresh), u"5");
+  EXPECT_EQ(reloaded->IsDirty(), S_FALSE);
 }
 
 TEST_F(QuillonChannelTest, ADetachedChannelRefusesEverything) {

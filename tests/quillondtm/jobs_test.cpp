@@ -4,6 +4,7 @@
 #include <set>
 #include <thread>
 
+#include "dtmbase/persistence/persistence_manager.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "fdt/scan/scan_identification.h"
 #include "quillon_fixture.h"
@@ -127,7 +128,9 @@ TEST_F(QuillonJobsTest, ANewInterfaceNameIsUsedByTheNextConnect) {
 
 TEST_F(QuillonJobsTest, ConnectionTextsThatNoSoundInterfaceTakesAreRefusedByTheServer) {
   auto quillon = NewQuillon();
-  ImportSetting(*quillon, u"SerialPort", u"../../dev/ttyS0");
+  // An import refuses such a port; a line stored before it did still holds it.
+  quillon->Core().GetPersistenceManager().GetRepository().SetValue(
+      std::u16string(quillon::kSettings[quillon::kSerialPort].key), com::Variant::Bstr(u"../../dev/ttyS0"));
   auto requester = RequesterOn(*quillon);
   ASSERT_TRUE(requester->SendConnect(u"c", 5));
   const auto error = ErrorAnswer(*requester, u"c");

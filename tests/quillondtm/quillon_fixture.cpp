@@ -5,11 +5,13 @@
 #include <thread>
 
 #include "com/registry.h"
+#include "com/stream.h"
 #include "dtmbase/apartment.h"
 #include "dtmbase/documents/parameter_document.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "fdt/dpv1/dpv1_xml_builder.h"
 #include "fdt/dpv1/dpv1_xml_extractor.h"
+#include "fdt/topology_nodes.h"
 #include "quillondtm/driver/call_thread.h"
 
 namespace quillon_test {
@@ -18,9 +20,21 @@ using namespace fdt::dpv1;
 
 // --- TestFrame
 
-void TestFrame::Place(const std::u16string& systemTag, com::ComPtr<fdt::IDtm> dtm) {
+void TestFrame::Place(const std::u16string& systemTag, com::ComPtr<fdt::IDtm> dtm,
+                      const std::u16string& parent) {
   std::lock_guard lock(mutex_);
   dtms_[systemTag] = std::move(dtm);
+  parents_[systemTag] = parent;
+}
+
+void TestFrame::Remove(const std::u16string& systemTag) {
+  com::ComPtr<fdt::IDtm> removed;
+  std::lock_guard lock(mutex_);
+  if (const auto it = dtms_.find(systemTag); it != dtms_.end()) {
+    removed = std::move(it->second);
+    dtms_.erase(it);
+  }
+  parents_.erase(systemTag);
 }
 
 void TestFrame::Clear() {
@@ -28,6 +42,7 @@ void TestFrame::Clear() {
   {
     std::lock_guard lock(mutex_);
     placed.swap(dtms_);
+    parents_.clear();
   }
 }
 
@@ -131,6 +146,28 @@ HRESULT TestFrame::GetDtmForSystemTag(const std::u16string& systemTag, fdt::IDtm
   const auto it = dtms_.find(systemTag);
   if (it == dtms_.end()) return E_INVALIDARG;
   *dtm = com::ComPtr<fdt::IDtm>(it->second).Detach();
+  return S_OK;
+}
+
+HRESULT TestFrame::GetParentNodes(const std::u16string& systemTag, std::u16string* nodes) {
+  if (!nodes) return E_POINTER;
+  std::lock_guard lock(mutex_);
+  const auto it = parents_.find(systemTag);
+  if (it == parents_.end()) return E_INVALIDARG;
+  std::vector<fdt::TopologyNode> parent;
+  if (!it->second.empty()) parent.push_back({it->second, {}});
+  *nodes = fdt::TopologyNodesDocument(parent);
+  return S_OK;
+}
+
+HRESULT TestFrame::GetChildNodes(const std::u16string& systemTag, std::u16string* nodes) {
+  if (!nodes) return E_POINTER;
+  std::lock_guard lock(mutex_);
+  std::vector<fdt::TopologyNode> children;
+  for (const auto& [child, parent] : parents_)
+    if (parent == systemTag) children.push_back({child, {}});
+  if (children.empty() && !parents_.contains(systemTag)) return E_INVALIDARG;
+  *nodes = fdt::TopologyNodesDocument(children);
   return S_OK;
 }
 
@@ -400,6 +437,17 @@ void QuillonTest::ImportSetting(QuillonObject& quillon, const std::u16string& na
   VARIANT_BOOL ok = VARIANT_FALSE;
   ASSERT_EQ(quillon.SetParameters(u"", parameters.GetXML(), &ok), S_OK);
   ASSERT_EQ(ok, VARIANT_TRUE);
+}
+
+com::ComPtr<QuillonObject> QuillonTest::SavedAndLoaded(QuillonObject& quillon) {
+  com::ComPtr<com::CMemoryStream> stream(new com::CMemoryStream());
+  EXPECT_EQ(quillon.Save(stream.get(), true), S_OK);
+  auto reloaded = CreateDtm<quillon::CDTMCoreImpl>();
+  quillons.push_back(reloaded);
+  Own(com::ComPtr<fdt::IDtm>(reloaded.get()));
+  stream->Seek(0, com::SeekOrigin::Begin, nullptr);
+  EXPECT_EQ(reloaded->Load(stream.get()), S_OK);
+  return reloaded;
 }
 
 void QuillonTest::ReleaseCommunication(QuillonObject& quillon) {

@@ -35,7 +35,10 @@ struct ProgressReport {
 class TestFrame
     : public com::Object<fdt::IFdtContainer, fdt::IDtmEvents, fdt::IFdtDialog, fdt::IFdtTopology> {
  public:
-  void Place(const std::u16string& systemTag, com::ComPtr<fdt::IDtm> dtm);
+  // `parent`: the system tag of the DTM whose channel it is placed below; empty: on the frame's bus.
+  void Place(const std::u16string& systemTag, com::ComPtr<fdt::IDtm> dtm, const std::u16string& parent = {});
+  // The frame lets go of the DTM: it is no node of its topology any more.
+  void Remove(const std::u16string& systemTag);
   // Lets go of every placed DTM on the calling thread. The frame itself may end on a DTM's thread (the
   // last holder of it), where a DTM let go would only be posted to the test's apartment.
   void Clear();
@@ -67,11 +70,14 @@ class TestFrame
   HRESULT OnParameterChanged(const std::u16string&, const std::u16string&) override { return S_OK; }
   HRESULT UserDialog(const std::u16string&, const std::u16string& message, std::u16string* answer) override;
   HRESULT GetDtmForSystemTag(const std::u16string& systemTag, fdt::IDtm** dtm) override;
+  HRESULT GetParentNodes(const std::u16string& systemTag, std::u16string* nodes) override;
+  HRESULT GetChildNodes(const std::u16string& systemTag, std::u16string* nodes) override;
 
  private:
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::u16string, com::ComPtr<fdt::IDtm>> dtms_;
+  std::map<std::u16string, std::u16string> parents_;  // by system tag: the parent's
   std::vector<ProgressReport> progress_;
   int prepared_ = 0;
   int functionChanged_ = 0;
@@ -200,6 +206,8 @@ class QuillonTest : public ::testing::Test {
   com::ComPtr<Requester> RequesterOn(QuillonObject& quillon);
   // Sets a setting through an imported parameter document.
   void ImportSetting(QuillonObject& quillon, const std::u16string& name, const std::u16string& value);
+  // A new instance that loaded what the instance saves.
+  com::ComPtr<QuillonObject> SavedAndLoaded(QuillonObject& quillon);
   // Prepares the release of the communication and waits until the frame is told.
   void ReleaseCommunication(QuillonObject& quillon);
   std::vector<sim::DriverCall> CallsOf(sim::DriverMethod method) const;

@@ -2,6 +2,7 @@
 #include "com/errors.h"
 #include "com/stream.h"
 #include "dtmbase/documents/parameter_document.h"
+#include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
 #include "quillon_fixture.h"
 
@@ -37,17 +38,6 @@ class QuillonSettingsTest : public QuillonTest {
   static HRESULT SetItem(QuillonObject& quillon, const std::u16string& name, const std::u16string& value,
                          VARIANT_BOOL* result) {
     return quillon.SetItem(name, com::Variant::Bstr(value), result);
-  }
-  // A new instance that loaded what the instance saves.
-  com::ComPtr<QuillonObject> SavedAndLoaded(QuillonObject& quillon) {
-    com::ComPtr<com::CMemoryStream> stream(new com::CMemoryStream());
-    EXPECT_EQ(quillon.Save(stream.get(), true), S_OK);
-    auto reloaded = CreateDtm<quillon::CDTMCoreImpl>();
-    quillons.push_back(reloaded);
-    Own(com::ComPtr<fdt::IDtm>(reloaded.get()));
-    stream->Seek(0, com::SeekOrigin::Begin, nullptr);
-    EXPECT_EQ(reloaded->Load(stream.get()), S_OK);
-    return reloaded;
   }
   static std::u16string GetItem(QuillonObject& quillon, const std::u16string& name) {
     com::Variant value = com::Variant::Bstr(u"untouched");
@@ -179,6 +169,90 @@ TEST_F(QuillonSettingsTest, ABadImportChangesNothing) {
     EXPECT_EQ(Settings(*quillon), kDefaults);
     EXPECT_EQ(quillon->Core().Callback_GetTag(), u"Quillon");
   }
+}
+
+struct RefusedSetting {
+  const char* name;
+  std::u16string variable, value;
+  std::u16string why;  // what the logged refusal says
+};
+
+class QuillonRefusedSettings : public QuillonSettingsTest,
+                               public ::testing::WithParamInterface<RefusedSetting> {};
+
+// A value no interface takes would make every later connect fail with no reason given: the import is
+// refused naming the variable and why, and changes nothing, not even what the document holds besides.
+TEST_P(QuillonRefusedSettings, AValueNoInterfaceTakesRefusesTheImportAndChangesNothing) {
+  const RefusedSetting& c = GetParam();
+  auto quillon = NewQuillon(false);
+  CDTMParameterDocumentImpl document;
+  document.LoadXml(Export(*quillon));
+  document.GetDOM().SelectSingleNode(u"//DtmDevice").SetAttribute(u"fdt:tag", u"Other");
+  for (const auto& [name, value] : std::vector<std::pair<std::u16string, std::u16string>>{
+           {u"ConnectTime", u"12000"}, {c.variable, c.value}})
+    document.GetDOM()
+        .SelectSingleNode(u"//fdt:DtmVariable[@name='" + name + u"']")
+        .FirstChildElement()
+        .FirstChildElement()
+        .SetAttribute(u"string", value);
+  CLogger::Instance().ClearEntries();
+  VARIANT_BOOL ok = VARIANT_TRUE;
+  quillon->SetParameters(u"", document.GetXML(), &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  EXPECT_EQ(Settings(*quillon), kDefaults);
+  EXPECT_EQ(quillon->Core().Callback_GetTag(), u"Quillon");
+  std::vector<std::u16string> warnings;
+  for (const LogEntry& entry : CLogger::Instance().Entries())
+    if (entry.level == LOG_LEVEL_WARNING) warnings.push_back(entry.text + u" | " + entry.detail);
+  EXPECT_EQ(warnings, std::vector<std::u16string>{u"Parameter import refused | " + c.why});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, QuillonRefusedSettings,
+    ::testing::Values(
+        RefusedSetting{"noStation", u"QuillonAdd", u"999",
+                       u"QuillonAdd '999' is not a station address (0 to 126)."},
+        RefusedSetting{"noStation127", u"QuillonAdd", u"127",
+                       u"QuillonAdd '127' is not a station address (0 to 126)."},
+        RefusedSetting{"emptyAddress", u"QuillonAdd", u"",
+                       u"QuillonAdd '' is not a station address (0 to 126)."},
+        RefusedSetting{"signedAddress", u"QuillonAdd", u"+5",
+                       u"QuillonAdd '+5' is not a station address (0 to 126)."},
+        RefusedSetting{"portZero", u"SerialPort", u"0",
+                       u"SerialPort '0' is not a serial port number (1 to 255)."},
+        RefusedSetting{"portPath", u"SerialPort", u"../../dev/ttyS0",
+                       u"SerialPort '../../dev/ttyS0' is not a serial port number (1 to 255)."},
+        RefusedSetting{"portHigh", u"SerialPort", u"256",
+                       u"SerialPort '256' is not a serial port number (1 to 255)."},
+        RefusedSetting{"slotNegative", u"SlotTime", u"-1",
+                       u"SlotTime '-1' is not a slot time (0 to 4294967295)."},
+        RefusedSetting{"slotHuge", u"SlotTime", u"4294967296",
+                       u"SlotTime '4294967296' is not a slot time (0 to 4294967295)."},
+        RefusedSetting{"connectText", u"ConnectTime", u"30 s",
+                       u"ConnectTime '30 s' is not a connect time (0 to 4294967295)."},
+        RefusedSetting{"emptyInterface", u"Interface", u"",
+                       u"Interface '' is no interface name (1 to 64 characters, none of them a control "
+                       u"character)."},
+        RefusedSetting{"longInterface", u"Interface", std::u16string(65, u'B'),
+                       u"Interface '" + std::u16string(65, u'B') +
+                           u"' is no interface name (1 to 64 characters, none of them a control character)."},
+        RefusedSetting{
+            "controlInterface", u"Interface", u"BT\tLab",
+            u"Interface 'BT\tLab' is no interface name (1 to 64 characters, none of them a control "
+            u"character)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The edges of what the interfaces take are taken.
+TEST_F(QuillonSettingsTest, TheEdgesOfWhatTheInterfacesTakeAreImported) {
+  auto quillon = NewQuillon(false);
+  const std::vector<std::pair<std::u16string, std::u16string>> edges{{u"SerialPort", u"255"},
+                                                                     {u"Interface", std::u16string(64, u'B')},
+                                                                     {u"QuillonAdd", u"126"},
+                                                                     {u"SlotTime", u"0"},
+                                                                     {u"ConnectTime", u"4294967295"}};
+  for (const auto& [name, value] : edges) ImportSetting(*quillon, name, value);
+  EXPECT_EQ(Settings(*quillon), (std::vector<std::u16string>{u"255", std::u16string(64, u'B'), u"", u"", u"",
+                                                             u"126", u"0", u"4294967295"}));
 }
 
 TEST_F(QuillonSettingsTest, NomeBluetoothIsReadAndWrittenAndOtherNamesAreRefused) {

@@ -1,6 +1,8 @@
 #include "dtmbase/channel/channel.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "dtmbase/channel/channel_callback_base.h"
 #include "dtmbase/dtm_status.h"
@@ -42,10 +44,23 @@ void CChannel::Attach(CJobHandlerBase& jobs) {
   if (jobs_) jobs_ = &jobs;
 }
 
+namespace {
+// The channels whose requests the calling thread is inside: a child the channel calls back may ask
+// the same channel again on this thread (a child asked for its address takes it by asking), and the
+// request it is inside already holds the channel attached.
+thread_local std::vector<const CChannel*> tInside;
+}  // namespace
+
 template <class Body>
 HRESULT CChannel::Attached(Body&& body) {
-  std::shared_lock lock(mutex_);
+  const bool nested = std::find(tInside.begin(), tInside.end(), this) != tInside.end();
+  std::shared_lock lock(mutex_, std::defer_lock);
+  if (!nested) lock.lock();
   if (!jobs_) return E_FAIL;
+  struct Inside {
+    explicit Inside(const CChannel* channel) { tInside.push_back(channel); }
+    ~Inside() { tInside.pop_back(); }
+  } inside(this);
   return GuardEntry(status_, KRN_HERE, std::forward<Body>(body));
 }
 
