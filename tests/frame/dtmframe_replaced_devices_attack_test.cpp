@@ -42,7 +42,8 @@ TEST(DtmframeReplacedDevicesAttack, ALinkThroughTheReplacedProjectsLinkKeepsItsD
       RunDtmframe("project new --force " + q + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1");
   ASSERT_EQ(replaced.exitCode, 0) << replaced.out;
   const ProgramRun before = RunDtmframe("request --project " + r + " 2 read 1");
-  EXPECT_FALSE(Contains(before.out, "the devices it reached are gone")) << before.out;  // they are in p.xml.bus
+  EXPECT_FALSE(Contains(before.out, "the devices it reached are gone"))
+      << before.out;  // they are in p.xml.bus
 
   ASSERT_EQ(RunDtmframe("request --project " + q + " 2 write 1 " + kOther).exitCode, 0);
   const ProgramRun after = RunDtmframe("request --project " + r + " 2 read 1");
@@ -114,9 +115,10 @@ TEST(DtmframeReplacedDevicesAttack, ALogAtTheLockOfADevicesFilePutBackIsRefused)
   std::ofstream(shared) << "<DtmFrameDevices version='1'/>\n";
   fs::create_symlink("shared.bus", p + ".bus");
   ASSERT_EQ(RunDtmframe("request --project " + p + " 2 write 1 " + kTag).exitCode, 0);
-  const ProgramRun cut = RunShell("cd '" + dir.Path() +
-                                  "' && strace -f -o /dev/null -e inject=rename:signal=KILL:when=2 '" DTMFRAME_PROGRAM
-                                  "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
+  const ProgramRun cut =
+      RunShell("cd '" + dir.Path() +
+               "' && strace -f -o /dev/null -e inject=rename:signal=KILL:when=2 '" DTMFRAME_PROGRAM
+               "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
   ASSERT_FALSE(fs::exists(fs::symlink_status(p + ".bus"))) << cut.out;  // moved aside
   fs::remove(shared + ".lock");  // left by the killed command; the log check makes it anew
 
@@ -140,8 +142,10 @@ TEST(DtmframeReplacedDevicesAttack, TheDevicesLockSpelledAnotherWayIsRefusedAsAL
     const char* name;
     std::string arguments;
   } cases[] = {
-      {"an absolute log, a relative project", "--log " + dir.File("p.xml.bus.lock") + " request --project p.xml 2 read 90"},
-      {"a relative log, a linked project in a sub-folder", "--log p.xml.bus.lock request --project sub/q.xml 2 read 90"},
+      {"an absolute log, a relative project",
+       "--log " + dir.File("p.xml.bus.lock") + " request --project p.xml 2 read 90"},
+      {"a relative log, a linked project in a sub-folder",
+       "--log p.xml.bus.lock request --project sub/q.xml 2 read 90"},
       {"a link to the lock", "--log mylog request --project p.xml 2 read 90"},
   };
   for (const auto& c : cases) {
@@ -159,9 +163,10 @@ TEST(DtmframeReplacedDevicesAttack, DevicesLeftAsideAreNotSaidToBeGone) {
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
   fs::create_symlink("p.xml.bus", q + ".bus");
-  const ProgramRun cut = RunShell("cd '" + dir.Path() +
-                                  "' && strace -f -o /dev/null -e inject=renameat2:signal=KILL:when=1 '" DTMFRAME_PROGRAM
-                                  "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
+  const ProgramRun cut =
+      RunShell("cd '" + dir.Path() +
+               "' && strace -f -o /dev/null -e inject=renameat2:signal=KILL:when=1 '" DTMFRAME_PROGRAM
+               "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
   ASSERT_FALSE(fs::exists(fs::symlink_status(p + ".bus"))) << cut.out;
   const ProgramRun run = RunDtmframe("request --project " + q + " 2 read 1");
   EXPECT_EQ(run.exitCode, 1) << run.out;
