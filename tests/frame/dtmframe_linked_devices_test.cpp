@@ -29,7 +29,7 @@ std::string Tag(const std::string& value) {
 // r.xml.bus -> q.xml.bus -> p.xml.bus (a link to a link). Replacing q removes q's link: r's devices
 // are still in p.xml.bus, yet r is told they are gone, and once q's new project writes q.xml.bus, r
 // takes q's new device as its own.
-TEST(DtmframeReplacedDevicesAttack, ALinkThroughTheReplacedProjectsLinkKeepsItsDevices) {
+TEST(DtmframeLinkedDevices, ALinkThroughTheReplacedProjectsLinkKeepsItsDevices) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml"), r = dir.File("r.xml");
   fs::copy_file(p, q);
@@ -55,7 +55,7 @@ TEST(DtmframeReplacedDevicesAttack, ALinkThroughTheReplacedProjectsLinkKeepsItsD
 // q.xml.bus -> p.xml.bus, and p.xml.bus has a second (hard) name. Replacing p removes the name
 // p.xml.bus: q's devices are kept under h.bus, yet q is told they are gone, and q later takes p's new
 // device as its own.
-TEST(DtmframeReplacedDevicesAttack, ASymbolicLinkToAHardLinkedDevicesFileKeepsItsDevices) {
+TEST(DtmframeLinkedDevices, ASymbolicLinkToAHardLinkedDevicesFileKeepsItsDevices) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
@@ -71,7 +71,7 @@ TEST(DtmframeReplacedDevicesAttack, ASymbolicLinkToAHardLinkedDevicesFileKeepsIt
 }
 
 // p replaced twice: q's devices are in p.xml.bus.replaced, the second project's in -2; q is sent to -2.
-TEST(DtmframeReplacedDevicesAttack, AProjectReplacedTwiceNamesTheFileThatHoldsTheLinkedDevices) {
+TEST(DtmframeLinkedDevices, AProjectReplacedTwiceNamesTheFileThatHoldsTheLinkedDevices) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
@@ -94,7 +94,7 @@ TEST(DtmframeReplacedDevicesAttack, AProjectReplacedTwiceNamesTheFileThatHoldsTh
 
 // A file of the user's at FILE.bus.replaced, and no replacement ever: q is told its project was
 // replaced, its devices are kept in the user's notes, and to remove them.
-TEST(DtmframeReplacedDevicesAttack, AFileAtTheKeptNameIsNoReplacement) {
+TEST(DtmframeLinkedDevices, AFileAtTheKeptNameIsNoReplacement) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
@@ -108,7 +108,7 @@ TEST(DtmframeReplacedDevicesAttack, AFileAtTheKeptNameIsNoReplacement) {
 
 // p.xml.bus -> shared.bus, moved aside by a replacement killed before its save. `--log shared.bus.lock`
 // is checked while the link is aside, taken, and the put-back link's lock removes it with the log.
-TEST(DtmframeReplacedDevicesAttack, ALogAtTheLockOfADevicesFilePutBackIsRefused) {
+TEST(DtmframeLinkedDevices, ALogAtTheLockOfADevicesFilePutBackIsRefused) {
   TempDirectory dir;
   const std::string p = dir.File("p.xml"), shared = dir.File("shared.bus");
   ASSERT_EQ(RunDtmframe("project new " + p + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
@@ -131,7 +131,7 @@ TEST(DtmframeReplacedDevicesAttack, ALogAtTheLockOfADevicesFilePutBackIsRefused)
 // The lock of the devices file named another way than the command names the project: an absolute
 // log beside a relative project, a relative log beside a project in a sub-folder whose devices file
 // links up, and a link to the lock. Each is taken as the log and removed with the lock.
-TEST(DtmframeReplacedDevicesAttack, TheDevicesLockSpelledAnotherWayIsRefusedAsALog) {
+TEST(DtmframeLinkedDevices, TheDevicesLockSpelledAnotherWayIsRefusedAsALog) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml");
   fs::create_directory(dir.File("sub"));
@@ -158,7 +158,7 @@ TEST(DtmframeReplacedDevicesAttack, TheDevicesLockSpelledAnotherWayIsRefusedAsAL
 
 // Killed once the new project is in place, before its replaced devices were set apart: they are
 // aside (.p.xml.bus.replaced-...), and q, whose devices file links to p.xml.bus, is told they are gone.
-TEST(DtmframeReplacedDevicesAttack, DevicesLeftAsideAreNotSaidToBeGone) {
+TEST(DtmframeLinkedDevices, DevicesLeftAsideAreNotSaidToBeGone) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
