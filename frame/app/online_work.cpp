@@ -176,7 +176,8 @@ void OnlineWork::KeepDevices() {
     throw FrameError(devicesRefusal_ + " (not kept: the values the work left on the simulated devices)");
   const std::string path = DeviceValuesPath(context_.projectPath);
   try {
-    // A file made now gets its identity, as does one written by hand or by an earlier version.
+    // A file made now, or one written by hand or by an earlier version, keeps the identity the project
+    // records, or gets one when it records none.
     devicesId_ = WriteProjectDevices(context_.projectPath, now, devicesId_);
   } catch (const ProjectFileError& e) {
     throw FrameError(e.what());

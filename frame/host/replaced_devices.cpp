@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "frame/host/device_values_file.h"
 #include "frame/host/project_file.h"
@@ -188,10 +191,12 @@ std::vector<fs::path> FoldersAlong(const std::string& bus) {
   return folders;
 }
 
-// A devices file beside the devices file `bus` or the files its links lead through (its other names,
-// the files replacements kept, the ones set aside by a replacement cut short) that holds the identity
-// `id`; empty when none does.
-std::string FindDevicesById(const std::string& bus, const std::string& id) {
+// The devices files beside the devices file `bus` or the files its links lead through (its other names,
+// the files replacements kept, the ones set aside by a replacement cut short) that hold the identity
+// `id`, each file once (by its first name) however many names it has.
+std::vector<std::string> FindDevicesById(const std::string& bus, const std::string& id) {
+  std::vector<std::string> found;
+  std::set<std::pair<dev_t, ino_t>> files;
   for (const fs::path& folder : FoldersAlong(bus)) {
     std::vector<fs::path> names;
     std::error_code error;
@@ -200,11 +205,29 @@ std::string FindDevicesById(const std::string& bus, const std::string& id) {
     std::sort(names.begin(), names.end());
     for (const fs::path& name : names) {
       struct stat status {};
-      if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && DevicesIdOf(name.string()) == id)
-        return (folder == "." ? name.filename() : name).string();
+      if (lstat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) && DevicesIdOf(name.string()) == id &&
+          files.insert({status.st_dev, status.st_ino}).second)
+        found.push_back((folder == "." ? name.filename() : name).string());
     }
   }
-  return {};
+  return found;
+}
+
+// Where the devices with the recorded identity are, for a refusal; `link`: the FILE.bus is a symbolic
+// link. Copies of one devices file hold one identity: which of them holds the devices cannot be told.
+std::string WhereKept(const std::vector<std::string>& found, bool link) {
+  const std::string devices = "the devices it " + std::string(link ? "reached" : "held");
+  const std::string afresh = "remove it to start the simulated devices afresh; nothing was changed";
+  if (found.size() == 1)
+    return devices + " are kept as " + found[0] + "; " +
+           (link ? "link it to that file" : "put that file back") + ", or " + afresh;
+  std::string names;
+  for (const std::string& name : found) names += (names.empty() ? "" : ", ") + name;
+  return devices + " are in one of " + names +
+         ", which hold the same identity (copies of one devices file), and which of them holds them cannot "
+         "be "
+         "told; " +
+         afresh;
 }
 
 }  // namespace
@@ -240,25 +263,27 @@ std::string CheckProjectDevices(const std::string& projectPath, const std::strin
   const std::string target = FollowLinks(bus).string();
   const std::string named = "simulated devices file '" + bus + "'" +
                             (link ? " is a symbolic link to '" + target + "', which" : std::string());
-  const std::string found = recorded.empty() ? std::string() : FindDevicesById(bus, recorded);
-  const std::string kept = "the devices it " + std::string(link ? "reached" : "held") + " are kept as " +
-                           found + "; " + (link ? "link it to that file" : "put that file back") +
-                           ", or remove it to start the simulated devices afresh; nothing was changed";
+  const std::vector<std::string> found =
+      recorded.empty() ? std::vector<std::string>() : FindDevicesById(bus, recorded);
   if (Missing(target)) {
-    // A file removed by the user starts afresh; a link to nothing reached devices that are elsewhere now.
-    if (!link) return {};
-    if (!found.empty()) throw ProjectFileError(named + " leads to nothing: " + kept);
+    // A file removed starts the devices afresh, under the recorded identity: the project's own next
+    // devices file is the one it works with (also when a command was cut short after writing it and
+    // before recording it); a link to nothing reached devices that are elsewhere now.
+    if (!link) return recorded;
+    if (!found.empty()) throw ProjectFileError(named + " leads to nothing: " + WhereKept(found, link));
     throw ProjectFileError(named +
                            " leads to nothing: the devices it reached are gone; link it to a devices file, "
                            "or remove it to start the simulated devices afresh; nothing was changed");
   }
   const std::string id = DevicesIdOf(bus);
-  // A file without identity was written by hand or by an earlier version, and is taken as it is.
-  if (recorded.empty() || id.empty() || id == recorded) return id;
+  // A file without identity was written by hand or by an earlier version: it is taken as it is, and
+  // keeps the recorded identity, so that other projects that share it still know it.
+  if (id.empty()) return recorded;
+  if (recorded.empty() || id == recorded) return id;
   throw ProjectFileError(named + " was made anew since the project last worked: " +
                          (found.empty() ? "the devices it worked with are not found beside it; remove it to "
                                           "start the simulated devices afresh; nothing was changed"
-                                        : kept));
+                                        : WhereKept(found, link)));
 }
 
 void IgnoreBirthTimesForTests(bool ignore) {

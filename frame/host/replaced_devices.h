@@ -33,9 +33,10 @@ std::string SetReplacedDevicesApart(const std::string& aside, const std::string&
 // Whether the project's FILE.bus holds the devices the project last worked with, `recorded` being the
 // identity it records of that file (empty: none). Throws ProjectFileError, naming where a file with
 // the recorded identity is kept when one is found beside it or along its links: when the file was made
-// anew since (another identity), and when it is a symbolic link that leads to nothing. A FILE.bus
-// that is missing (the devices start afresh), or holds no identity, is taken. Answers the identity the
-// file holds, empty when none.
+// anew since (another identity), and when it is a symbolic link that leads to nothing; when several
+// files hold that identity (copies) it names them all and says it cannot tell which. A FILE.bus that
+// is missing (the devices start afresh), or holds no identity, is taken. Answers the identity the file
+// is to keep: the one it holds, else the recorded one; empty when neither.
 std::string CheckProjectDevices(const std::string& projectPath, const std::string& recorded);
 
 // The devices files (or links to them) that replacements of the project cut short left aside; the next

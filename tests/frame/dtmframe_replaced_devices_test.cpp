@@ -462,6 +462,22 @@ TEST(ReplacedDevices, DevicesLeftAsideByAnEarlierVersionGoBackToTheFileWithTheir
   }
 }
 
+// Takes the identity out of the devices file `bus`, as an edit by hand may.
+void DropIdentity(const std::string& bus) {
+  std::string text = ReadText(bus);
+  const std::size_t at = text.find(" id=\"");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.erase(at, text.find('"', at + 5) + 1 - at);
+  std::ofstream(bus, std::ios::trunc) << text;
+}
+
+// The identity the devices file `bus` holds, as written.
+std::string IdentityIn(const std::string& bus) {
+  const std::string text = ReadText(bus);
+  const std::size_t at = text.find(" id=\"");
+  return at == std::string::npos ? std::string() : text.substr(at + 5, text.find('"', at + 5) - at - 5);
+}
+
 // A project records the devices file it worked with: one put in its place is refused, while a file
 // removed starts the devices afresh and one without identity (an earlier version's) is taken.
 TEST(DtmframeReplacedDevices, AProjectTakesOnlyTheDevicesFileItWorkedWith) {
@@ -478,15 +494,8 @@ TEST(DtmframeReplacedDevices, AProjectTakesOnlyTheDevicesFileItWorkedWith) {
        },
        1, "was made anew since the project last worked: the devices it worked with are not found"},
       {"removed", [](const std::string& p, const std::string&) { fs::remove(p + ".bus"); }, 0, "unchanged"},
-      {"without identity",
-       [](const std::string& p, const std::string&) {
-         std::string text = ReadText(p + ".bus");
-         const std::size_t at = text.find(" id=\"");
-         ASSERT_NE(at, std::string::npos) << text;
-         text.erase(at, text.find('"', at + 5) + 1 - at);
-         std::ofstream(p + ".bus", std::ios::trunc) << text;
-       },
-       0, kTag},
+      {"without identity", [](const std::string& p, const std::string&) { DropIdentity(p + ".bus"); }, 0,
+       kTag},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -502,11 +511,94 @@ TEST(DtmframeReplacedDevices, AProjectTakesOnlyTheDevicesFileItWorkedWith) {
     EXPECT_FALSE(Contains(run.out, TagShown(kOtherTag))) << run.out;
     EXPECT_EQ(ReadText(p), project);
     if (c.exitCode != 0) continue;
-    // The next write gives the file an identity, and the project records it.
+    // The next write gives the file the identity the project records.
     ASSERT_EQ(RunDtmframe("request --project " + p + " 2 write 1 " + kOtherTag).exitCode, 0);
+    EXPECT_TRUE(Contains(ReadText(p), "devicesId=\"" + IdentityIn(p + ".bus") + "\""));
     const ProgramRun again = RunDtmframe("request --project " + p + " 2 read 1");
     EXPECT_EQ(again.exitCode, 0) << again.out;
     EXPECT_TRUE(Contains(again.out, TagShown(kOtherTag))) << again.out;
+  }
+}
+
+// p.xml.bus is shared: q.xml.bus links to it, and both projects record its identity. Edited by hand
+// without its identity and written through p, it keeps the identity both record, so q still takes it.
+TEST(DtmframeReplacedDevices, ASharedDevicesFileEditedByHandStaysTheOneItsProjectsWorkedWith) {
+  TempDirectory dir;
+  const std::string p = ProjectWithTaggedDevice(dir, "p.xml"), q = dir.File("q.xml");
+  const std::string kNewTag = "4242424242424242424242424242424242424242424242424242424242424242";
+  fs::copy_file(p, q);
+  fs::create_symlink("p.xml.bus", q + ".bus");
+  const std::string id = IdentityIn(p + ".bus");
+  ASSERT_FALSE(id.empty());
+  DropIdentity(p + ".bus");
+
+  ASSERT_EQ(RunDtmframe("request --project " + p + " 2 write 1 " + kNewTag).exitCode, 0);
+  EXPECT_EQ(IdentityIn(p + ".bus"), id);
+  const ProgramRun read = RunDtmframe("request --project " + q + " 2 read 1");
+  EXPECT_EQ(read.exitCode, 0) << read.out;
+  EXPECT_TRUE(Contains(read.out, TagShown(kNewTag))) << read.out;
+  EXPECT_FALSE(Contains(read.out, "made anew")) << read.out;
+}
+
+// s.xml.bus was copied as c.xml.bus (c.xml a copy of s.xml) and s.xml replaced: the devices a.xml's
+// link reached are in s.xml.bus.replaced or c.xml.bus, which hold one identity. The refusal names both
+// and sends a.xml to neither.
+TEST(DtmframeReplacedDevices, CopiesOfADevicesFileAreAllNamedAndNoneIsChosen) {
+  TempDirectory dir;
+  const std::string s = ProjectWithTaggedDevice(dir, "s.xml"), a = dir.File("a.xml"), c = dir.File("c.xml");
+  fs::copy_file(s, a);
+  fs::copy_file(s, c);
+  fs::create_symlink("s.xml.bus", a + ".bus");
+  fs::copy_file(s + ".bus", c + ".bus");
+  ASSERT_EQ(RunDtmframe("project new --force " + s + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
+  ASSERT_EQ(RunDtmframe("request --project " + s + " 2 write 1 " + kTag).exitCode, 0);
+
+  const std::string project = ReadText(a);
+  const ProgramRun run = RunDtmframe("request --project " + a + " 2 read 1");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(Contains(run.out,
+                       "was made anew since the project last worked: the devices it reached are in "
+                       "one of " +
+                           c + ".bus, " + s + ".bus.replaced, which hold the same identity"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "which of them holds them cannot be told")) << run.out;
+  EXPECT_FALSE(Contains(run.out, "link it to that file")) << run.out;
+  EXPECT_EQ(ReadText(a), project);
+}
+
+// A project whose own devices file is missing makes it anew under the identity it records: its next
+// commands take it, though a command was killed after writing it and before recording it, and a copy
+// of a project with no devices file beside it works on its own devices.
+TEST(DtmframeReplacedDevices, ADevicesFileAProjectMakesAnewIsTheOneItWorksWith) {
+  const std::string kNewTag = "4242424242424242424242424242424242424242424242424242424242424242";
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "a copied project" : "killed before the project recorded its devices file");
+    TempDirectory dir;
+    const std::string p = ProjectWithTaggedDevice(dir, "p.xml");
+    const std::string file = copy ? dir.File("c.xml") : p;
+    if (copy) {
+      fs::copy_file(p, file);
+      ASSERT_EQ(RunDtmframe("request --project " + file + " 2 write 1 " + kNewTag).exitCode, 0);
+    } else {
+      fs::remove(p + ".bus");
+      const std::string project = ReadText(p);
+      // Its first rename puts the devices file in place, the second would the project.
+      const ProgramRun cut = RunShell(
+          "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
+          "-e inject=rename,renameat,renameat2:signal=KILL:when=2 '" DTMFRAME_PROGRAM "' request --project " +
+          p + " 2 write 1 " + kNewTag + " 2>&1");
+      ASSERT_TRUE(Contains(ReadText(p + ".bus"), kNewTag)) << cut.out;
+      ASSERT_EQ(ReadText(p), project) << cut.out;
+    }
+    const ProgramRun read = RunDtmframe("request --project " + file + " 2 read 1");
+    EXPECT_EQ(read.exitCode, 0) << read.out;
+    EXPECT_TRUE(Contains(read.out, TagShown(kNewTag))) << read.out;
+    EXPECT_TRUE(Contains(ReadText(file), "devicesId=\"" + IdentityIn(file + ".bus") + "\""));
+    if (copy) {
+      const ProgramRun own = RunDtmframe("request --project " + p + " 2 read 1");
+      EXPECT_EQ(own.exitCode, 0) << own.out;
+      EXPECT_TRUE(Contains(own.out, TagShown(kTag))) << own.out;
+    }
   }
 }
 

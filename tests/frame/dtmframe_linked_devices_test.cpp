@@ -29,7 +29,7 @@ std::string Tag(const std::string& value) {
 // r.xml.bus -> q.xml.bus -> p.xml.bus (a link to a link). Replacing q removes q's link: r's devices
 // are still in p.xml.bus, yet r is told they are gone, and once q's new project writes q.xml.bus, r
 // takes q's new device as its own.
-TEST(DtmframeReplacedDevicesAttack, ALinkThroughTheReplacedProjectsLinkKeepsItsDevices) {
+TEST(DtmframeLinkedDevices, ALinkThroughTheReplacedProjectsLinkKeepsItsDevices) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml"), r = dir.File("r.xml");
   fs::copy_file(p, q);
@@ -42,7 +42,8 @@ TEST(DtmframeReplacedDevicesAttack, ALinkThroughTheReplacedProjectsLinkKeepsItsD
       RunDtmframe("project new --force " + q + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1");
   ASSERT_EQ(replaced.exitCode, 0) << replaced.out;
   const ProgramRun before = RunDtmframe("request --project " + r + " 2 read 1");
-  EXPECT_FALSE(Contains(before.out, "the devices it reached are gone")) << before.out;  // they are in p.xml.bus
+  EXPECT_FALSE(Contains(before.out, "the devices it reached are gone"))
+      << before.out;  // they are in p.xml.bus
 
   ASSERT_EQ(RunDtmframe("request --project " + q + " 2 write 1 " + kOther).exitCode, 0);
   const ProgramRun after = RunDtmframe("request --project " + r + " 2 read 1");
@@ -54,7 +55,7 @@ TEST(DtmframeReplacedDevicesAttack, ALinkThroughTheReplacedProjectsLinkKeepsItsD
 // q.xml.bus -> p.xml.bus, and p.xml.bus has a second (hard) name. Replacing p removes the name
 // p.xml.bus: q's devices are kept under h.bus, yet q is told they are gone, and q later takes p's new
 // device as its own.
-TEST(DtmframeReplacedDevicesAttack, ASymbolicLinkToAHardLinkedDevicesFileKeepsItsDevices) {
+TEST(DtmframeLinkedDevices, ASymbolicLinkToAHardLinkedDevicesFileKeepsItsDevices) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
@@ -70,7 +71,7 @@ TEST(DtmframeReplacedDevicesAttack, ASymbolicLinkToAHardLinkedDevicesFileKeepsIt
 }
 
 // p replaced twice: q's devices are in p.xml.bus.replaced, the second project's in -2; q is sent to -2.
-TEST(DtmframeReplacedDevicesAttack, AProjectReplacedTwiceNamesTheFileThatHoldsTheLinkedDevices) {
+TEST(DtmframeLinkedDevices, AProjectReplacedTwiceNamesTheFileThatHoldsTheLinkedDevices) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
@@ -93,7 +94,7 @@ TEST(DtmframeReplacedDevicesAttack, AProjectReplacedTwiceNamesTheFileThatHoldsTh
 
 // A file of the user's at FILE.bus.replaced, and no replacement ever: q is told its project was
 // replaced, its devices are kept in the user's notes, and to remove them.
-TEST(DtmframeReplacedDevicesAttack, AFileAtTheKeptNameIsNoReplacement) {
+TEST(DtmframeLinkedDevices, AFileAtTheKeptNameIsNoReplacement) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
@@ -107,16 +108,17 @@ TEST(DtmframeReplacedDevicesAttack, AFileAtTheKeptNameIsNoReplacement) {
 
 // p.xml.bus -> shared.bus, moved aside by a replacement killed before its save. `--log shared.bus.lock`
 // is checked while the link is aside, taken, and the put-back link's lock removes it with the log.
-TEST(DtmframeReplacedDevicesAttack, ALogAtTheLockOfADevicesFilePutBackIsRefused) {
+TEST(DtmframeLinkedDevices, ALogAtTheLockOfADevicesFilePutBackIsRefused) {
   TempDirectory dir;
   const std::string p = dir.File("p.xml"), shared = dir.File("shared.bus");
   ASSERT_EQ(RunDtmframe("project new " + p + " QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1").exitCode, 0);
   std::ofstream(shared) << "<DtmFrameDevices version='1'/>\n";
   fs::create_symlink("shared.bus", p + ".bus");
   ASSERT_EQ(RunDtmframe("request --project " + p + " 2 write 1 " + kTag).exitCode, 0);
-  const ProgramRun cut = RunShell("cd '" + dir.Path() +
-                                  "' && strace -f -o /dev/null -e inject=rename:signal=KILL:when=2 '" DTMFRAME_PROGRAM
-                                  "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
+  const ProgramRun cut =
+      RunShell("cd '" + dir.Path() +
+               "' && strace -f -o /dev/null -e inject=rename:signal=KILL:when=2 '" DTMFRAME_PROGRAM
+               "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
   ASSERT_FALSE(fs::exists(fs::symlink_status(p + ".bus"))) << cut.out;  // moved aside
   fs::remove(shared + ".lock");  // left by the killed command; the log check makes it anew
 
@@ -129,7 +131,7 @@ TEST(DtmframeReplacedDevicesAttack, ALogAtTheLockOfADevicesFilePutBackIsRefused)
 // The lock of the devices file named another way than the command names the project: an absolute
 // log beside a relative project, a relative log beside a project in a sub-folder whose devices file
 // links up, and a link to the lock. Each is taken as the log and removed with the lock.
-TEST(DtmframeReplacedDevicesAttack, TheDevicesLockSpelledAnotherWayIsRefusedAsALog) {
+TEST(DtmframeLinkedDevices, TheDevicesLockSpelledAnotherWayIsRefusedAsALog) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml");
   fs::create_directory(dir.File("sub"));
@@ -140,8 +142,10 @@ TEST(DtmframeReplacedDevicesAttack, TheDevicesLockSpelledAnotherWayIsRefusedAsAL
     const char* name;
     std::string arguments;
   } cases[] = {
-      {"an absolute log, a relative project", "--log " + dir.File("p.xml.bus.lock") + " request --project p.xml 2 read 90"},
-      {"a relative log, a linked project in a sub-folder", "--log p.xml.bus.lock request --project sub/q.xml 2 read 90"},
+      {"an absolute log, a relative project",
+       "--log " + dir.File("p.xml.bus.lock") + " request --project p.xml 2 read 90"},
+      {"a relative log, a linked project in a sub-folder",
+       "--log p.xml.bus.lock request --project sub/q.xml 2 read 90"},
       {"a link to the lock", "--log mylog request --project p.xml 2 read 90"},
   };
   for (const auto& c : cases) {
@@ -154,14 +158,15 @@ TEST(DtmframeReplacedDevicesAttack, TheDevicesLockSpelledAnotherWayIsRefusedAsAL
 
 // Killed once the new project is in place, before its replaced devices were set apart: they are
 // aside (.p.xml.bus.replaced-...), and q, whose devices file links to p.xml.bus, is told they are gone.
-TEST(DtmframeReplacedDevicesAttack, DevicesLeftAsideAreNotSaidToBeGone) {
+TEST(DtmframeLinkedDevices, DevicesLeftAsideAreNotSaidToBeGone) {
   TempDirectory dir;
   const std::string p = TaggedProject(dir, "p.xml"), q = dir.File("q.xml");
   fs::copy_file(p, q);
   fs::create_symlink("p.xml.bus", q + ".bus");
-  const ProgramRun cut = RunShell("cd '" + dir.Path() +
-                                  "' && strace -f -o /dev/null -e inject=renameat2:signal=KILL:when=1 '" DTMFRAME_PROGRAM
-                                  "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
+  const ProgramRun cut =
+      RunShell("cd '" + dir.Path() +
+               "' && strace -f -o /dev/null -e inject=renameat2:signal=KILL:when=1 '" DTMFRAME_PROGRAM
+               "' project new --force p.xml QuillonDTM.DTMCore.1 KRN40DTM.DTMCore.1 2>&1");
   ASSERT_FALSE(fs::exists(fs::symlink_status(p + ".bus"))) << cut.out;
   const ProgramRun run = RunDtmframe("request --project " + q + " 2 read 1");
   EXPECT_EQ(run.exitCode, 1) << run.out;
