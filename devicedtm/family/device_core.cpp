@@ -155,9 +155,20 @@ void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
 void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   const std::u16string tag = Callback_GetTag();
-  if (!family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
-    Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
+  // A device not connected is not written, so nothing the controls read of it changes.
+  const bool reachable = family::pages::Connected(m_oWriteAccess.PAUtilities());
+  const bool served = family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag);
+  if (!served) Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
   GetUIManager().NotifyAll(family::kWriteReplyCode, std::u16string());  // no write page answers more
+  if (served && reachable)
+    TellDeviceWritten(family::pages::ParametersOfWrite(Pages(), request), request.m_strRequestId);
+}
+
+void CDeviceDtmCore::TellDeviceWritten(const family::pages::WrittenParameters& written,
+                                       const std::u16string& requestId) {
+  const auto answers = family::pages::AnswersReading(Pages(), written);
+  if (answers.empty()) return;
+  GetUIManager().NotifyAll(family::kDeviceWrittenReplyCode, family::pages::WrittenNote(answers, requestId));
 }
 
 HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& invokeId,

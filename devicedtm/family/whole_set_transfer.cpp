@@ -126,6 +126,13 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows,
   return failed == 0;
 }
 
+// The parameters the rows write.
+pages::WrittenParameters RowParameters(std::span<const TransferRow> rows) {
+  pages::WrittenParameters written;
+  for (const TransferRow& row : rows) written.addresses.push_back({row.slot, row.index});
+  return written;
+}
+
 }  // namespace
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
@@ -167,6 +174,8 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
       const std::vector<std::u16string> sent = target.changes.Texts();
       success = WriteRows(target, rows, sent);
       if (success) target.changes.DeviceHolds(sent);
+      // Written or not, each row may have reached the device: what the controls read of it is old.
+      RunStep(core, [&] { core.TellDeviceWritten(RowParameters(rows), {}); });
     }
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {

@@ -1,0 +1,95 @@
+// After it writes the device, KRG60PDTM tells every control which page answers read what it wrote:
+// a page write under the id of its request, a download under none.
+#include <algorithm>
+
+#include "com/text.h"
+#include "dtmbase/request_id.h"
+#include "krg60_fixture.h"
+#include "xml/dom.h"
+
+namespace krg60::test {
+namespace {
+
+using WrittenNotes = Krg60Test;
+
+// A note as (request id, the answers it names as "code" or "code/block").
+struct Note {
+  std::u16string id;
+  std::vector<std::u16string> answers;
+  bool operator==(const Note&) const = default;
+};
+
+std::vector<Note> NotesOf(const std::vector<std::u16string>& texts) {
+  std::vector<Note> notes;
+  for (const std::u16string& text : texts) {
+    xml::Document document;
+    if (!document.LoadXml(text)) {
+      notes.push_back({u"unreadable", {}});
+      continue;
+    }
+    Note note{RequestIdOf(text), {}};
+    for (const xml::Node& written : document.SelectNodes(u"/ViewData/Written")) {
+      const auto block = written.GetAttribute(u"block");
+      note.answers.push_back(written.GetAttribute(u"answer").value_or(u"") + (block ? u"/" + *block : u""));
+    }
+    notes.push_back(note);
+  }
+  return notes;
+}
+
+TEST_F(WrittenNotes, NameTheAnswersThatReadWhatAPageWrote) {
+  struct Case {
+    const char* name;
+    std::u16string code;
+    std::vector<std::u16string> values;
+    std::vector<std::u16string> answers;
+  };
+  const Case cases[] = {
+      // Every parameter of the page may be written, whichever values the request gives.
+      {"AI 3 damping alone", u"2", {u"None", u"None", u"40A00000", u"None", u"3"}, {u"300/3", u"400/3", u"500/3", u"700/3", u"2700"}},
+      {"Trd 1 output scale", u"14", {u"44548000C348000003E902"}, {u"1500", u"2500"}},
+      {"tag", u"1", {u"None"}, {u"100"}},
+  };
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = control_->WrittenNotes().size();
+    std::u16string reply;
+    ASSERT_EQ(dtm_->RequestWrite(c.code, WithRequestId(RequestDocument(c.values), u"41"), &reply), S_OK);
+    const auto after = [&] {
+      const auto notes = control_->WrittenNotes();
+      return std::vector<std::u16string>(notes.begin() + static_cast<std::ptrdiff_t>(before), notes.end());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !NotesOf(after()).empty(); }));
+    const auto notes = NotesOf(after());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].id, u"41");
+    EXPECT_EQ(notes[0].answers, c.answers);
+  }
+}
+
+TEST_F(WrittenNotes, ADownloadNamesEveryTransducerTab) {
+  Connect();
+  ASSERT_TRUE(RequestDownload(u"down"));
+  WaitFinished("OnDownloadFinished");
+  Core().GetUIManager().WaitIdle();
+  const auto notes = NotesOf(control_->WrittenNotes());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].id, u"");
+  for (int tab = 1; tab <= 10; ++tab) {
+    const std::u16string answer = com::FormatDecimal(1400 + 100 * tab);
+    EXPECT_NE(std::find(notes[0].answers.begin(), notes[0].answers.end(), answer), notes[0].answers.end())
+        << Narrow(answer);
+  }
+}
+
+TEST_F(WrittenNotes, AWriteToADeviceNotConnectedNamesNothing) {
+  bus_.Unplug(kAddress);
+  Connect(false);
+  ASSERT_EQ(Write(u"14", {u"44548000C348000003E902"}), S_OK);
+  ASSERT_EQ(WaitForReplies(1), (std::vector<Update>{{0, u""}}));
+  EXPECT_TRUE(NotesOf(control_->WrittenNotes()).empty());
+}
+
+}  // namespace
+}  // namespace krg60::test
