@@ -74,15 +74,19 @@ void UserCntrl::OnTimerReadAfterWrite() {
         TellNotReadBack(u": Device is Disconnected!");
       return;
     }
-    blockInstance = u"None";
-    readCode = u"0";
-    const int code = ReadCodeOfPageShown();
-    readCode = com::FormatDecimal(code);
-    if (code == 0) return;
-    lastRequest = ReadRequest(blockInstance);
-    SendPageRead(readCode);
+    ReadPageShownAgain();
   } catch (...) {
   }
+}
+
+bool UserCntrl::ReadPageShownAgain() {
+  blockInstance = u"None";
+  readCode = u"0";
+  const int code = ReadCodeOfPageShown();
+  readCode = com::FormatDecimal(code);
+  if (code == 0) return false;
+  lastRequest = ReadRequest(blockInstance);
+  return SendPageRead(readCode);
 }
 
 void UserCntrl::OnObserveTimer(const std::u16string& code) {

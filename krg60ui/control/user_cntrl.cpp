@@ -52,8 +52,8 @@ bool IsPageAnswer(long answer) {
   return answer >= 100 && answer <= 5000 && answer % 100 == 0;
 }
 
-// Ids of page reads, unique among every control of the process, so that no control takes another's
-// answer for its own.
+// Ids of page reads and writes, unique among every control of the process, so that no control takes
+// another's answer for its own.
 std::int64_t NextReadId() {
   static std::atomic<std::int64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
@@ -289,6 +289,15 @@ HRESULT UserCntrl::DocXML(const Attributes& attributes, std::u16string* document
 }
 
 void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
+  if (reason == kDeviceWrittenAnswer) {
+    try {
+      UpdateConnectionState(details);
+      OnDeviceWritten(details);
+    } catch (...) {
+    }
+    return;
+  }
+  if (reason == kDataSetAnswer && !TakesDataSetReply(details)) return;
   // A page answer of another control's read, or one whose read this control cannot tell, is not
   // this control's: it changes nothing here.
   std::optional<PendingRead> read;
@@ -307,7 +316,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
       waiter = std::move(stateWaiters_.front());
       stateWaiters_.pop_front();
     }
-    if (reason == 9100) {
+    if (reason == kDataSetAnswer) {
       if (!offLineListsFilled) {
         offLineListsFilled = true;
         pages::FillOffLineSensorLists(*this);
@@ -484,7 +493,20 @@ std::optional<UserCntrl::PendingRead> UserCntrl::TakeAnsweredRead(long answer,
 bool UserCntrl::SendWrite(const std::u16string& code) {
   replyText.clear();
   if (!uiServices_) return false;
-  return SUCCEEDED(uiServices_->RequestWrite(code, lastRequest, &replyText));
+  // Named, so that the DTM's note of what it wrote, and the data set a save leaves, tell this
+  // control's own writes from another's.
+  const std::int64_t id = NextReadId();
+  const std::u16string named = WithRequestId(lastRequest, com::FormatDecimal(id));
+  if (!SUCCEEDED(uiServices_->RequestWrite(code, named.empty() ? lastRequest : named, &replyText)))
+    return false;
+  if (named.empty()) return true;
+  if (code == kOffLineSaveCode) {
+    pendingSave_ = id;
+  } else {
+    ownWrites_.insert(id);
+    while (ownWrites_.size() > kMostPendingReads) ownWrites_.erase(ownWrites_.begin());
+  }
+  return true;
 }
 
 com::ModuleClass ModuleClass() {

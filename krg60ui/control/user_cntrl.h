@@ -38,6 +38,13 @@ inline constexpr char16_t kRegistrationName[] = u"PrjMainLX624DTM.MainLX624DTM";
 inline constexpr std::uint32_t kPendingEditColour = 0x7EFCFC;
 inline constexpr std::uint32_t kLoadedColour = 0x80000005;
 
+// Answers of no page read: the offline data set, and the DTM's note of the page answers whose
+// parameters it wrote (a download, a write of any control).
+inline constexpr long kDataSetAnswer = 9100;
+inline constexpr long kDeviceWrittenAnswer = 9300;
+// The write code of the offline save.
+inline constexpr char16_t kOffLineSaveCode[] = u"92";
+
 inline constexpr char16_t kReading[] = u"Reading Xmtr Data...";
 inline constexpr char16_t kWriting[] = u"Writing Xmtr Data...";
 
@@ -143,10 +150,13 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // earlier text, a write refuses it by name rather than send bytes the device may no longer hold.
   // `lastReadSent` is the id of the last page read sent when the answer was shown: a read sent after
   // it asks for the field again.
+  // `stale`: the DTM wrote the field's parameter since (a download, another control's write): the bytes
+  // are no longer the device's, and a write refuses the field until an answer fills it again.
   struct ReadBack {
     std::u16string shown, bytes, block;
     bool unread = false;
     std::int64_t lastReadSent = 0;
+    bool stale = false;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
   // The block of the answer being shown: the block page's own, empty for an answer of no block.
@@ -205,6 +215,14 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // The reads of the identification page and of the online state, once the link exists.
   void SendStartUpReads();
   void OnTimerReadAfterWrite();
+  // The DTM wrote the device (a download, a write of another control): the kept bytes of every answer
+  // it names go stale, and the page shown is read again when it is among them.
+  void OnDeviceWritten(const std::u16string& details);
+  // Whether a data-set reply may fill the offline page: not one older than the reply of this
+  // control's own save (one that comes while that save's reply is still out is older).
+  bool TakesDataSetReply(const std::u16string& details);
+  // Reads the page and tab shown again, as the read after a write does; false when it has no read.
+  bool ReadPageShownAgain();
   void OnObserveTimer(const std::u16string& code);
   // The write whose effect the next answer of its page shows: the page and tab it went from, the
   // fields it changed, and the id of the last read sent before it (an answer to that read or an
@@ -250,6 +268,11 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   std::u16string outcome_;    // the outcome the status text shows last
   std::optional<WriteCheck> writeCheck_;
   std::int64_t lastReadId_ = 0;  // the id of the last page read this control sent
+  // The ids of this control's writes whose note of what the DTM wrote is still to come (the newest
+  // 64): the DTM's note of its own write changes nothing here.
+  std::set<std::int64_t> ownWrites_;
+  std::int64_t pendingSave_ = 0;    // the id of the offline save whose data-set reply is still out
+  std::int64_t savedSequence_ = 0;  // the place of that reply among the DTM's data-set replies
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::u16string graphicOf_;  // the analog input page the graphic was opened from
 };

@@ -169,7 +169,7 @@ void UserCntrl::OnSaveClick() {
       return;
     const Attributes attributes = pages::EncodeOffLine(*this);
     lastRequest = krg60ui::DocXML(attributes);
-    if (!SendWrite(u"92")) {
+    if (!SendWrite(kOffLineSaveCode)) {
       ShowOutcome(u"Not saved: the DTM did not take the offline parameters");
       return;
     }

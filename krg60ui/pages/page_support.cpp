@@ -10,12 +10,17 @@ namespace krg60ui::pages {
 namespace {
 
 // Refuses a field that shows an earlier answer while a read of it is out: the device may hold other
-// bytes by now.
+// bytes by now. So is one whose parameter the DTM wrote since its answer (a download, another
+// control's write), when no read of it is out.
 void RefuseWhileReadAgain(const UserCntrl& control, const ui::Widget& field, const std::u16string& label) {
   const UserCntrl::PendingRead* read = control.ReadingAgain(field);
-  if (!read) return;
-  throw RefusedValue{label, read->mayNotCome ? u"could not be read again from the device: open the page again"
-                                             : u"is still being read from the device"};
+  if (read)
+    throw RefusedValue{label, read->mayNotCome
+                                  ? u"could not be read again from the device: open the page again"
+                                  : u"is still being read from the device"};
+  const UserCntrl::ReadBack* kept = control.KeptFor(field);
+  if (kept && kept->stale)
+    throw RefusedValue{label, u"was written to the device since it was read: open the page again"};
 }
 
 }  // namespace
@@ -100,8 +105,10 @@ void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u
                  const std::u16string& sent) {
   // An emptied field is written as nothing.
   if (sent == u"None") return;
+  // Bytes written over since they were read tell nothing of what this write changes.
+  const UserCntrl::ReadBack* kept = control.KeptFor(field);
   control.writtenFields.push_back(
-      {&field, label, KeptBytes(control, field).value_or(u""), sent, field.Text()});
+      {&field, label, kept && !kept->stale ? kept->bytes : u"", sent, field.Text()});
 }
 
 std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "com/text.h"
 #include "krg60_fixture.h"
@@ -14,6 +16,12 @@
 namespace krg60ui_e2e {
 
 using krg60::test::Access;
+
+// The slot-13 indexes of the 36 offline values, in data-set (and offline request) order.
+inline constexpr int kOffLineIndexes[36] = {25, 26, 27, 28, 30, 31, 32, 33, 35, 36, 37, 38,
+                                            40, 41, 42, 43, 45, 46, 47, 48, 50, 51, 52, 53,
+                                            55, 56, 57, 58, 60, 61, 62, 63, 64, 66, 67, 69};
+
 class ControlOnKrg60 : public krg60::test::Krg60Test {
  protected:
   ControlOnKrg60() : control(new krg60ui::UserCntrl()) {
@@ -23,7 +31,39 @@ class ControlOnKrg60 : public krg60::test::Krg60Test {
   }
   ~ControlOnKrg60() override {
     VARIANT_BOOL released = VARIANT_FALSE;
+    if (other) other->PrepareToRelease(&released);
     control->PrepareToRelease(&released);
+  }
+  // A second control on the DTM, as a frame that opened the DTM's pages twice has it.
+  void OpenOther() {
+    other = com::ComPtr<krg60ui::UserCntrl>(new krg60ui::UserCntrl());
+    VARIANT_BOOL linked = VARIANT_FALSE;
+    ASSERT_EQ(other->Init(u"invoke-8", dtm_.get(), &linked), S_OK);
+    ASSERT_EQ(linked, VARIANT_TRUE);
+  }
+  // Runs the answers of both controls (the second once opened) until `done` holds.
+  template <class Condition>
+  bool BothUntil(Condition&& done) {
+    return krg60::test::WaitUntil([&] {
+      Env().Pump();
+      if (other) other->Window().Env().Pump();
+      return done();
+    });
+  }
+  // The device holds these values.
+  void Hold(const std::vector<Access>& values) {
+    for (const Access& value : values)
+      ASSERT_TRUE(bus_.Write(kAddress, static_cast<std::uint8_t>(value.slot),
+                             static_cast<std::uint8_t>(value.index), value.written)
+                      .Ok());
+  }
+  // The writes that reached (slot, index).
+  std::vector<std::u16string> WritesTo(int slot, int index) const {
+    std::vector<std::u16string> writes;
+    for (const Access& access : Accesses())
+      if (access.slot == slot && access.index == index && !access.written.empty())
+        writes.push_back(access.written);
+    return writes;
   }
 
   ui::Environment& Env() { return control->Window().Env(); }
@@ -51,6 +91,7 @@ class ControlOnKrg60 : public krg60::test::Krg60Test {
   // torn down on the machine's clock.
   timing::ManualClock clock;
   com::ComPtr<krg60ui::UserCntrl> control;
+  com::ComPtr<krg60ui::UserCntrl> other;  // OpenOther
 };
 
 }  // namespace krg60ui_e2e

@@ -21,12 +21,6 @@ std::u16string DeviceText(const std::u16string& text, std::size_t bytes) {
 
 class WriteOutcomeOnBus : public krg60ui_e2e::ControlOnKrg60 {
  protected:
-  void Hold(const std::vector<Access>& values) {
-    for (const Access& value : values)
-      ASSERT_TRUE(bus_.Write(kAddress, static_cast<std::uint8_t>(value.slot),
-                             static_cast<std::uint8_t>(value.index), value.written)
-                      .Ok());
-  }
   // Online with the identification page shown.
   void StartOnline() {
     Connect();
@@ -41,14 +35,6 @@ class WriteOutcomeOnBus : public krg60ui_e2e::ControlOnKrg60 {
     return PumpUntil([&] { return control->pendingReads.empty(); });
   }
   std::u16string Status() const { return control->StatusBar().PanelText(4); }
-  // The writes that reached (slot, index).
-  std::vector<std::u16string> WritesTo(int slot, int index) const {
-    std::vector<std::u16string> writes;
-    for (const Access& access : Accesses())
-      if (access.slot == slot && access.index == index && !access.written.empty())
-        writes.push_back(access.written);
-    return writes;
-  }
 };
 
 TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarlierVisitsBytes) {
