@@ -4,6 +4,7 @@
 
 #include "com/text.h"
 #include "dtmbase/request_id.h"
+#include "dtmbase/ui_manager.h"
 #include "krg60_fixture.h"
 #include "xml/dom.h"
 
