@@ -38,7 +38,8 @@ class DeviceWrittenOnBus : public krg60ui_e2e::ControlOnKrg60 {
   // The device's accesses hang from now on; true once the page `c` shows is being read again.
   bool ReadingAgainWhileHung(krg60ui::UserCntrl& c) {
     bus_.HangAccesses(kAddress);
-    return BothUntil([&] { return !c.pendingReads.empty(); }) && bus_.WaitForHungAccesses(1, std::chrono::seconds(5));
+    return BothUntil([&] { return !c.pendingReads.empty(); }) &&
+           bus_.WaitForHungAccesses(1, std::chrono::seconds(5));
   }
 };
 
@@ -49,16 +50,23 @@ TEST_F(DeviceWrittenOnBus, AWriteAfterADownloadNeverCarriesTheFieldsFromBeforeIt
   struct Case {
     const char* name;
     int tab, upperBox, index;
-    std::vector<Access> device;      // what the device holds before the download
+    std::vector<Access> device;       // what the device holds before the download
     std::vector<std::u16string> set;  // the data set the frame downloads
     std::u16string downloaded, written;
   };
   std::vector<std::u16string> trd1 = DataSetValues(), trd9 = DataSetValues();
-  trd1[3] = u"44960000C2C8000003EA03";                   // 1200, -100, degF, point 3
+  trd1[3] = u"44960000C2C8000003EA03";                     // 1200, -100, degF, point 3
   trd9[32] = u"02", trd9[33] = u"412000000000000004D801";  // Voltage; 10, 0, V, point 1
   const Case cases[] = {
       {"Trd 1", 0, 1, 28, {{13, 28, u"44548000C348000003E902"}}, trd1, u"1200.00", u"43FA0000C2C8000003EA03"},
-      {"Trd 9", 8, 31, 66, {{13, 64, u"01"}, {13, 66, kMilliampScale}}, trd9, u"10.00", u"43FA00000000000004D801"},
+      {"Trd 9",
+       8,
+       31,
+       66,
+       {{13, 64, u"01"}, {13, 66, kMilliampScale}},
+       trd9,
+       u"10.00",
+       u"43FA00000000000004D801"},
   };
   StartOnline(*control);
   for (const Case& c : cases) {
@@ -80,7 +88,8 @@ TEST_F(DeviceWrittenOnBus, AWriteAfterADownloadNeverCarriesTheFieldsFromBeforeIt
     ASSERT_TRUE(ReadingAgainWhileHung(*control));
     ASSERT_TRUE(control->Txt(c.upperBox).Type(u"500"));
     control->WriteButton().Click();
-    EXPECT_EQ(control->StatusBar().PanelText(4), u"Not written: Output Scale unit is still being read from the device");
+    EXPECT_EQ(control->StatusBar().PanelText(4),
+              u"Not written: Output Scale unit is still being read from the device");
 
     bus_.ReleaseHang(kAddress);
     ASSERT_TRUE(Answered(*control));
@@ -97,7 +106,10 @@ TEST_F(DeviceWrittenOnBus, AWriteAfterADownloadNeverCarriesTheFieldsFromBeforeIt
 // Two controls show AI 3; one writes the damping. The other's Write of the target mode waits for its
 // page to be read again, and then carries the damping the first one wrote.
 TEST_F(DeviceWrittenOnBus, AnotherControlsWriteIsNeverUndone) {
-  Hold({{3, 21, u"08"}, {3, 22, u"080808"}, {3, 30, u"0308"}, {3, 32, u"3F800000"},
+  Hold({{3, 21, u"08"},
+        {3, 22, u"080808"},
+        {3, 30, u"0308"},
+        {3, 32, u"3F800000"},
         {3, 28, u"42C8000000000000053E02"}});
   bus_.ClearAccessLogs();
   OpenOther();
@@ -134,7 +146,8 @@ TEST_F(DeviceWrittenOnBus, ADataSetReplyOlderThanTheUsersSaveNeverShows) {
   std::vector<std::u16string> device = stored;
   device[3] = u"44548000C348000003E902";  // 850 in the device
   for (std::size_t k = 0; k < 36; ++k)
-    ASSERT_TRUE(bus_.Write(kAddress, 13, static_cast<std::uint8_t>(krg60ui_e2e::kOffLineIndexes[k]), device[k]).Ok());
+    ASSERT_TRUE(
+        bus_.Write(kAddress, 13, static_cast<std::uint8_t>(krg60ui_e2e::kOffLineIndexes[k]), device[k]).Ok());
   Advance(2000);
   ASSERT_TRUE(PumpUntil([&] { return control->connectionState == u"Disconnected"; }));
   ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));

@@ -47,7 +47,10 @@ TEST_F(WrittenNotes, NameTheAnswersThatReadWhatAPageWrote) {
   };
   const Case cases[] = {
       // Every parameter of the page may be written, whichever values the request gives.
-      {"AI 3 damping alone", u"2", {u"None", u"None", u"40A00000", u"None", u"3"}, {u"300/3", u"400/3", u"500/3", u"700/3", u"2700"}},
+      {"AI 3 damping alone",
+       u"2",
+       {u"None", u"None", u"40A00000", u"None", u"3"},
+       {u"300/3", u"400/3", u"500/3", u"700/3", u"2700"}},
       {"Trd 1 output scale", u"14", {u"44548000C348000003E902"}, {u"1500", u"2500"}},
       {"tag", u"1", {u"None"}, {u"100"}},
   };
