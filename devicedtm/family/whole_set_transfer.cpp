@@ -168,14 +168,14 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   CDeviceDtmCore& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
+  bool tried = false;
   try {
     if (target.device.IsConnected()) {
       // The values as they stand now go to the device, whatever an offline change does meanwhile.
       const std::vector<std::u16string> sent = target.changes.Texts();
+      tried = true;
       success = WriteRows(target, rows, sent);
       if (success) target.changes.DeviceHolds(sent);
-      // Written or not, each row may have reached the device: what the controls read of it is old.
-      RunStep(core, [&] { core.TellDeviceWritten(RowParameters(rows), {}); });
     }
   } catch (const CBaseException& e) {
     if (e.GetErrorCode() == ERR_FDT_COMMUNICATION) {
@@ -184,6 +184,8 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   } catch (...) {
     // Reported as the failed download below.
   }
+  // Written or not, each row may have reached the device: what the controls read of it is old.
+  if (tried) RunStep(core, [&] { core.DeviceWritten(RowParameters(rows), {}); });
   ReportOutcome(core, success, kDownloadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.TellDownloadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });

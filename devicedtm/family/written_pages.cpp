@@ -33,18 +33,18 @@ bool ReadsAny(const ReadPage& page, std::int32_t block, const WrittenParameters&
 }  // namespace
 
 WrittenParameters ParametersOfWrite(const PageSet& pages, const UIRequest& request) {
+  if (RequestProblem(pages, request, true)) return {};
   if (pages.ownWrites.contains(request.m_nCode)) return {{}, true};
   const WritePage* page = pages.FindWrite(request.m_nCode);
   if (page == nullptr) return {};
-  const std::int32_t slot = SelectSlot(page->selector, request.m_values);
   WrittenParameters written;
-  for (const WriteValue& value : page->writes) written.addresses.push_back(Resolve(value.to, slot));
+  for (const PlannedWrite& write : PlanWrites(*page, request.m_values)) written.addresses.push_back(write.to);
   return written;
 }
 
 std::vector<WrittenAnswer> AnswersReading(const PageSet& pages, const WrittenParameters& written) {
   std::vector<WrittenAnswer> answers;
-  if (!written.everything && written.addresses.empty()) return answers;
+  if (!written.Any()) return answers;
   for (const auto& [code, page] : pages.reads)
     for (const std::int32_t block : BlocksOf(page))
       if (ReadsAny(page, block, written)) answers.push_back({ReadReplyCode(code), block});

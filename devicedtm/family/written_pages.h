@@ -21,13 +21,9 @@ struct WrittenAnswer {
   bool operator==(const WrittenAnswer&) const = default;
 };
 
-// The parameters the write page of `request` may write (every value, whatever its condition), with
-// its block resolved. A device's own write page says nothing of its parameters: `everything` is then
-// set, as it may have written any of them.
-struct WrittenParameters {
-  std::vector<Address> addresses;
-  bool everything = false;
-};
+// The parameters the write page of `request` writes of its values (those whose conditions hold and
+// that are not left unwritten), with its block resolved; none when the request cannot run. A device's
+// own write page says nothing of its parameters: `everything` is then set, as it may write any of them.
 WrittenParameters ParametersOfWrite(const PageSet& pages, const UIRequest& request);
 
 // Every read page answer, of every block its page reaches, that reads one of the parameters (every

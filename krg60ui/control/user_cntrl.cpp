@@ -297,6 +297,13 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
     }
     return;
   }
+  if (reason == kWriteRefusedAnswer) {
+    try {
+      OnWriteRefused(details);
+    } catch (...) {
+    }
+    return;
+  }
   if (reason == kDataSetAnswer && !TakesDataSetReply(details)) return;
   // A page answer of another control's read, or one whose read this control cannot tell, is not
   // this control's: it changes nothing here.
@@ -324,12 +331,14 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
     }
     if (fills) {
       answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
+      answerGeneration = GenerationOf(details);
       const auto render = [&] { pages::Render(*this, reason, details); };
       if (read && ShowsBeforeWrite(reason, *read))
         RenderKeepingWrittenFields(render);
       else
         render();
       answerBlock.clear();
+      answerGeneration = 0;
     }
     // The identification answer shows its page only while that page is the one named: it never
     // takes the user from a page opened meanwhile, the offline page included.
@@ -351,13 +360,16 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   // The end of a write or of a state read, or a note, does not wipe out an outcome the user has yet
   // to read; an answer that fills a page does.
   const bool fillsNoPage = reason == 0 || reason == 1;
-  if (!fillsNoPage || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
+  // Nor does the answer of a read that went out before the outcome was named.
+  const bool readBeforeOutcome = read && read->id <= outcomeAfterRead_;
+  if ((!fillsNoPage && !readBeforeOutcome) || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
     statusBar_->SetPanelText(4, u"");
   if (fills && read) CheckWriteTookEffect(reason, read->id);
 }
 
 void UserCntrl::ShowOutcome(const std::u16string& text) {
   outcome_ = text;
+  outcomeAfterRead_ = 0;
   statusBar_->SetPanelText(4, text);
 }
 
@@ -490,20 +502,25 @@ std::optional<UserCntrl::PendingRead> UserCntrl::TakeAnsweredRead(long answer,
   }
 }
 
-bool UserCntrl::SendWrite(const std::u16string& code) {
+bool UserCntrl::SendWrite(const std::u16string& code, std::int64_t* sentId) {
   replyText.clear();
   if (!uiServices_) return false;
   // Named, so that the DTM's note of what it wrote, and the data set a save leaves, tell this
-  // control's own writes from another's.
+  // control's own writes from another's; and with the control's own name, so that the DTM does not
+  // take this control's earlier writes for another writer's.
   const std::int64_t id = NextReadId();
-  const std::u16string named = WithRequestId(lastRequest, com::FormatDecimal(id));
+  if (writerId_ == 0) writerId_ = NextReadId();
+  std::u16string named = WithRequestId(lastRequest, com::FormatDecimal(id));
+  if (!named.empty() && code != kOffLineSaveCode)
+    named = WithRootAttribute(named, kWriterAttribute, com::FormatDecimal(writerId_));
   if (!SUCCEEDED(uiServices_->RequestWrite(code, named.empty() ? lastRequest : named, &replyText)))
     return false;
   if (named.empty()) return true;
+  if (sentId) *sentId = id;
   if (code == kOffLineSaveCode) {
     pendingSave_ = id;
   } else {
-    ownWrites_.insert(id);
+    ownWrites_[id];
     while (ownWrites_.size() > kMostPendingReads) ownWrites_.erase(ownWrites_.begin());
   }
   return true;

@@ -42,6 +42,16 @@ inline constexpr std::uint32_t kLoadedColour = 0x80000005;
 // parameters it wrote (a download, a write of any control).
 inline constexpr long kDataSetAnswer = 9100;
 inline constexpr long kDeviceWrittenAnswer = 9300;
+// The DTM's refusal of a write built from bytes another writer changed since they were read: nothing
+// of it reached the device.
+inline constexpr long kWriteRefusedAnswer = 9301;
+// Attributes of the DTM's page answers and of this control's writes: the count of the DTM's writes an
+// answer was read at (a write carries the lowest of the answers whose bytes it sends again), and the
+// name of the control a write comes from.
+inline constexpr char16_t kGenerationAttribute[] = u"generation";
+inline constexpr char16_t kWriterAttribute[] = u"writer";
+// The count an answer carries; 0 when it carries none.
+std::uint64_t GenerationOf(const std::u16string& answer);
 // The write code of the offline save.
 inline constexpr char16_t kOffLineSaveCode[] = u"92";
 
@@ -101,7 +111,8 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // (sending nothing) while no link to the DTM is held or the call fails. A read whose answer fills
   // a page goes with an id of its own and is held in pendingReads.
   bool SendRead(const std::u16string& code);
-  bool SendWrite(const std::u16string& code);
+  // `id` (when given) gets the id the write went with.
+  bool SendWrite(const std::u16string& code, std::int64_t* id = nullptr);
   // Reads the DTM's online state (90); `then` runs when its answer has set ConnectionState. False
   // when the read could not be sent (`then` is dropped).
   bool AskState(std::function<void()> then);
@@ -152,15 +163,20 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // it asks for the field again.
   // `stale`: the DTM wrote the field's parameter since (a download, another control's write): the bytes
   // are no longer the device's, and a write refuses the field until an answer fills it again.
+  // `generation`: the count of the DTM's writes the answer was read at (0: the DTM gave none); a write
+  // that sends the bytes carries it, and the DTM refuses the write when another writer wrote since.
   struct ReadBack {
     std::u16string shown, bytes, block;
     bool unread = false;
     std::int64_t lastReadSent = 0;
     bool stale = false;
+    std::uint64_t generation = 0;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
   // The block of the answer being shown: the block page's own, empty for an answer of no block.
   std::u16string answerBlock;
+  // The count of the DTM's writes the answer being shown was read at (0: none given).
+  std::uint64_t answerGeneration = 0;
   // The answer being shown (0: none), the fields each answer code has filled, and those the answer
   // being shown has filled so far.
   long answerCode = 0;
@@ -195,6 +211,14 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
     std::u16string label, before, sent, shown;
   };
   mutable std::vector<WrittenField> writtenFields;
+  // The fields a write sends as an answer gave them, as the encoders take them: the label the status
+  // names and the count of the DTM's writes the answer was read at.
+  struct KeptField {
+    const ui::Widget* field = nullptr;
+    std::u16string label;
+    std::uint64_t generation = 0;
+  };
+  mutable std::vector<KeptField> keptFields;
 
   // The directory the connection icons are loaded from (the library's own by default).
   std::u16string iconDirectory;
@@ -218,6 +242,9 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // The DTM wrote the device (a download, a write of another control): the kept bytes of every answer
   // it names go stale, and the page shown is read again when it is among them.
   void OnDeviceWritten(const std::u16string& details);
+  // The DTM refused one of this control's writes whole: another writer wrote a parameter it sends as
+  // read before. Names the fields sent as read, which can no longer be taken as the device's.
+  void OnWriteRefused(const std::u16string& details);
   // Whether a data-set reply may fill the offline page: not one older than the reply of this
   // control's own save (one that comes while that save's reply is still out is older).
   bool TakesDataSetReply(const std::u16string& details);
@@ -233,6 +260,8 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
     std::vector<WrittenField> fields;
     std::int64_t lastReadBefore = 0;
     std::u16string block = u"None";
+    std::vector<KeptField> kept;  // the fields it sends as their answer gave them
+    std::int64_t writeId = 0;     // the id the write went with
   };
   // The write held while the online state is read, sent or refused on its answer.
   void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
@@ -270,7 +299,11 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   std::int64_t lastReadId_ = 0;  // the id of the last page read this control sent
   // The ids of this control's writes whose note of what the DTM wrote is still to come (the newest
   // 64): the DTM's note of its own write changes nothing here.
-  std::set<std::int64_t> ownWrites_;
+  // Each holds the fields the write sends as their answer gave them.
+  std::map<std::int64_t, std::vector<KeptField>> ownWrites_;
+  std::int64_t writerId_ = 0;  // the name this control's writes carry; given with the first write
+  // An answer of a read sent up to this one leaves the outcome shown: it was named after they went out.
+  std::int64_t outcomeAfterRead_ = 0;
   std::int64_t pendingSave_ = 0;    // the id of the offline save whose data-set reply is still out
   std::int64_t savedSequence_ = 0;  // the place of that reply among the DTM's data-set replies
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "com/text.h"
+#include "dtmbase/request_id.h"
 #include "krg60ui/control/user_cntrl.h"
 #include "krg60ui/pages/pages.h"
 
@@ -36,6 +37,18 @@ std::u16string NotTakenText(const std::vector<UserCntrl::WrittenField>& fields) 
   return u"Not written: the DTM did not take " + (fields.empty() ? u"the request" : Labels(fields));
 }
 
+// The request with the count of the DTM's writes the oldest answer it sends again was read at: the DTM
+// refuses it whole when another writer wrote one of its parameters since.
+std::u16string WithGeneration(const std::u16string& request, const std::vector<UserCntrl::KeptField>& kept) {
+  std::uint64_t oldest = 0;
+  for (const UserCntrl::KeptField& field : kept)
+    if (field.generation != 0 && (oldest == 0 || field.generation < oldest)) oldest = field.generation;
+  if (oldest == 0) return request;
+  const std::u16string counted =
+      WithRootAttribute(request, kGenerationAttribute, com::FormatDecimal(static_cast<std::int64_t>(oldest)));
+  return counted.empty() ? request : counted;
+}
+
 }  // namespace
 
 void UserCntrl::OnWriteClick() {
@@ -45,13 +58,14 @@ void UserCntrl::OnWriteClick() {
     lastRequest = krg60ui::DocXML(NoneAttributes());
     writeCode = u"0";
     writtenFields.clear();
+    keptFields.clear();
     const auto request = pages::EncodeWrite(*this);
     if (!request || request->code == 0) return;
-    lastRequest = krg60ui::DocXML(request->attributes);
+    lastRequest = WithGeneration(krg60ui::DocXML(request->attributes), keptFields);
     writeCode = com::FormatDecimal(request->code);
     // The write goes only once the DTM has told that it is online.
     std::vector<WrittenField> fields = std::exchange(writtenFields, {});
-    WriteCheck check{pageName, tabName, fields, 0, blockInstance};
+    WriteCheck check{pageName, tabName, fields, 0, blockInstance, std::exchange(keptFields, {})};
     const auto send = [this, code = writeCode, document = lastRequest, check] {
       SendHeldWrite(code, document, check);
     };
@@ -77,10 +91,11 @@ void UserCntrl::SendHeldWrite(const std::u16string& code, const std::u16string& 
   lastRequest = request;
   writeCode = code;
   writeCheck_.reset();
-  if (!SendWrite(writeCode)) {
+  if (!SendWrite(writeCode, &check.writeId)) {
     ShowOutcome(NotTakenText(check.fields));
     return;
   }
+  if (const auto own = ownWrites_.find(check.writeId); own != ownWrites_.end()) own->second = check.kept;
   statusBar_->SetPanelText(4, kWriting);
   // A state read goes in the same handler, so that a release before the write took it is told.
   AskState([this] {

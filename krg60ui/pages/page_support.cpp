@@ -59,7 +59,8 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
 }
 
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
-  control.readBack[&field] = {field.Text(), bytes, control.answerBlock, false, control.LastReadSent()};
+  control.readBack[&field] = {field.Text(),           bytes, control.answerBlock,     false,
+                              control.LastReadSent(), false, control.answerGeneration};
   if (control.answerCode == 0) return;
   control.fieldsOfAnswer[control.answerCode].insert(&field);
   control.filledByAnswer.insert(&field);
@@ -98,6 +99,7 @@ std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& f
   if (!kept || kept->shown != field.Text()) return std::nullopt;
   if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
   RefuseWhileReadAgain(control, field, label);
+  control.keptFields.push_back({&field, label, kept->generation});
   return kept->bytes.empty() ? u"None" : kept->bytes;
 }
 

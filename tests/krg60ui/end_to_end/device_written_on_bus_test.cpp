@@ -8,33 +8,13 @@
 
 namespace {
 
+using krg60ui_e2e::DataSetValues;
+using krg60ui_e2e::kMilliampScale;
+
 using krg60::test::Access;
-
-constexpr char16_t kMilliampScale[] = u"41A000004080000004BB00";  // 20, 4, mA, point 0
-
-// The 36 offline values in data-set order, every sensor input with `sensorScale`.
-std::vector<std::u16string> DataSetValues(const std::u16string& sensorScale = u"414587FDC348000003E902") {
-  std::vector<std::u16string> values;
-  for (int k = 1; k <= 8; ++k) values.insert(values.end(), {u"66", u"02", u"00", sensorScale});
-  values.insert(values.end(), {u"01", kMilliampScale, u"01", kMilliampScale});
-  return values;
-}
 
 class DeviceWrittenOnBus : public krg60ui_e2e::ControlOnKrg60 {
  protected:
-  // Online with the identification page shown in `shown`.
-  void StartOnline(krg60ui::UserCntrl& shown) {
-    if (Core().GetStateText() != u"Connected") Connect();
-    Advance(2000);
-    shown.Window().Env().Pump();
-    ASSERT_TRUE(BothUntil([&] {
-      return shown.connectionState == u"Connected" && shown.Frame(u"frmInfo").Visible() &&
-             shown.StatusBar().PanelText(4).empty();
-    }));
-  }
-  bool Answered(krg60ui::UserCntrl& c) {
-    return BothUntil([&] { return c.pendingReads.empty(); });
-  }
   // The device's accesses hang from now on; true once the page `c` shows is being read again.
   bool ReadingAgainWhileHung(krg60ui::UserCntrl& c) {
     bus_.HangAccesses(kAddress);
@@ -106,22 +86,12 @@ TEST_F(DeviceWrittenOnBus, AWriteAfterADownloadNeverCarriesTheFieldsFromBeforeIt
 // Two controls show AI 3; one writes the damping. The other's Write of the target mode waits for its
 // page to be read again, and then carries the damping the first one wrote.
 TEST_F(DeviceWrittenOnBus, AnotherControlsWriteIsNeverUndone) {
-  Hold({{3, 21, u"08"},
-        {3, 22, u"080808"},
-        {3, 30, u"0308"},
-        {3, 32, u"3F800000"},
-        {3, 28, u"42C8000000000000053E02"}});
-  bus_.ClearAccessLogs();
-  OpenOther();
-  StartOnline(*other);
-  for (krg60ui::UserCntrl* c : {control.get(), other.get()}) {
-    ASSERT_TRUE(c->Tree().ClickNode(u"Analog Input 3"));
-    ASSERT_TRUE(Answered(*c));
-    ASSERT_EQ(c->Txt(29).Text(), u"1.000");
-  }
+  BothOnAI3();
   ASSERT_TRUE(control->Txt(29).Type(u"5"));
   control->WriteButton().Click();
   ASSERT_TRUE(Reached({3, 32, u"40A00000"}));
+  // The scale goes last: once it is written, A's write is done and only B's read again hangs.
+  ASSERT_TRUE(Reached({3, 28, u"42C8000000000000053E02"}));
 
   ASSERT_TRUE(ReadingAgainWhileHung(*other));
   ASSERT_TRUE(other->Combo(u"cmbAITarget").SelectText(u"Man"));

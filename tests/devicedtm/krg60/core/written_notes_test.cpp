@@ -46,13 +46,12 @@ TEST_F(WrittenNotes, NameTheAnswersThatReadWhatAPageWrote) {
     std::vector<std::u16string> answers;
   };
   const Case cases[] = {
-      // Every parameter of the page may be written, whichever values the request gives.
-      {"AI 3 damping alone",
+      {"AI 3 basic settings",
        u"2",
-       {u"None", u"None", u"40A00000", u"None", u"3"},
+       {u"08", u"0308", u"40A00000", u"42C8000000000000053E02", u"3"},
        {u"300/3", u"400/3", u"500/3", u"700/3", u"2700"}},
       {"Trd 1 output scale", u"14", {u"44548000C348000003E902"}, {u"1500", u"2500"}},
-      {"tag", u"1", {u"None"}, {u"100"}},
+      {"tag", u"1", {std::u16string(32, u'5') + std::u16string(32, u'4')}, {u"100"}},
   };
   Connect();
   for (const Case& c : cases) {
@@ -84,6 +83,39 @@ TEST_F(WrittenNotes, ADownloadNamesEveryTransducerTab) {
     const std::u16string answer = com::FormatDecimal(1400 + 100 * tab);
     EXPECT_NE(std::find(notes[0].answers.begin(), notes[0].answers.end(), answer), notes[0].answers.end())
         << Narrow(answer);
+  }
+}
+
+// A write that puts nothing on the bus changes nothing a control read: no note goes out.
+TEST_F(WrittenNotes, AWriteThatSendsNothingNamesNothing) {
+  struct Case {
+    const char* name;
+    std::u16string code;
+    std::vector<std::u16string> values;
+  };
+  const Case cases[] = {
+      {"a value the page must write left out", u"2", {u"None", u"None", u"40A00000", u"None", u"3"}},
+      {"a value of the wrong length", u"14", {u"4454"}},
+      {"a block the page does not reach",
+       u"2",
+       {u"08", u"0308", u"40A00000", u"42C8000000000000053E02", u"99"}},
+  };
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bus_.ClearAccessLogs();
+    const std::size_t before = control_->Updates().size();
+    std::u16string reply;
+    // Refused at once, or taken and written as nothing: either way no write reaches the bus.
+    const bool taken = SUCCEEDED(dtm_->RequestWrite(c.code, RequestDocument(c.values), &reply));
+    // A state read queued behind the write: its answer comes after all the write sends.
+    ASSERT_EQ(dtm_->RequestRead(u"90", RequestDocument({u"None"}), &reply), S_OK);
+    ASSERT_TRUE(control_->WaitForUpdates(before + (taken ? 2 : 1)));
+    Core().GetUIManager().WaitIdle();
+    const auto accesses = Accesses();
+    EXPECT_TRUE(
+        std::none_of(accesses.begin(), accesses.end(), [](const Access& a) { return !a.written.empty(); }));
+    EXPECT_TRUE(NotesOf(control_->WrittenNotes()).empty());
   }
 }
 
