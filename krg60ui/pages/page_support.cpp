@@ -79,6 +79,7 @@ void RenderAnswer(UserCntrl& control, long code, const std::function<void()>& re
 
 void Forget(UserCntrl& control, const ui::Widget& field) {
   control.readBack.erase(&field);
+  control.typed.erase(&field);
 }
 
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field) {
@@ -90,7 +91,8 @@ std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widg
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field,
                                    const std::u16string& label) {
   const UserCntrl::ReadBack* kept = control.KeptFor(field);
-  if (!kept || kept->shown != field.Text()) return std::nullopt;
+  // A field the user changed goes as typed, whatever it shows.
+  if (!kept || kept->shown != field.Text() || control.TypedFor(field)) return std::nullopt;
   if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
   RefuseWhileReadAgain(control, field, label);
   return kept->bytes.empty() ? u"None" : kept->bytes;
