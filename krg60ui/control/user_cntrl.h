@@ -282,13 +282,13 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   bool startUpDue_ = false;  // TimerInit fired before the link existed
   // What runs when each state read still out is answered, oldest first.
   std::deque<std::function<void()>> stateWaiters_;
-  unsigned navigations_ = 0;  // tree and tab clicks so far
-  std::u16string outcome_;    // the outcome the status text shows last
+  unsigned navigations_ = 0;             // tree and tab clicks so far
+  std::u16string outcome_;               // the outcome the status text shows last
   std::vector<WriteCheck> writeChecks_;  // oldest first
   // The outcomes of the writes judged since the user last pressed Write: each stays named until then.
   std::u16string writeOutcomes_;
-  int filling_ = 0;  // see Filling
-  bool judged_ = false;  // the answer being shown judged a write
+  int filling_ = 0;         // see Filling
+  bool judged_ = false;     // the answer being shown judged a write
   bool reopening_ = false;  // a tree or tab click is sending its read
   // Held by a tree or tab click: it fills and empties fields, and its read reopens the page.
   struct Navigating {
