@@ -255,6 +255,14 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // fields the user typed keep the typed text unless the user opened the page again after typing;
   // every write the answer judges is judged.
   void ShowAnswer(const PendingRead& read, const std::function<void()>& render);
+  // Puts texts and colours back over an answer, in the order of the control: a list whose text
+  // changes raises its Click, so that the lists that follow it show entries of what it shows.
+  struct ShownAgain {
+    ui::Widget* field;
+    std::u16string text;
+    std::uint32_t colour;
+  };
+  void ShowAgain(std::vector<ShownAgain> fields);
   // Judges, from an answer of another block than the one shown, the writes it judges: the answer is
   // rendered and everything it changed is put back.
   void JudgeHidden(const PendingRead& read, const std::function<void()>& render);

@@ -2,7 +2,9 @@
 // A value that cannot be written stops the request and says so in the status text.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "krg60ui/control/shown_state.h"
 #include "krg60ui/control/user_cntrl.h"
 #include "krg60ui/pages/pages.h"
+#include "ui/combo_box.h"
 
 namespace krg60ui {
 namespace {
@@ -96,8 +99,10 @@ void UserCntrl::SendHeldWrite(const std::u16string& code, const std::u16string& 
     if (connectionState != u"Connected") ShowOutcome(kNotWrittenOffline);
   });
   check.lastReadBefore = lastReadId_;
-  // What was typed is written now: the read after the write shows what the device made of it.
-  for (const WrittenField& field : check.fields) typed.erase(field.field);
+  // What was typed is written now: the read after the write shows what the device made of it. A
+  // field typed again while the write waited to go is still the user's.
+  for (const WrittenField& field : check.fields)
+    if (field.field->Text() == field.shown) typed.erase(field.field);
   if (!check.fields.empty() && check.readCode != 0) writeChecks_.push_back(std::move(check));
   ui::Timer& timer = TimerNamed(u"TimerReadAfterWrite");
   timer.SetTimerEnabled(true);
@@ -158,55 +163,88 @@ void UserCntrl::JudgeWrites(const PendingRead& read) {
 }
 
 void UserCntrl::ShowAnswer(const PendingRead& read, const std::function<void()>& render) {
-  struct Before {
-    ui::Widget* field;
-    std::u16string text;
-    std::uint32_t colour;
-    std::optional<ReadBack> kept;
-  };
   // The writes sent after the read: the answer shows the device from before them. Another block's
   // answer fills the same fields with that block's own values.
-  std::vector<Before> written;
+  std::vector<ShownAgain> written;
+  std::vector<std::pair<ui::Widget*, std::optional<ReadBack>>> writtenKept;
   for (const WriteCheck& check : writeChecks_) {
     if (read.id > check.lastReadBefore || read.block != check.block) continue;
     for (const WrittenField& field : check.fields) {
       ui::Widget& shown = Own(*field.field);
       const auto kept = readBack.find(field.field);
-      if (kept != readBack.end())
-        written.push_back({&shown, shown.Text(), shown.BackColor(), kept->second});
-      else
+      if (kept != readBack.end()) {
+        written.push_back({&shown, shown.Text(), shown.BackColor()});
+        writtenKept.emplace_back(&shown, kept->second);
+      } else {
         // Emptied for a read of the page since: it shows what was written, as the user typed it.
-        written.push_back({&shown, shown.Text().empty() ? field.shown : shown.Text(), shown.BackColor(), {}});
+        written.push_back({&shown, shown.Text().empty() ? field.shown : shown.Text(), shown.BackColor()});
+        writtenKept.emplace_back(&shown, std::nullopt);
+      }
     }
   }
-  std::vector<std::pair<ui::Widget*, std::u16string>> typedTexts;
+  struct Typing {
+    ui::Widget* field;
+    std::u16string text;
+    Typed entry;
+  };
+  std::vector<Typing> typing;
   for (const auto& [field, entry] : typed)
-    if (TypedFor(*field)) typedTexts.emplace_back(&Own(*field), field->Text());
+    if (TypedFor(*field)) typing.push_back({&Own(*field), field->Text(), entry});
 
   render();
+  // What the answer shows in each typed field, before anything is put back over it.
+  std::vector<std::u16string> answered;
+  for (const Typing& field : typing) answered.push_back(field.field->Text());
   JudgeWrites(read);
 
-  for (const Before& field : written) {
-    field.field->SetText(field.text);
-    field.field->SetBackColor(field.colour);
-    if (field.kept)
-      readBack[field.field] = *field.kept;
+  for (const auto& [field, kept] : writtenKept) {
+    if (kept)
+      readBack[field] = *kept;
     else
-      readBack.erase(field.field);
+      readBack.erase(field);
   }
   // A value typed after the read went out, or kept over a read the control sent on its own, stays
   // as typed and marked as changed: the bytes kept are the answer's, so the next Write sends it.
+  // It goes back after the written fields, so that it is what shows.
   const std::set<const ui::Widget*>& filled = fieldsOfAnswer[read.answer];
-  for (const auto& [field, text] : typedTexts) {
-    if (!filled.contains(field)) continue;
+  std::vector<ShownAgain> shown = std::move(written);
+  for (std::size_t i = 0; i < typing.size(); ++i) {
+    const Typing& field = typing[i];
     // Emptied (nothing to write), typed as the device answers it, or typed before the user opened
     // the page again: the answer shows.
-    if (text.empty() || field->Text() == text || (read.reopens && read.id > typed[field].lastReadSent)) {
-      typed.erase(field);
+    const bool answerShows =
+        filled.contains(field.field) && (field.text.empty() || answered[i] == field.text ||
+                                         (read.reopens && read.id > field.entry.lastReadSent));
+    if (answerShows) {
+      typed.erase(field.field);
       continue;
     }
-    field->SetText(text);
-    field->SetBackColor(kPendingEditColour);
+    // The renderer may have dropped what it replaced; the user's entry stands.
+    typed[field.field] = field.entry;
+    if (filled.contains(field.field)) shown.push_back({field.field, field.text, kPendingEditColour});
+  }
+  ShowAgain(shown);
+}
+
+void UserCntrl::ShowAgain(std::vector<ShownAgain> fields) {
+  if (fields.empty()) return;
+  // A list shown again raises its Click as a pick from code does, so that the lists that follow it
+  // hold its entries; those come after it in the control, and are put back after it.
+  std::map<const ui::Widget*, std::size_t> order;
+  const std::function<void(const ui::Widget&)> number = [&](const ui::Widget& widget) {
+    order.emplace(&widget, order.size());
+    for (const auto& child : widget.Children()) number(*child);
+  };
+  number(Window());
+  std::stable_sort(fields.begin(), fields.end(), [&order](const ShownAgain& a, const ShownAgain& b) {
+    return order[a.field] < order[b.field];
+  });
+  for (const ShownAgain& field : fields) {
+    const bool changes = field.field->Text() != field.text;
+    field.field->SetText(field.text);
+    auto* list = dynamic_cast<ui::ComboBox*>(field.field);
+    if (list && changes && list->onClick) list->onClick();
+    field.field->SetBackColor(field.colour);
   }
 }
 

@@ -203,7 +203,8 @@ void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget
     Keep(control, unit, value);
     return;
   }
-  Forget(control, unit);
+  // A unit code without a text leaves the list without bytes; what the user picked is not dropped.
+  control.readBack.erase(&unit);
   ShowUnit(unit, code);
   // The unit list keeps the unit and the decimal point.
   Keep(control, unit, Digits(value, 16, 6));
