@@ -16,7 +16,8 @@ void WriteGenerations::Wrote(const pages::WrittenParameters& written, const std:
 }
 
 pages::WrittenParameters WriteGenerations::WrittenSince(const pages::WrittenParameters& planned,
-                                                        std::uint64_t seen, const std::u16string& writer) const {
+                                                        std::uint64_t seen,
+                                                        const std::u16string& writer) const {
   std::lock_guard lock(m_lock);
   pages::WrittenParameters since;
   if (m_everything.Since(seen, writer)) return planned;

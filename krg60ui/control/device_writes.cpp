@@ -57,11 +57,21 @@ void UserCntrl::OnWriteRefused(const std::u16string& details) {
   const std::vector<KeptField> sent = std::move(own->second);
   const std::int64_t id = own->first;
   ownWrites_.erase(own);
-  // Nothing was written: there is nothing to read back.
-  if (writeCheck_ && writeCheck_->writeId == id) {
-    writeCheck_.reset();
-    TimerNamed(u"TimerReadAfterWrite").SetTimerEnabled(false);
+  // Nothing was written: there is nothing to judge, and what the user typed is still to write.
+  for (auto check = writeChecks_.begin(); check != writeChecks_.end();) {
+    if (check->writeId != id) {
+      ++check;
+      continue;
+    }
+    const bool shown = check->block == u"None" || check->block == BlockShown();
+    for (const WrittenField& field : check->fields) {
+      if (field.field->Text() != field.shown) continue;
+      typed[field.field] = {lastReadId_, check->block == u"None" ? std::u16string() : check->block};
+      if (shown) const_cast<ui::Widget*>(field.field)->SetBackColor(kPendingEditColour);
+    }
+    check = writeChecks_.erase(check);
   }
+  if (writeChecks_.empty()) TimerNamed(u"TimerReadAfterWrite").SetTimerEnabled(false);
   const std::set<const ui::Widget*> named = FieldsNamed(refusal, fieldsOfAnswer, readBack);
   std::u16string labels;
   bool reading = false;
@@ -76,9 +86,10 @@ void UserCntrl::OnWriteRefused(const std::u16string& details) {
     if (kept != readBack.end()) kept->second.stale = true;
   }
   if (labels.empty()) labels = u"a value";
-  ShowOutcome(u"Not written: " + labels +
-              (reading ? u" is still being read from the device"
-                       : u" was written to the device since it was read: open the page again"));
+  AddWriteOutcome(u"Not written: " + labels +
+                  (reading ? u" is still being read from the device"
+                           : u" was written to the device since it was read: open the page again"));
+  ShowOutcome(writeOutcomes_);
   outcomeAfterRead_ = lastReadId_;
 }
 

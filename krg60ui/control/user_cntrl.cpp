@@ -1,5 +1,6 @@
 #include "krg60ui/control/user_cntrl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <iterator>
@@ -83,6 +84,7 @@ T& Require(ui::Widget& root, const std::u16string& name) {
 }  // namespace
 
 UserCntrl::UserCntrl() : window_(std::make_unique<ui::Panel>(u"UserCntrl")) {
+  Filling filling(*this);
   iconDirectory = com::FromUtf8(com::ModuleDirectoryOf(reinterpret_cast<const void*>(&ModuleClass)));
   BuildControls();
   BuildTree();
@@ -173,6 +175,7 @@ ui::Edit& UserCntrl::AddTxt(ui::Widget& parent, int index, bool enabled) {
   ui::Edit& box = parent.Add<ui::Edit>(u"txtParameter(" + com::FormatDecimal(index) + u")");
   box.SetEnabled(enabled);
   box.onClick = [&box] { box.SetBackColor(kPendingEditColour); };
+  box.onChange = [this, &box] { NoteTyped(box); };
   txtParameter_[index] = &box;
   return box;
 }
@@ -180,10 +183,12 @@ ui::Edit& UserCntrl::AddTxt(ui::Widget& parent, int index, bool enabled) {
 ui::ComboBox& UserCntrl::AddCombo(ui::Widget& parent, const std::u16string& name, bool marked, bool enabled) {
   ui::ComboBox& list = parent.Add<ui::ComboBox>(name);
   list.SetEnabled(enabled);
-  if (marked) {
-    list.onChange = [&list] { list.SetBackColor(kPendingEditColour); };
-    list.onClick = list.onChange;
-  }
+  // Only the user's pick or typing raises Change.
+  list.onChange = [this, &list, marked] {
+    if (marked) list.SetBackColor(kPendingEditColour);
+    NoteTyped(list);
+  };
+  if (marked) list.onClick = [&list] { list.SetBackColor(kPendingEditColour); };
   return list;
 }
 
@@ -314,6 +319,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   const bool fills = !read || !IsBlockPageAnswer(reason) || read->block == BlockShown();
   // The answer of a state read the control sent: what waited for it decides the status text.
   std::function<void()> waiter;
+  Filling filling(*this);
   try {
     UpdateConnectionState(details);
     // A DTM that is not online may have dropped every read still out.
@@ -329,17 +335,17 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
         pages::FillOffLineSensorLists(*this);
       }
     }
-    if (fills) {
-      answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
-      answerGeneration = GenerationOf(details);
-      const auto render = [&] { pages::Render(*this, reason, details); };
-      if (read && ShowsBeforeWrite(reason, *read))
-        RenderKeepingWrittenFields(render);
-      else
-        render();
-      answerBlock.clear();
-      answerGeneration = 0;
-    }
+    answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
+    answerGeneration = GenerationOf(details);
+    const auto render = [&] { pages::Render(*this, reason, details); };
+    if (fills && read)
+      ShowAnswer(*read, render);
+    else if (fills)
+      render();
+    else
+      JudgeHidden(*read, render);
+    answerBlock.clear();
+    answerGeneration = 0;
     // The identification answer shows its page only while that page is the one named: it never
     // takes the user from a page opened meanwhile, the offline page included.
     if (reason == 100 && pageName == u"Identification" && !Frame(u"frmOffLineTrd").Visible()) {
@@ -364,7 +370,9 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   const bool readBeforeOutcome = read && read->id <= outcomeAfterRead_;
   if ((!fillsNoPage && !readBeforeOutcome) || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
     statusBar_->SetPanelText(4, u"");
-  if (fills && read) CheckWriteTookEffect(reason, read->id);
+  // What the writes judged so far did stays named over the answer that judged the last of them.
+  if (read && !writeOutcomes_.empty() && judged_) ShowOutcome(writeOutcomes_);
+  judged_ = false;
 }
 
 void UserCntrl::ShowOutcome(const std::u16string& text) {
@@ -414,7 +422,7 @@ bool UserCntrl::SendRead(const std::u16string& code) {
   // Held until its answer, or an answer of a later read, arrives: however many are out, each
   // answer finds its own read.
   if (!named.empty()) {
-    pendingReads[id] = {answer, blockInstance, id};
+    pendingReads[id] = {answer, blockInstance, id, false, reopening_};
     lastReadId_ = id;
   }
   // A DTM that answers nothing (offline under a polling observe tab) leaves its reads out for good:
@@ -462,7 +470,8 @@ const UserCntrl::PendingRead* UserCntrl::ReadingAgain(const ui::Widget& field) c
   const std::int64_t shownAfter = kept == readBack.end() ? 0 : kept->second.lastReadSent;
   const std::u16string shown = BlockShown();
   for (const auto& [id, read] : pendingReads) {
-    if (id <= shownAfter) continue;
+    // A read that judges the control's own write asks nothing again for the user.
+    if (id <= shownAfter || read.judges) continue;
     // A block page's answer fills its page only while its block shows.
     if (IsBlockPageAnswer(read.answer) && read.block != shown) continue;
     const auto filled = fieldsOfAnswer.find(read.answer);
@@ -471,10 +480,22 @@ const UserCntrl::PendingRead* UserCntrl::ReadingAgain(const ui::Widget& field) c
   return nullptr;
 }
 
-bool UserCntrl::ShowsBeforeWrite(long answer, const PendingRead& read) const {
-  if (!writeCheck_ || read.id > writeCheck_->lastReadBefore) return false;
-  // Another block's answer fills the same fields with that block's own values.
-  return !IsBlockPageAnswer(answer) || read.block == writeCheck_->block;
+bool UserCntrl::Judges(const PendingRead& read, const WriteCheck& check) {
+  return read.id > check.lastReadBefore && read.answer == check.readCode * 100L && read.block == check.block;
+}
+
+const UserCntrl::Typed* UserCntrl::TypedFor(const ui::Widget& field) const {
+  const auto found = typed.find(&field);
+  if (found == typed.end()) return nullptr;
+  const std::u16string& block = found->second.block;
+  return block.empty() || block == BlockShown() ? &found->second : nullptr;
+}
+
+void UserCntrl::NoteTyped(const ui::Widget& field) {
+  if (filling_ > 0) return;
+  // The offline page keeps its unsaved edits its own way.
+  if (std::find(offLineFields.begin(), offLineFields.end(), &field) != offLineFields.end()) return;
+  typed[&field] = {lastReadId_, BlockShown()};
 }
 
 const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {

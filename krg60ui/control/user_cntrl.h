@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/module.h"
@@ -191,11 +192,15 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // read sent before it; only the newest 64 are held, as a DTM that answers nothing answers none.
   // `mayNotCome`: the DTM told it was not online after the read went out; a DTM without a worker
   // dropped it, so no answer may ever come.
+  // `reopens`: the user opened the page or tab with it, so its answer replaces what was typed before.
+  // `judges`: sent only to judge a write to a page or block no longer shown, or before another write.
   struct PendingRead {
     long answer = 0;
     std::u16string block;
     std::int64_t id = 0;
     bool mayNotCome = false;
+    bool reopens = false;
+    bool judges = false;
   };
   std::map<std::int64_t, PendingRead> pendingReads;
   // A read sent after the field's answer was shown that is still out and would fill the field on the
@@ -203,6 +208,27 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // none is.
   const PendingRead* ReadingAgain(const ui::Widget& field) const;
   std::int64_t LastReadSent() const { return lastReadId_; }
+
+  // The fields the user changed and has not written, with the id of the last page read sent then
+  // and the block shown: an answer keeps the typed text (marked as changed) over what the device
+  // answered, so the next Write sends it, unless the user opened the page again after typing.
+  struct Typed {
+    std::int64_t lastReadSent = 0;
+    std::u16string block;
+  };
+  std::map<const ui::Widget*, Typed> typed;
+  // The typed entry of the field while it applies to the page shown; null when none does.
+  const Typed* TypedFor(const ui::Widget& field) const;
+  // Called on a field's change: a change the control's own code makes is not the user's.
+  void NoteTyped(const ui::Widget& field);
+  // Held while the control's own code fills, empties or restores fields.
+  struct Filling {
+    explicit Filling(UserCntrl& control) : count(control.filling_) { ++count; }
+    ~Filling() { --count; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+    int& count;
+  };
 
   // The fields a write changed, as the encoders note them: the label the status names, the bytes
   // the device answered before, the bytes sent and the text they were sent from.
@@ -248,15 +274,17 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // Whether a data-set reply may fill the offline page: not one older than the reply of this
   // control's own save (one that comes while that save's reply is still out is older).
   bool TakesDataSetReply(const std::u16string& details);
-  // Reads the page and tab shown again, as the read after a write does; false when it has no read.
-  bool ReadPageShownAgain();
+  // Reads the page and tab shown again, as the read after a write does (`then` runs on the answer of
+  // the state read that follows it); false when it has no read or the read could not be sent.
+  bool ReadPageShownAgain(std::function<void()> then = {});
   void OnObserveTimer(const std::u16string& code);
-  // The write whose effect the next answer of its page shows: the page and tab it went from, the
-  // fields it changed, and the id of the last read sent before it (an answer to that read or an
-  // earlier one shows the device from before the write). `block` is the block it went to ("None"
-  // for a page of no block): the fields of a block page show every block of its kind in turn.
+  // A write whose effect the first answer of its page read sent after it shows: the read code of
+  // the page and tab it went from, the fields it changed, and the id of the last read sent before it
+  // (an answer to that read or an earlier one shows the device from before the write). `block` is
+  // the block it went to ("None" for a page of no block): the fields of a block page show every
+  // block of its kind in turn.
   struct WriteCheck {
-    std::u16string page, tab;
+    int readCode = 0;
     std::vector<WrittenField> fields;
     std::int64_t lastReadBefore = 0;
     std::u16string block = u"None";
@@ -265,18 +293,35 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   };
   // The write held while the online state is read, sent or refused on its answer.
   void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
-  // After an answer of the page a write went to, to read `readId` sent after the write: names the
+  // Reads the page of every write still to be judged that no read still out will judge, so that a
+  // later write or another page shown never leaves one unjudged.
+  void SendJudgingReads();
+  // Whether the answer to `read` judges `check`.
+  static bool Judges(const PendingRead& read, const WriteCheck& check);
+  // Renders an answer to a read this control sent: the fields that writes sent after the read
+  // changed keep what they showed and kept, as the answer shows the device from before them; the
+  // fields the user typed keep the typed text unless the user opened the page again after typing;
+  // every write the answer judges is judged.
+  void ShowAnswer(const PendingRead& read, const std::function<void()>& render);
+  // Puts texts and colours back over an answer, in the order of the control: a list whose text
+  // changes raises its Click, so that the lists that follow it show entries of what it shows.
+  struct ShownAgain {
+    ui::Widget* field;
+    std::u16string text;
+    std::uint32_t colour;
+  };
+  void ShowAgain(std::vector<ShownAgain> fields);
+  // Judges, from an answer of another block than the one shown, the writes it judges: the answer is
+  // rendered and everything it changed is put back.
+  void JudgeHidden(const PendingRead& read, const std::function<void()>& render);
+  // Judges the writes the answer to `read` judges from what it filled, and forgets them: names the
   // written fields that read back as before, and those the answer did not read back.
-  void CheckWriteTookEffect(long answer, std::int64_t readId);
-  // Whether the answer to `read` shows the device from before the write still to be judged, for the
-  // block that write went to.
-  bool ShowsBeforeWrite(long answer, const PendingRead& read) const;
-  // Renders an answer to a read sent before the write still to be judged: the fields that write
-  // changed keep what they showed and kept, as the answer shows the device from before it.
-  void RenderKeepingWrittenFields(const std::function<void()>& render);
-  // Says which fields of the write still to be judged could not be read back, and why, and forgets
-  // the write.
+  void JudgeWrites(const PendingRead& read);
+  // Says which fields of the writes still to be judged could not be read back, and why, and forgets
+  // the writes. A written field that still shows what was sent is marked as changed again.
   void TellNotReadBack(const std::u16string& why);
+  // Adds an outcome of a write to those shown since the last Write.
+  void AddWriteOutcome(const std::u16string& text);
   void ForgetOtherBlocks();
   // Read code of the page and tab shown, setting BlockInstance for a block page; 0 when none.
   int ReadCodeOfPageShown();
@@ -293,9 +338,23 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   bool startUpDue_ = false;  // TimerInit fired before the link existed
   // What runs when each state read still out is answered, oldest first.
   std::deque<std::function<void()>> stateWaiters_;
-  unsigned navigations_ = 0;  // tree and tab clicks so far
-  std::u16string outcome_;    // the outcome the status text shows last
-  std::optional<WriteCheck> writeCheck_;
+  unsigned navigations_ = 0;             // tree and tab clicks so far
+  std::u16string outcome_;               // the outcome the status text shows last
+  std::vector<WriteCheck> writeChecks_;  // oldest first
+  // The outcomes of the writes judged since the user last pressed Write: each stays named until then.
+  std::u16string writeOutcomes_;
+  int filling_ = 0;         // see Filling
+  bool judged_ = false;     // the answer being shown judged a write
+  bool reopening_ = false;  // a tree or tab click is sending its read
+  // Held by a tree or tab click: it fills and empties fields, and its read reopens the page.
+  struct Navigating {
+    explicit Navigating(UserCntrl& control)
+        : filling(control), flag(control.reopening_), was(std::exchange(flag, true)) {}
+    ~Navigating() { flag = was; }
+    Filling filling;
+    bool& flag;
+    bool was;
+  };
   std::int64_t lastReadId_ = 0;  // the id of the last page read this control sent
   // The ids of this control's writes whose note of what the DTM wrote is still to come (the newest
   // 64): the DTM's note of its own write changes nothing here.

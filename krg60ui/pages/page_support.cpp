@@ -85,6 +85,7 @@ void RenderAnswer(UserCntrl& control, long code, const std::function<void()>& re
 
 void Forget(UserCntrl& control, const ui::Widget& field) {
   control.readBack.erase(&field);
+  control.typed.erase(&field);
 }
 
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field) {
@@ -96,7 +97,8 @@ std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widg
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field,
                                    const std::u16string& label) {
   const UserCntrl::ReadBack* kept = control.KeptFor(field);
-  if (!kept || kept->shown != field.Text()) return std::nullopt;
+  // A field the user changed goes as typed, whatever it shows.
+  if (!kept || kept->shown != field.Text() || control.TypedFor(field)) return std::nullopt;
   if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
   RefuseWhileReadAgain(control, field, label);
   control.keptFields.push_back({&field, label, kept->generation});
@@ -210,7 +212,8 @@ void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget
     Keep(control, unit, value);
     return;
   }
-  Forget(control, unit);
+  // A unit code without a text leaves the list without bytes; what the user picked is not dropped.
+  control.readBack.erase(&unit);
   ShowUnit(unit, code);
   // The unit list keeps the unit and the decimal point.
   Keep(control, unit, Digits(value, 16, 6));

@@ -24,8 +24,8 @@ class DeviceWrittenOnBus : public krg60ui_e2e::ControlOnKrg60 {
 };
 
 // The transducer tab shows the device's record; the frame downloads another one. A Write typed
-// before the page is read again is refused by name; once it is read, the Write carries the
-// downloaded fields and the typed one, never the record from before the download.
+// before the page is read again is refused by name; once it is read, the typed value still shows and
+// the Write carries the downloaded fields and the typed one, never the record from before the download.
 TEST_F(DeviceWrittenOnBus, AWriteAfterADownloadNeverCarriesTheFieldsFromBeforeIt) {
   struct Case {
     const char* name;
@@ -73,8 +73,9 @@ TEST_F(DeviceWrittenOnBus, AWriteAfterADownloadNeverCarriesTheFieldsFromBeforeIt
 
     bus_.ReleaseHang(kAddress);
     ASSERT_TRUE(Answered(*control));
-    EXPECT_EQ(control->Txt(c.upperBox).Text(), c.downloaded);
-    ASSERT_TRUE(control->Txt(c.upperBox).Type(u"500"));
+    // The value typed while the page was read again stays, marked as changed, for the next Write.
+    EXPECT_EQ(control->Txt(c.upperBox).Text(), u"500");
+    EXPECT_EQ(control->Txt(c.upperBox).BackColor(), krg60ui::kPendingEditColour);
     control->WriteButton().Click();
     ASSERT_TRUE(Reached({13, c.index, c.written})) << Narrow(control->StatusBar().PanelText(4));
     EXPECT_EQ(WritesTo(13, c.index), (std::vector<std::u16string>{c.set[c.index == 28 ? 3 : 33], c.written}));

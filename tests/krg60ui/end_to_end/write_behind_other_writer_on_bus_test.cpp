@@ -49,8 +49,9 @@ TEST_F(WriteBehindOtherWriterOnBus, AWriteBuiltBeforeAnotherControlsWriteIsRefus
   other->WriteButton().Click();
   Settle();
   bus_.ReleaseHang(kAddress);
-  ASSERT_TRUE(BothUntil([&] { return WritesTo(3, 32).size() >= 1 && Names(other->StatusBar().PanelText(4), u"Damping"); }))
-      << Narrow(other->StatusBar().PanelText(4));
+  ASSERT_TRUE(BothUntil([&] {
+    return WritesTo(3, 32).size() >= 1 && Names(other->StatusBar().PanelText(4), u"Damping");
+  })) << Narrow(other->StatusBar().PanelText(4));
   Settle();
   Advance(2000);
   other->Window().Env().Pump();
@@ -96,7 +97,8 @@ TEST_F(WriteBehindOtherWriterOnBus, AWriteSentWhileADownloadRunsIsRefusedWhole) 
   Settle();
   EXPECT_EQ(WritesTo(13, 28), std::vector<std::u16string>{u"44960000C2C8000003EA03"});
   EXPECT_EQ(DeviceNow(13, 28), u"44960000C2C8000003EA03");
-  EXPECT_TRUE(Names(control->StatusBar().PanelText(4), u"EU 0%")) << Narrow(control->StatusBar().PanelText(4));
+  EXPECT_TRUE(Names(control->StatusBar().PanelText(4), u"EU 0%"))
+      << Narrow(control->StatusBar().PanelText(4));
 }
 
 }  // namespace
