@@ -101,4 +101,49 @@ TEST_F(WriteBehindOtherWriterOnBus, AWriteSentWhileADownloadRunsIsRefusedWhole) 
       << Narrow(control->StatusBar().PanelText(4));
 }
 
+// B has typed damping 7 and not pressed Write when A writes the target mode: B's page is read again
+// on A's write, the typed 7 stays, marked as changed, and B's Write puts it on the device.
+TEST_F(WriteBehindOtherWriterOnBus, AValueTypedBeforeAnotherControlsWriteStaysTyped) {
+  BothOnAI3();
+  ASSERT_TRUE(other->Txt(29).Type(u"7"));
+  ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));
+  control->WriteButton().Click();
+  ASSERT_TRUE(BothUntil([&] { return WritesTo(3, 21).size() == 1; }));
+  Settle();
+  ASSERT_TRUE(Answered(*other));
+  Settle();
+  EXPECT_EQ(other->Txt(29).Text(), u"7");
+  EXPECT_EQ(other->Txt(29).BackColor(), krg60ui::kPendingEditColour);
+  EXPECT_EQ(other->Combo(u"cmbAITarget").Text(), u"Man");
+  other->WriteButton().Click();
+  ASSERT_TRUE(BothUntil([&] { return WritesTo(3, 32).size() == 2; }))
+      << Narrow(other->StatusBar().PanelText(4));
+  Advance(2000);
+  ASSERT_TRUE(Answered(*other));
+  Settle();
+  EXPECT_EQ(DeviceNow(3, 32), u"40E00000");
+  EXPECT_EQ(DeviceNow(3, 21), WritesTo(3, 21).front()) << "B undid A's target";
+  EXPECT_EQ(other->StatusBar().PanelText(4), u"");
+}
+
+// EU 100% typed 500 on the Trd 1 tab and not written when the frame downloads: the page is read again,
+// and the typed 500 stays, marked as changed.
+TEST_F(WriteBehindOtherWriterOnBus, AValueTypedBeforeADownloadStaysTyped) {
+  StartOnline(*control);
+  std::vector<std::u16string> set = DataSetValues();
+  set[3] = u"44960000C2C8000003EA03";  // 1200, -100, degF, point 3
+  ASSERT_EQ(Write(u"92", set), S_OK);
+  Hold({{13, 28, u"44548000C348000003E902"}});  // 850, -200, degC, point 2
+  ASSERT_TRUE(control->Tree().ClickNode(u"Transducer"));
+  ASSERT_TRUE(Answered(*control));
+  ASSERT_TRUE(control->Txt(1).Type(u"500"));
+  ASSERT_TRUE(RequestDownload(u"down"));
+  WaitFinished("OnDownloadFinished");
+  Settle();
+  ASSERT_TRUE(Answered(*control));
+  Settle();
+  EXPECT_EQ(control->Txt(1).Text(), u"500");
+  EXPECT_EQ(control->Txt(1).BackColor(), krg60ui::kPendingEditColour);
+}
+
 }  // namespace
