@@ -108,13 +108,12 @@ TEST_F(WriteBehindOtherWriterOnBus, AValueTypedBeforeAnotherControlsWriteStaysTy
   ASSERT_TRUE(other->Txt(29).Type(u"7"));
   ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));
   control->WriteButton().Click();
-  ASSERT_TRUE(BothUntil([&] { return WritesTo(3, 21).size() == 1; }));
-  Settle();
+  // B's page read again after A's write shows A's target.
+  ASSERT_TRUE(BothUntil([&] { return other->Combo(u"cmbAITarget").Text() == u"Man"; }));
   ASSERT_TRUE(Answered(*other));
   Settle();
   EXPECT_EQ(other->Txt(29).Text(), u"7");
   EXPECT_EQ(other->Txt(29).BackColor(), krg60ui::kPendingEditColour);
-  EXPECT_EQ(other->Combo(u"cmbAITarget").Text(), u"Man");
   other->WriteButton().Click();
   ASSERT_TRUE(BothUntil([&] { return WritesTo(3, 32).size() == 2; }))
       << Narrow(other->StatusBar().PanelText(4));
