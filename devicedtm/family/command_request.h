@@ -29,6 +29,11 @@ struct UIRequest {
   // The id a control gave the request (attribute requestId of its ViewData), empty when none: a
   // page's reply carries it back, so that each control tells its own answers from another's.
   std::u16string m_strRequestId{};
+  // A write's: the count of the DTM's writes its kept bytes were read at (attribute generation of the
+  // page answer they came from; 0 when it carries none, and it is taken as it comes), and the name of
+  // the control that sends it (attribute writer), whose own earlier writes do not hold it back.
+  std::uint64_t m_nGeneration = 0;
+  std::u16string m_strWriter{};
 
   // Value k counted from 1 as the request's attributes are; empty beyond the values held.
   const std::u16string& Value(std::size_t k) const;

@@ -142,22 +142,59 @@ std::u16string CDeviceDtmCore::PageList() const {
 
 void CDeviceDtmCore::ReadBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
+  // Taken before the reads: a write after it is one the answer may not show.
+  const std::uint64_t generation = m_generations.Current();
   family::PageReply reply;
   family::pages::RunReadPage(Pages(), m_oReadAccess.PAUtilities(), request, reply, Callback_GetTag(),
                              m_identity.dataSet());
-  // Every control gets the page; the name the request gave tells them whose read it answers.
-  if (reply.code != 0 && !request.m_strRequestId.empty())
-    if (std::u16string named = WithRequestId(reply.text, request.m_strRequestId); !named.empty())
-      reply.text = std::move(named);
+  // Every control gets the page; the name the request gave tells them whose read it answers, and the
+  // count of writes it was read at lets the control's write be refused when another writer came since.
+  if (reply.code != 0 && !request.m_strRequestId.empty()) {
+    std::u16string named = WithRequestId(reply.text, request.m_strRequestId);
+    if (!named.empty())
+      named = WithRootAttribute(named, family::kGenerationAttribute,
+                                com::FormatDecimal(static_cast<std::int64_t>(generation)));
+    if (!named.empty()) reply.text = std::move(named);
+  }
   GetUIManager().NotifyAll(reply.code, reply.text);
 }
 
 void CDeviceDtmCore::WriteBlock(const UIRequest& request) {
   std::lock_guard device(m_identity.accessLock());
   const std::u16string tag = Callback_GetTag();
-  if (!family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag))
-    Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
+  if (RefuseWrittenSince(request)) {
+    GetUIManager().NotifyAll(family::kWriteReplyCode, std::u16string());
+    return;
+  }
+  const family::pages::WriteRun run =
+      family::pages::RunWritePage(Pages(), m_oWriteAccess.PAUtilities(), request, tag);
+  if (!run.served) Log(LOG_LEVEL_WARNING, u"No page serves write code " + request.m_strCode);
   GetUIManager().NotifyAll(family::kWriteReplyCode, std::u16string());  // no write page answers more
+  // Only a write that may have reached the device changes what the controls read of it.
+  if (run.written.Any()) DeviceWritten(run.written, request.m_strRequestId, request.m_strWriter);
+}
+
+bool CDeviceDtmCore::RefuseWrittenSince(const UIRequest& request) {
+  // A write that carries no count (the frame's, a caller's own) is taken as it comes.
+  if (request.m_nGeneration == 0) return false;
+  if (!family::pages::Connected(m_oWriteAccess.PAUtilities())) return false;
+  const family::pages::WrittenParameters since = m_generations.WrittenSince(
+      family::pages::ParametersOfWrite(Pages(), request), request.m_nGeneration, request.m_strWriter);
+  if (!since.Any()) return false;
+  Log(LOG_LEVEL_WARNING, u"Write code " + request.m_strCode +
+                             u" not made: the device was written since the values it keeps were read");
+  GetUIManager().NotifyAll(
+      family::kWriteRefusedReplyCode,
+      family::pages::WrittenNote(family::pages::AnswersReading(Pages(), since), request.m_strRequestId));
+  return true;
+}
+
+void CDeviceDtmCore::DeviceWritten(const family::pages::WrittenParameters& written,
+                                   const std::u16string& requestId, const std::u16string& writer) {
+  m_generations.Wrote(written, writer);
+  const auto answers = family::pages::AnswersReading(Pages(), written);
+  if (answers.empty()) return;
+  GetUIManager().NotifyAll(family::kDeviceWrittenReplyCode, family::pages::WrittenNote(answers, requestId));
 }
 
 HRESULT CDeviceDtmCore::RequestTransfer(CommandKind kind, const std::u16string& invokeId,

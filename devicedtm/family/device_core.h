@@ -37,6 +37,8 @@
 #include "devicedtm/family/state_text.h"
 #include "devicedtm/family/whole_set_transfer.h"
 #include "devicedtm/family/worker_queue.h"
+#include "devicedtm/family/write_generations.h"
+#include "devicedtm/family/written_pages.h"
 #include "dtmbase/dpv1/communication_provider.h"
 #include "dtmbase/dpv1/dpv1_access_synchron.h"
 #include "dtmbase/dpv1/profibus_pa_utilities.h"
@@ -128,6 +130,10 @@ class CDeviceDtmCore : public CDTMBase {
   // without a page, or a device not connected, answers (0, "").
   void ReadBlock(const UIRequest& request);
   void WriteBlock(const UIRequest& request);
+  // A write that carries the count its kept bytes were read at, of which another writer wrote a
+  // parameter since, is refused whole: nothing goes on the bus, and every control is told
+  // (kWriteRefusedReplyCode) which page answers read what was written since. True when refused.
+  bool RefuseWrittenSince(const UIRequest& request);
   // Whole-set transfers: each reports its end under `invokeId`, the id of the request that queued
   // it. Unless a device has its own, both hold the library's lock and move the identity's transfer
   // rows in their order.
@@ -143,8 +149,18 @@ class CDeviceDtmCore : public CDTMBase {
   // After an offline save or an import, on read 91 and at the end of an upload: every registered
   // control, not only the one that asked, gets the data set as it now stands (reply `code`), so no
   // offline page saves older values back over it. Replies are queued in the order of the data sets
-  // they show, whichever threads send them.
-  void SendDataSetToAllControls(long code = family::kOfflineViewReplyCode);
+  // they show, whichever threads send them, and each carries its place in that order (attribute
+  // `sequence` of its ViewData, counted from 1) and the id of the save it follows (`requestId`, the
+  // save request's own; none for the others), so that a control can drop a reply older than the one
+  // its own save produced.
+  void SendDataSetToAllControls(long code = family::kOfflineViewReplyCode,
+                                const std::u16string& requestId = {});
+  // After the DTM wrote the device (or may have): the parameters count as written by `writer` (empty
+  // for the DTM's own, a download), and every registered control learns which page answers read them
+  // (reply kDeviceWrittenReplyCode), under the id of the write request (empty for a download), so that
+  // a control drops what it kept of them and reads them again.
+  void DeviceWritten(const family::pages::WrittenParameters& written, const std::u16string& requestId,
+                     const std::u16string& writer = {});
 
   // Hands the functions document of the state the instance is in (online while connected, else
   // offline) to the function manager and tells the frame.
@@ -250,6 +266,8 @@ class CDeviceDtmCore : public CDTMBase {
   CStateText m_bstrStateText;
   std::unique_ptr<CStringObject[]> m_dtmVariables;  // one per row of the data-set table
   family::OfflineChangeCount m_offlineChanges;      // guarded by the data set's hold
+  family::WriteGenerations m_generations;           // when each parameter was last written
+  std::uint64_t m_nDataSetReplies = 0;              // data-set replies sent; guarded by the data set's hold
 
   std::mutex m_functionsLock;  // a state's functions document is chosen and set as one step
   // Guards what follows, and orders the worker's closing and opening with the state text.

@@ -18,8 +18,10 @@
 #include "dtmbase/language_support.h"
 #include "dtmbase/logger.h"
 #include "dtmbase/persistence/persistence_manager.h"
+#include "dtmbase/request_id.h"
 #include "dtmbase/ui_manager.h"
 #include "dtmbase/user_dialog.h"
+#include "xml/dom.h"
 
 namespace {
 
@@ -52,6 +54,19 @@ HRESULT ServeRequest(CDeviceDtmCore& core, const std::u16string& what, Body&& bo
 void RefuseUnrunnablePage(const family::pages::PageSet& pages, const UIRequest& request, bool write) {
   if (const auto refusal = family::pages::RequestProblem(pages, request, write))
     throw ComError{E_INVALIDARG, refusal->Text(write), {}, {}};
+}
+
+// A data-set reply with its place among the data-set replies and the id of the save it follows.
+std::u16string NumberedReply(const std::u16string& view, std::uint64_t sequence,
+                             const std::u16string& requestId) {
+  xml::Document document;
+  if (!document.LoadXml(view)) return view;
+  xml::Node root = document.DocumentElement();
+  if (!root) return view;
+  root.SetAttribute(family::kDataSetSequenceAttribute,
+                    com::FormatDecimal(static_cast<std::int64_t>(sequence)));
+  if (!requestId.empty()) root.SetAttribute(kRequestIdAttribute, requestId);
+  return document.Xml();
 }
 
 }  // namespace
@@ -160,11 +175,11 @@ long CDeviceDtmCore::GetOfflineViewData() {
   return 0;
 }
 
-void CDeviceDtmCore::SendDataSetToAllControls(long code) {
+void CDeviceDtmCore::SendDataSetToAllControls(long code, const std::u16string& requestId) {
   // Built and queued under the data set's hold: a change on another thread comes before it or after
   // it, and so does that change's reply, so no control ends on a data set older than the one held.
   const auto hold = GetPersistenceManager().HoldDataSet();
-  GetUIManager().NotifyAll(code, Changes().ViewDocument());
+  GetUIManager().NotifyAll(code, NumberedReply(Changes().ViewDocument(), ++m_nDataSetReplies, requestId));
 }
 
 long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
@@ -185,7 +200,7 @@ long CDeviceDtmCore::StoreOfflineValues(const UIRequest& request) {
   // A save that changes a value makes the data set differ from the device.
   Changes().Change(offered);
   GetPersistenceManager().NotifyModified();
-  SendDataSetToAllControls();
+  SendDataSetToAllControls(kOfflineViewReplyCode, request.m_strRequestId);
   return 0;
 }
 

@@ -160,39 +160,48 @@ void WriteTally::Report() const {
           u"written " + AddressList(m_written) + u"; not written " + AddressList(m_failed));
 }
 
-void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
-              const std::u16string& tag, const ParameterBytes& bytes) {
+std::vector<PlannedWrite> PlanWrites(const WritePage& page, Attributes attributes) {
+  const std::int32_t slot = SelectSlot(page.selector, attributes);
+  std::vector<PlannedWrite> writes;
+  for (const WriteValue& write : page.writes) {
+    if (!Applies(write.when, attributes)) continue;
+    const std::u16string_view text = AttributeText(attributes, write.attribute);
+    if ((page.skipNone || write.skipNone) && text == kNoValueGiven) continue;
+    // An attribute beyond the request gives no value, as "None" does.
+    const bool given = static_cast<std::size_t>(write.attribute) <= attributes.size();
+    writes.push_back({Resolve(write.to, slot), given ? std::u16string(text) : std::u16string(kNoValueGiven),
+                      u"Attribute" + com::FormatDecimal(write.attribute)});
+  }
+  return writes;
+}
+
+std::vector<Address> RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
+                              const std::u16string& tag, const ParameterBytes& bytes) {
+  std::vector<Address> tried;
   try {
     // A block the request names that the page does not reach is no reason to write another one.
     if (const auto problem = SelectorProblem(page.selector, attributes)) {
       KRN_LOG(LOG_LEVEL_ERROR, tag, com::FromUtf8(page.handler) + u": nothing written", *problem);
-      return;
+      return tried;
     }
     if (!Connected(device)) {
       LogNotConnected(page.handler, tag);
-      return;
+      return tried;
     }
-    const std::int32_t slot = SelectSlot(page.selector, attributes);
-    std::vector<PlannedWrite> writes;
-    for (const WriteValue& write : page.writes) {
-      if (!Applies(write.when, attributes)) continue;
-      const std::u16string_view text = AttributeText(attributes, write.attribute);
-      if ((page.skipNone || write.skipNone) && text == kNoValueGiven) continue;
-      // An attribute beyond the request gives no value, as "None" does.
-      const bool given = static_cast<std::size_t>(write.attribute) <= attributes.size();
-      writes.push_back({Resolve(write.to, slot), given ? std::u16string(text) : std::u16string(kNoValueGiven),
-                        u"Attribute" + com::FormatDecimal(write.attribute)});
-    }
-    if (!CheckWrites(writes, page.handler, tag, bytes)) return;
+    const std::vector<PlannedWrite> writes = PlanWrites(page, attributes);
+    if (!CheckWrites(writes, page.handler, tag, bytes)) return tried;
     WriteTally tally(device, page.handler, tag);
     for (const PlannedWrite& write : writes) {
       if (!Connected(device)) break;  // the channel was taken away meanwhile
+      // A failed write may still have reached the device.
+      tried.push_back(write.to);
       tally.Write(write.to, write.value);
     }
     tally.Report();
   } catch (...) {
     // Nothing of a write page reaches the dispatcher.
   }
+  return tried;
 }
 
 }  // namespace family::pages

@@ -59,9 +59,10 @@ void RunRead(const ReadPage& page, CProfibusPAUtilities& device, Attributes attr
 // bytes, or of another length than its parameter's (where `bytes` knows it) writes nothing, and
 // the error names each such value. A device that is not connected is not written, and that is
 // logged once; a block selector that names no block of the page writes nothing (an error names the
-// slots it may name). Never touches a reply.
-void RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
-              const std::u16string& tag, const ParameterBytes& bytes = {});
+// slots it may name). Never touches a reply. Answers the parameters a write was sent to (those that may
+// have reached the device, also a failed one), in write order.
+std::vector<Address> RunWrite(const WritePage& page, CProfibusPAUtilities& device, Attributes attributes,
+                              const std::u16string& tag, const ParameterBytes& bytes = {});
 
 // What a write page, also a device's own, does around its writes: every value is checked before the
 // first write, and a page the bus fails after a write went through says which parameters it wrote.
@@ -70,6 +71,10 @@ struct PlannedWrite {
   std::u16string value;
   std::u16string source;  // what the value came from, for the log: "Attribute2"
 };
+// The writes the page makes of these attributes, block resolved, before any check: the values whose
+// conditions hold and that are not left unwritten as "None". For a selector that names no block, the
+// block `first`.
+std::vector<PlannedWrite> PlanWrites(const WritePage& page, Attributes attributes);
 // True when every value can be sent; otherwise one error under `tag` ("<handler>: nothing written")
 // names each value that cannot, and why.
 bool CheckWrites(const std::vector<PlannedWrite>& writes, std::string_view handler, const std::u16string& tag,

@@ -112,27 +112,27 @@ bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIReq
   return true;
 }
 
-bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
-                  const std::u16string& tag) {
+WriteRun RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
+                      const std::u16string& tag) {
   if (const auto refusal = RequestProblem(pages, request, true)) {
     LogRefusal(*refusal, true, tag);
-    return true;
+    return {true, {}};
   }
   if (const auto own = pages.ownWrites.find(request.m_nCode); own != pages.ownWrites.end()) {
+    if (!Connected(device)) {
+      LogNotConnected(own->second.handler, tag);
+      return {true, {}};
+    }
     try {
-      if (Connected(device))
-        own->second.run(device, request, tag);
-      else
-        LogNotConnected(own->second.handler, tag);
+      own->second.run(device, request, tag);
     } catch (...) {
       // Nothing of a write page reaches the dispatcher.
     }
-    return true;
+    return {true, {{}, true}};
   }
   const WritePage* page = pages.FindWrite(request.m_nCode);
-  if (page == nullptr) return false;
-  RunWrite(*page, device, request.m_values, tag, pages.parameterBytes);
-  return true;
+  if (page == nullptr) return {};
+  return {true, {RunWrite(*page, device, request.m_values, tag, pages.parameterBytes), false}};
 }
 
 }  // namespace family::pages

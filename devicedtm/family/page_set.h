@@ -86,7 +86,19 @@ std::optional<RequestRefusal> RequestProblem(const PageSet& pages, const UIReque
 // log). A read page checks the length of each parameter `known` gives (the data-set variables).
 bool RunReadPage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
                  PageReply& reply, const std::u16string& tag, std::span<const DataSetVariable> known = {});
-bool RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
-                  const std::u16string& tag);
+// The parameters a write may have reached, also one that failed; `everything` when it may have
+// written any (a device's own write page).
+struct WrittenParameters {
+  std::vector<Address> addresses;
+  bool everything = false;
+  bool Any() const { return everything || !addresses.empty(); }
+};
+// What a write page run did: whether a page serves the code, and what may have reached the device.
+struct WriteRun {
+  bool served = false;
+  WrittenParameters written;
+};
+WriteRun RunWritePage(const PageSet& pages, CProfibusPAUtilities& device, const UIRequest& request,
+                      const std::u16string& tag);
 
 }  // namespace family::pages

@@ -6,6 +6,7 @@
 
 #include "com/errors.h"
 #include "com/text.h"
+#include "devicedtm/family/request_codes.h"
 #include "dtmbase/request_id.h"
 #include "xml/dom.h"
 
@@ -50,6 +51,13 @@ UIRequest ParseUIRequest(const std::u16string& code, const std::u16string& reque
   parsed.m_nLastGiven = LastGivenValue(document);
   if (const xml::Node id = document.SelectSingleNode(u"/ViewData/@" + std::u16string(kRequestIdAttribute)))
     parsed.m_strRequestId = id.Text();
+  if (const xml::Node generation =
+          document.SelectSingleNode(u"/ViewData/@" + std::u16string(family::kGenerationAttribute)))
+    parsed.m_nGeneration =
+        static_cast<std::uint64_t>(com::ParseDecimalStrict(generation.Text(), 1, INT64_MAX).value_or(0));
+  if (const xml::Node writer =
+          document.SelectSingleNode(u"/ViewData/@" + std::u16string(family::kWriterAttribute)))
+    parsed.m_strWriter = writer.Text();
   parsed.m_strCode = code;
   parsed.m_nCode = com::ParseDecimalLenient(code);
   return parsed;

@@ -126,6 +126,13 @@ bool WriteRows(const TransferTarget& target, std::span<const TransferRow> rows,
   return failed == 0;
 }
 
+// The parameters the rows write.
+pages::WrittenParameters RowParameters(std::span<const TransferRow> rows) {
+  pages::WrittenParameters written;
+  for (const TransferRow& row : rows) written.addresses.push_back({row.slot, row.index});
+  return written;
+}
+
 }  // namespace
 
 void UploadWholeSet(const TransferTarget& target, std::span<const TransferRow> rows,
@@ -161,10 +168,12 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   CDeviceDtmCore& core = target.core;
   RunStep(core, [&] { core.SetIsCommunicating(true); });
   bool success = false;
+  bool tried = false;
   try {
     if (target.device.IsConnected()) {
       // The values as they stand now go to the device, whatever an offline change does meanwhile.
       const std::vector<std::u16string> sent = target.changes.Texts();
+      tried = true;
       success = WriteRows(target, rows, sent);
       if (success) target.changes.DeviceHolds(sent);
     }
@@ -175,6 +184,8 @@ void DownloadWholeSet(const TransferTarget& target, std::span<const TransferRow>
   } catch (...) {
     // Reported as the failed download below.
   }
+  // Written or not, each row may have reached the device: what the controls read of it is old.
+  if (tried) RunStep(core, [&] { core.DeviceWritten(RowParameters(rows), {}); });
   ReportOutcome(core, success, kDownloadFailure, core.Identity().accessLock());
   RunStep(core, [&] { core.TellDownloadFinished(invokeId, success); });
   RunStep(core, [&] { core.SetIsCommunicating(false); });

@@ -73,6 +73,7 @@ void UserCntrl::AddTreeNode(int relative, const std::u16string&, const std::u16s
 }
 
 void UserCntrl::OnNodeClick(ui::TreeNode& node) {
+  const Navigating navigating(*this);
   try {
     const std::u16string& text = node.Text();
     const unsigned navigation = ++navigations_;
@@ -173,6 +174,7 @@ void UserCntrl::OnNodeClick(ui::TreeNode& node) {
 }
 
 void UserCntrl::OnTabClick(const std::u16string& tabControl) {
+  const Navigating navigating(*this);
   try {
     ++navigations_;
     const int tab = Tabs(tabControl).Tab();
@@ -260,9 +262,10 @@ void UserCntrl::OnTabClick(const std::u16string& tabControl) {
       SendPageRead(readCode);
       return;
     }
-    if (com::ParseDecimalLenient(code) == 0) return;
-    lastRequest = ReadRequest(blockInstance);
-    SendPageRead(code);
+    if (com::ParseDecimalLenient(code) != 0) {
+      lastRequest = ReadRequest(blockInstance);
+      SendPageRead(code);
+    }
   } catch (...) {
     // A handler that fails ends quietly; the state set before stays.
   }

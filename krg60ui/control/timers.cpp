@@ -69,20 +69,30 @@ void UserCntrl::OnTimerReadAfterWrite() {
     timer.SetTimerEnabled(false);
     timer.SetInterval(0);
     if (connectionState != u"Connected") {
-      // No read follows, so nothing shows what the write did.
-      if (writeCheck_ && writeCheck_->page == pageName && writeCheck_->tab == tabName)
-        TellNotReadBack(u": Device is Disconnected!");
+      // No read follows, so nothing shows what the writes did.
+      TellNotReadBack(u": Device is Disconnected!");
       return;
     }
-    blockInstance = u"None";
-    readCode = u"0";
-    const int code = ReadCodeOfPageShown();
-    readCode = com::FormatDecimal(code);
-    if (code == 0) return;
-    lastRequest = ReadRequest(blockInstance);
-    SendPageRead(readCode);
+    // A DTM that let its communication go at once may drop the reads that were to judge the writes.
+    const auto tell = [this] {
+      if (connectionState != u"Connected") TellNotReadBack(u": Device is Disconnected!");
+    };
+    const bool readAgain = ReadPageShownAgain(tell);
+    // A write to a page or block no longer shown is judged all the same.
+    SendJudgingReads();
+    if (!readAgain && !writeChecks_.empty()) AskState(tell);
   } catch (...) {
   }
+}
+
+bool UserCntrl::ReadPageShownAgain(std::function<void()> then) {
+  blockInstance = u"None";
+  readCode = u"0";
+  const int code = ReadCodeOfPageShown();
+  readCode = com::FormatDecimal(code);
+  if (code == 0) return false;
+  lastRequest = ReadRequest(blockInstance);
+  return SendPageRead(readCode, std::move(then));
 }
 
 void UserCntrl::OnObserveTimer(const std::u16string& code) {

@@ -1,5 +1,6 @@
 #include "krg60ui/control/user_cntrl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <iterator>
@@ -52,8 +53,8 @@ bool IsPageAnswer(long answer) {
   return answer >= 100 && answer <= 5000 && answer % 100 == 0;
 }
 
-// Ids of page reads, unique among every control of the process, so that no control takes another's
-// answer for its own.
+// Ids of page reads and writes, unique among every control of the process, so that no control takes
+// another's answer for its own.
 std::int64_t NextReadId() {
   static std::atomic<std::int64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
@@ -83,6 +84,7 @@ T& Require(ui::Widget& root, const std::u16string& name) {
 }  // namespace
 
 UserCntrl::UserCntrl() : window_(std::make_unique<ui::Panel>(u"UserCntrl")) {
+  Filling filling(*this);
   iconDirectory = com::FromUtf8(com::ModuleDirectoryOf(reinterpret_cast<const void*>(&ModuleClass)));
   BuildControls();
   BuildTree();
@@ -173,6 +175,7 @@ ui::Edit& UserCntrl::AddTxt(ui::Widget& parent, int index, bool enabled) {
   ui::Edit& box = parent.Add<ui::Edit>(u"txtParameter(" + com::FormatDecimal(index) + u")");
   box.SetEnabled(enabled);
   box.onClick = [&box] { box.SetBackColor(kPendingEditColour); };
+  box.onChange = [this, &box] { NoteTyped(box); };
   txtParameter_[index] = &box;
   return box;
 }
@@ -180,10 +183,12 @@ ui::Edit& UserCntrl::AddTxt(ui::Widget& parent, int index, bool enabled) {
 ui::ComboBox& UserCntrl::AddCombo(ui::Widget& parent, const std::u16string& name, bool marked, bool enabled) {
   ui::ComboBox& list = parent.Add<ui::ComboBox>(name);
   list.SetEnabled(enabled);
-  if (marked) {
-    list.onChange = [&list] { list.SetBackColor(kPendingEditColour); };
-    list.onClick = list.onChange;
-  }
+  // Only the user's pick or typing raises Change.
+  list.onChange = [this, &list, marked] {
+    if (marked) list.SetBackColor(kPendingEditColour);
+    NoteTyped(list);
+  };
+  if (marked) list.onClick = [&list] { list.SetBackColor(kPendingEditColour); };
   return list;
 }
 
@@ -289,6 +294,22 @@ HRESULT UserCntrl::DocXML(const Attributes& attributes, std::u16string* document
 }
 
 void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
+  if (reason == kDeviceWrittenAnswer) {
+    try {
+      UpdateConnectionState(details);
+      OnDeviceWritten(details);
+    } catch (...) {
+    }
+    return;
+  }
+  if (reason == kWriteRefusedAnswer) {
+    try {
+      OnWriteRefused(details);
+    } catch (...) {
+    }
+    return;
+  }
+  if (reason == kDataSetAnswer && !TakesDataSetReply(details)) return;
   // A page answer of another control's read, or one whose read this control cannot tell, is not
   // this control's: it changes nothing here.
   std::optional<PendingRead> read;
@@ -298,6 +319,7 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   const bool fills = !read || !IsBlockPageAnswer(reason) || read->block == BlockShown();
   // The answer of a state read the control sent: what waited for it decides the status text.
   std::function<void()> waiter;
+  Filling filling(*this);
   try {
     UpdateConnectionState(details);
     // A DTM that is not online may have dropped every read still out.
@@ -307,21 +329,23 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
       waiter = std::move(stateWaiters_.front());
       stateWaiters_.pop_front();
     }
-    if (reason == 9100) {
+    if (reason == kDataSetAnswer) {
       if (!offLineListsFilled) {
         offLineListsFilled = true;
         pages::FillOffLineSensorLists(*this);
       }
     }
-    if (fills) {
-      answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
-      const auto render = [&] { pages::Render(*this, reason, details); };
-      if (read && ShowsBeforeWrite(reason, *read))
-        RenderKeepingWrittenFields(render);
-      else
-        render();
-      answerBlock.clear();
-    }
+    answerBlock = read && IsBlockPageAnswer(reason) ? read->block : u"";
+    answerGeneration = GenerationOf(details);
+    const auto render = [&] { pages::Render(*this, reason, details); };
+    if (fills && read)
+      ShowAnswer(*read, render);
+    else if (fills)
+      render();
+    else
+      JudgeHidden(*read, render);
+    answerBlock.clear();
+    answerGeneration = 0;
     // The identification answer shows its page only while that page is the one named: it never
     // takes the user from a page opened meanwhile, the offline page included.
     if (reason == 100 && pageName == u"Identification" && !Frame(u"frmOffLineTrd").Visible()) {
@@ -342,13 +366,18 @@ void UserCntrl::OnUpdateUI(long reason, const std::u16string& details) {
   // The end of a write or of a state read, or a note, does not wipe out an outcome the user has yet
   // to read; an answer that fills a page does.
   const bool fillsNoPage = reason == 0 || reason == 1;
-  if (!fillsNoPage || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
+  // Nor does the answer of a read that went out before the outcome was named.
+  const bool readBeforeOutcome = read && read->id <= outcomeAfterRead_;
+  if ((!fillsNoPage && !readBeforeOutcome) || outcome_.empty() || statusBar_->PanelText(4) != outcome_)
     statusBar_->SetPanelText(4, u"");
-  if (fills && read) CheckWriteTookEffect(reason, read->id);
+  // What the writes judged so far did stays named over the answer that judged the last of them.
+  if (read && !writeOutcomes_.empty() && judged_) ShowOutcome(writeOutcomes_);
+  judged_ = false;
 }
 
 void UserCntrl::ShowOutcome(const std::u16string& text) {
   outcome_ = text;
+  outcomeAfterRead_ = 0;
   statusBar_->SetPanelText(4, text);
 }
 
@@ -393,7 +422,7 @@ bool UserCntrl::SendRead(const std::u16string& code) {
   // Held until its answer, or an answer of a later read, arrives: however many are out, each
   // answer finds its own read.
   if (!named.empty()) {
-    pendingReads[id] = {answer, blockInstance, id};
+    pendingReads[id] = {answer, blockInstance, id, false, reopening_};
     lastReadId_ = id;
   }
   // A DTM that answers nothing (offline under a polling observe tab) leaves its reads out for good:
@@ -441,7 +470,8 @@ const UserCntrl::PendingRead* UserCntrl::ReadingAgain(const ui::Widget& field) c
   const std::int64_t shownAfter = kept == readBack.end() ? 0 : kept->second.lastReadSent;
   const std::u16string shown = BlockShown();
   for (const auto& [id, read] : pendingReads) {
-    if (id <= shownAfter) continue;
+    // A read that judges the control's own write asks nothing again for the user.
+    if (id <= shownAfter || read.judges) continue;
     // A block page's answer fills its page only while its block shows.
     if (IsBlockPageAnswer(read.answer) && read.block != shown) continue;
     const auto filled = fieldsOfAnswer.find(read.answer);
@@ -450,10 +480,22 @@ const UserCntrl::PendingRead* UserCntrl::ReadingAgain(const ui::Widget& field) c
   return nullptr;
 }
 
-bool UserCntrl::ShowsBeforeWrite(long answer, const PendingRead& read) const {
-  if (!writeCheck_ || read.id > writeCheck_->lastReadBefore) return false;
-  // Another block's answer fills the same fields with that block's own values.
-  return !IsBlockPageAnswer(answer) || read.block == writeCheck_->block;
+bool UserCntrl::Judges(const PendingRead& read, const WriteCheck& check) {
+  return read.id > check.lastReadBefore && read.answer == check.readCode * 100L && read.block == check.block;
+}
+
+const UserCntrl::Typed* UserCntrl::TypedFor(const ui::Widget& field) const {
+  const auto found = typed.find(&field);
+  if (found == typed.end()) return nullptr;
+  const std::u16string& block = found->second.block;
+  return block.empty() || block == BlockShown() ? &found->second : nullptr;
+}
+
+void UserCntrl::NoteTyped(const ui::Widget& field) {
+  if (filling_ > 0) return;
+  // The offline page keeps its unsaved edits its own way.
+  if (std::find(offLineFields.begin(), offLineFields.end(), &field) != offLineFields.end()) return;
+  typed[&field] = {lastReadId_, BlockShown()};
 }
 
 const UserCntrl::ReadBack* UserCntrl::KeptFor(const ui::Widget& field) const {
@@ -481,10 +523,28 @@ std::optional<UserCntrl::PendingRead> UserCntrl::TakeAnsweredRead(long answer,
   }
 }
 
-bool UserCntrl::SendWrite(const std::u16string& code) {
+bool UserCntrl::SendWrite(const std::u16string& code, std::int64_t* sentId) {
   replyText.clear();
   if (!uiServices_) return false;
-  return SUCCEEDED(uiServices_->RequestWrite(code, lastRequest, &replyText));
+  // Named, so that the DTM's note of what it wrote, and the data set a save leaves, tell this
+  // control's own writes from another's; and with the control's own name, so that the DTM does not
+  // take this control's earlier writes for another writer's.
+  const std::int64_t id = NextReadId();
+  if (writerId_ == 0) writerId_ = NextReadId();
+  std::u16string named = WithRequestId(lastRequest, com::FormatDecimal(id));
+  if (!named.empty() && code != kOffLineSaveCode)
+    named = WithRootAttribute(named, kWriterAttribute, com::FormatDecimal(writerId_));
+  if (!SUCCEEDED(uiServices_->RequestWrite(code, named.empty() ? lastRequest : named, &replyText)))
+    return false;
+  if (named.empty()) return true;
+  if (sentId) *sentId = id;
+  if (code == kOffLineSaveCode) {
+    pendingSave_ = id;
+  } else {
+    ownWrites_[id];
+    while (ownWrites_.size() > kMostPendingReads) ownWrites_.erase(ownWrites_.begin());
+  }
+  return true;
 }
 
 com::ModuleClass ModuleClass() {

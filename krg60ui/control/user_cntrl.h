@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/module.h"
@@ -37,6 +38,23 @@ inline constexpr char16_t kRegistrationName[] = u"PrjMainLX624DTM.MainLX624DTM";
 // A field the user has touched, and a field an answer (or the offline save) has refilled.
 inline constexpr std::uint32_t kPendingEditColour = 0x7EFCFC;
 inline constexpr std::uint32_t kLoadedColour = 0x80000005;
+
+// Answers of no page read: the offline data set, and the DTM's note of the page answers whose
+// parameters it wrote (a download, a write of any control).
+inline constexpr long kDataSetAnswer = 9100;
+inline constexpr long kDeviceWrittenAnswer = 9300;
+// The DTM's refusal of a write built from bytes another writer changed since they were read: nothing
+// of it reached the device.
+inline constexpr long kWriteRefusedAnswer = 9301;
+// Attributes of the DTM's page answers and of this control's writes: the count of the DTM's writes an
+// answer was read at (a write carries the lowest of the answers whose bytes it sends again), and the
+// name of the control a write comes from.
+inline constexpr char16_t kGenerationAttribute[] = u"generation";
+inline constexpr char16_t kWriterAttribute[] = u"writer";
+// The count an answer carries; 0 when it carries none.
+std::uint64_t GenerationOf(const std::u16string& answer);
+// The write code of the offline save.
+inline constexpr char16_t kOffLineSaveCode[] = u"92";
 
 inline constexpr char16_t kReading[] = u"Reading Xmtr Data...";
 inline constexpr char16_t kWriting[] = u"Writing Xmtr Data...";
@@ -94,7 +112,8 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // (sending nothing) while no link to the DTM is held or the call fails. A read whose answer fills
   // a page goes with an id of its own and is held in pendingReads.
   bool SendRead(const std::u16string& code);
-  bool SendWrite(const std::u16string& code);
+  // `id` (when given) gets the id the write went with.
+  bool SendWrite(const std::u16string& code, std::int64_t* id = nullptr);
   // Reads the DTM's online state (90); `then` runs when its answer has set ConnectionState. False
   // when the read could not be sent (`then` is dropped).
   bool AskState(std::function<void()> then);
@@ -143,14 +162,22 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // earlier text, a write refuses it by name rather than send bytes the device may no longer hold.
   // `lastReadSent` is the id of the last page read sent when the answer was shown: a read sent after
   // it asks for the field again.
+  // `stale`: the DTM wrote the field's parameter since (a download, another control's write): the bytes
+  // are no longer the device's, and a write refuses the field until an answer fills it again.
+  // `generation`: the count of the DTM's writes the answer was read at (0: the DTM gave none); a write
+  // that sends the bytes carries it, and the DTM refuses the write when another writer wrote since.
   struct ReadBack {
     std::u16string shown, bytes, block;
     bool unread = false;
     std::int64_t lastReadSent = 0;
+    bool stale = false;
+    std::uint64_t generation = 0;
   };
   std::map<const ui::Widget*, ReadBack> readBack;
   // The block of the answer being shown: the block page's own, empty for an answer of no block.
   std::u16string answerBlock;
+  // The count of the DTM's writes the answer being shown was read at (0: none given).
+  std::uint64_t answerGeneration = 0;
   // The answer being shown (0: none), the fields each answer code has filled, and those the answer
   // being shown has filled so far.
   long answerCode = 0;
@@ -165,11 +192,15 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // read sent before it; only the newest 64 are held, as a DTM that answers nothing answers none.
   // `mayNotCome`: the DTM told it was not online after the read went out; a DTM without a worker
   // dropped it, so no answer may ever come.
+  // `reopens`: the user opened the page or tab with it, so its answer replaces what was typed before.
+  // `judges`: sent only to judge a write to a page or block no longer shown, or before another write.
   struct PendingRead {
     long answer = 0;
     std::u16string block;
     std::int64_t id = 0;
     bool mayNotCome = false;
+    bool reopens = false;
+    bool judges = false;
   };
   std::map<std::int64_t, PendingRead> pendingReads;
   // A read sent after the field's answer was shown that is still out and would fill the field on the
@@ -178,6 +209,27 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   const PendingRead* ReadingAgain(const ui::Widget& field) const;
   std::int64_t LastReadSent() const { return lastReadId_; }
 
+  // The fields the user changed and has not written, with the id of the last page read sent then
+  // and the block shown: an answer keeps the typed text (marked as changed) over what the device
+  // answered, so the next Write sends it, unless the user opened the page again after typing.
+  struct Typed {
+    std::int64_t lastReadSent = 0;
+    std::u16string block;
+  };
+  std::map<const ui::Widget*, Typed> typed;
+  // The typed entry of the field while it applies to the page shown; null when none does.
+  const Typed* TypedFor(const ui::Widget& field) const;
+  // Called on a field's change: a change the control's own code makes is not the user's.
+  void NoteTyped(const ui::Widget& field);
+  // Held while the control's own code fills, empties or restores fields.
+  struct Filling {
+    explicit Filling(UserCntrl& control) : count(control.filling_) { ++count; }
+    ~Filling() { --count; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+    int& count;
+  };
+
   // The fields a write changed, as the encoders note them: the label the status names, the bytes
   // the device answered before, the bytes sent and the text they were sent from.
   struct WrittenField {
@@ -185,6 +237,14 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
     std::u16string label, before, sent, shown;
   };
   mutable std::vector<WrittenField> writtenFields;
+  // The fields a write sends as an answer gave them, as the encoders take them: the label the status
+  // names and the count of the DTM's writes the answer was read at.
+  struct KeptField {
+    const ui::Widget* field = nullptr;
+    std::u16string label;
+    std::uint64_t generation = 0;
+  };
+  mutable std::vector<KeptField> keptFields;
 
   // The directory the connection icons are loaded from (the library's own by default).
   std::u16string iconDirectory;
@@ -205,31 +265,63 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   // The reads of the identification page and of the online state, once the link exists.
   void SendStartUpReads();
   void OnTimerReadAfterWrite();
+  // The DTM wrote the device (a download, a write of another control): the kept bytes of every answer
+  // it names go stale, and the page shown is read again when it is among them.
+  void OnDeviceWritten(const std::u16string& details);
+  // The DTM refused one of this control's writes whole: another writer wrote a parameter it sends as
+  // read before. Names the fields sent as read, which can no longer be taken as the device's.
+  void OnWriteRefused(const std::u16string& details);
+  // Whether a data-set reply may fill the offline page: not one older than the reply of this
+  // control's own save (one that comes while that save's reply is still out is older).
+  bool TakesDataSetReply(const std::u16string& details);
+  // Reads the page and tab shown again, as the read after a write does (`then` runs on the answer of
+  // the state read that follows it); false when it has no read or the read could not be sent.
+  bool ReadPageShownAgain(std::function<void()> then = {});
   void OnObserveTimer(const std::u16string& code);
-  // The write whose effect the next answer of its page shows: the page and tab it went from, the
-  // fields it changed, and the id of the last read sent before it (an answer to that read or an
-  // earlier one shows the device from before the write). `block` is the block it went to ("None"
-  // for a page of no block): the fields of a block page show every block of its kind in turn.
+  // A write whose effect the first answer of its page read sent after it shows: the read code of
+  // the page and tab it went from, the fields it changed, and the id of the last read sent before it
+  // (an answer to that read or an earlier one shows the device from before the write). `block` is
+  // the block it went to ("None" for a page of no block): the fields of a block page show every
+  // block of its kind in turn.
   struct WriteCheck {
-    std::u16string page, tab;
+    int readCode = 0;
     std::vector<WrittenField> fields;
     std::int64_t lastReadBefore = 0;
     std::u16string block = u"None";
+    std::vector<KeptField> kept;  // the fields it sends as their answer gave them
+    std::int64_t writeId = 0;     // the id the write went with
   };
   // The write held while the online state is read, sent or refused on its answer.
   void SendHeldWrite(const std::u16string& code, const std::u16string& request, WriteCheck check);
-  // After an answer of the page a write went to, to read `readId` sent after the write: names the
+  // Reads the page of every write still to be judged that no read still out will judge, so that a
+  // later write or another page shown never leaves one unjudged.
+  void SendJudgingReads();
+  // Whether the answer to `read` judges `check`.
+  static bool Judges(const PendingRead& read, const WriteCheck& check);
+  // Renders an answer to a read this control sent: the fields that writes sent after the read
+  // changed keep what they showed and kept, as the answer shows the device from before them; the
+  // fields the user typed keep the typed text unless the user opened the page again after typing;
+  // every write the answer judges is judged.
+  void ShowAnswer(const PendingRead& read, const std::function<void()>& render);
+  // Puts texts and colours back over an answer, in the order of the control: a list whose text
+  // changes raises its Click, so that the lists that follow it show entries of what it shows.
+  struct ShownAgain {
+    ui::Widget* field;
+    std::u16string text;
+    std::uint32_t colour;
+  };
+  void ShowAgain(std::vector<ShownAgain> fields);
+  // Judges, from an answer of another block than the one shown, the writes it judges: the answer is
+  // rendered and everything it changed is put back.
+  void JudgeHidden(const PendingRead& read, const std::function<void()>& render);
+  // Judges the writes the answer to `read` judges from what it filled, and forgets them: names the
   // written fields that read back as before, and those the answer did not read back.
-  void CheckWriteTookEffect(long answer, std::int64_t readId);
-  // Whether the answer to `read` shows the device from before the write still to be judged, for the
-  // block that write went to.
-  bool ShowsBeforeWrite(long answer, const PendingRead& read) const;
-  // Renders an answer to a read sent before the write still to be judged: the fields that write
-  // changed keep what they showed and kept, as the answer shows the device from before it.
-  void RenderKeepingWrittenFields(const std::function<void()>& render);
-  // Says which fields of the write still to be judged could not be read back, and why, and forgets
-  // the write.
+  void JudgeWrites(const PendingRead& read);
+  // Says which fields of the writes still to be judged could not be read back, and why, and forgets
+  // the writes. A written field that still shows what was sent is marked as changed again.
   void TellNotReadBack(const std::u16string& why);
+  // Adds an outcome of a write to those shown since the last Write.
+  void AddWriteOutcome(const std::u16string& text);
   void ForgetOtherBlocks();
   // Read code of the page and tab shown, setting BlockInstance for a block page; 0 when none.
   int ReadCodeOfPageShown();
@@ -246,10 +338,33 @@ class UserCntrl : public com::Object<IUserCntrl, IUpdateUI, fdt::IDtmActiveXCont
   bool startUpDue_ = false;  // TimerInit fired before the link existed
   // What runs when each state read still out is answered, oldest first.
   std::deque<std::function<void()>> stateWaiters_;
-  unsigned navigations_ = 0;  // tree and tab clicks so far
-  std::u16string outcome_;    // the outcome the status text shows last
-  std::optional<WriteCheck> writeCheck_;
+  unsigned navigations_ = 0;             // tree and tab clicks so far
+  std::u16string outcome_;               // the outcome the status text shows last
+  std::vector<WriteCheck> writeChecks_;  // oldest first
+  // The outcomes of the writes judged since the user last pressed Write: each stays named until then.
+  std::u16string writeOutcomes_;
+  int filling_ = 0;         // see Filling
+  bool judged_ = false;     // the answer being shown judged a write
+  bool reopening_ = false;  // a tree or tab click is sending its read
+  // Held by a tree or tab click: it fills and empties fields, and its read reopens the page.
+  struct Navigating {
+    explicit Navigating(UserCntrl& control)
+        : filling(control), flag(control.reopening_), was(std::exchange(flag, true)) {}
+    ~Navigating() { flag = was; }
+    Filling filling;
+    bool& flag;
+    bool was;
+  };
   std::int64_t lastReadId_ = 0;  // the id of the last page read this control sent
+  // The ids of this control's writes whose note of what the DTM wrote is still to come (the newest
+  // 64): the DTM's note of its own write changes nothing here.
+  // Each holds the fields the write sends as their answer gave them.
+  std::map<std::int64_t, std::vector<KeptField>> ownWrites_;
+  std::int64_t writerId_ = 0;  // the name this control's writes carry; given with the first write
+  // An answer of a read sent up to this one leaves the outcome shown: it was named after they went out.
+  std::int64_t outcomeAfterRead_ = 0;
+  std::int64_t pendingSave_ = 0;    // the id of the offline save whose data-set reply is still out
+  std::int64_t savedSequence_ = 0;  // the place of that reply among the DTM's data-set replies
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::u16string graphicOf_;  // the analog input page the graphic was opened from
 };

@@ -105,11 +105,18 @@ void BuildDisplay(UserCntrl& control) {
     const Monitor& monitor = kMonitors[i];
     ui::Panel& page = tabs.Page(i);
     ui::ComboBox& block = control.AddCombo(page, Member(u"cmbFunctionBlockMonit", i), false);
-    block.onChange = [&control, i] { FillRelIndexList(control, i); };
-    block.onClick = block.onChange;
+    // Change still notes the user's pick first.
+    block.onClick = [&control, i] { FillRelIndexList(control, i); };
+    block.onChange = [typed = block.onChange, click = block.onClick] {
+      typed();
+      click();
+    };
     ui::ComboBox& relIndex = control.AddCombo(page, Member(u"cmbRelativeIndexMonit", i), false);
-    relIndex.onChange = [&control, i] { ApplyNumberFieldRule(control, i); };
-    relIndex.onClick = relIndex.onChange;
+    relIndex.onClick = [&control, i] { ApplyNumberFieldRule(control, i); };
+    relIndex.onChange = [typed = relIndex.onChange, click = relIndex.onClick] {
+      typed();
+      click();
+    };
     control.AddCaption(page, NumberLabel(i), u"Number").SetVisible(false);
     control.AddTxt(page, monitor.numberBox).SetVisible(false);
     control.AddTxt(page, monitor.elementBox);

@@ -10,12 +10,17 @@ namespace krg60ui::pages {
 namespace {
 
 // Refuses a field that shows an earlier answer while a read of it is out: the device may hold other
-// bytes by now.
+// bytes by now. So is one whose parameter the DTM wrote since its answer (a download, another
+// control's write), when no read of it is out.
 void RefuseWhileReadAgain(const UserCntrl& control, const ui::Widget& field, const std::u16string& label) {
   const UserCntrl::PendingRead* read = control.ReadingAgain(field);
-  if (!read) return;
-  throw RefusedValue{label, read->mayNotCome ? u"could not be read again from the device: open the page again"
-                                             : u"is still being read from the device"};
+  if (read)
+    throw RefusedValue{label, read->mayNotCome
+                                  ? u"could not be read again from the device: open the page again"
+                                  : u"is still being read from the device"};
+  const UserCntrl::ReadBack* kept = control.KeptFor(field);
+  if (kept && kept->stale)
+    throw RefusedValue{label, u"was written to the device since it was read: open the page again"};
 }
 
 }  // namespace
@@ -54,7 +59,8 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries) {
 }
 
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes) {
-  control.readBack[&field] = {field.Text(), bytes, control.answerBlock, false, control.LastReadSent()};
+  control.readBack[&field] = {field.Text(),           bytes, control.answerBlock,     false,
+                              control.LastReadSent(), false, control.answerGeneration};
   if (control.answerCode == 0) return;
   control.fieldsOfAnswer[control.answerCode].insert(&field);
   control.filledByAnswer.insert(&field);
@@ -79,6 +85,7 @@ void RenderAnswer(UserCntrl& control, long code, const std::function<void()>& re
 
 void Forget(UserCntrl& control, const ui::Widget& field) {
   control.readBack.erase(&field);
+  control.typed.erase(&field);
 }
 
 std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widget& field) {
@@ -90,9 +97,11 @@ std::optional<std::u16string> KeptBytes(const UserCntrl& control, const ui::Widg
 std::optional<std::u16string> Kept(const UserCntrl& control, const ui::Widget& field,
                                    const std::u16string& label) {
   const UserCntrl::ReadBack* kept = control.KeptFor(field);
-  if (!kept || kept->shown != field.Text()) return std::nullopt;
+  // A field the user changed goes as typed, whatever it shows.
+  if (!kept || kept->shown != field.Text() || control.TypedFor(field)) return std::nullopt;
   if (kept->unread) throw RefusedValue{label, u"could not be shown from the last answer"};
   RefuseWhileReadAgain(control, field, label);
+  control.keptFields.push_back({&field, label, kept->generation});
   return kept->bytes.empty() ? u"None" : kept->bytes;
 }
 
@@ -100,8 +109,10 @@ void NoteWritten(const UserCntrl& control, const ui::Widget& field, const std::u
                  const std::u16string& sent) {
   // An emptied field is written as nothing.
   if (sent == u"None") return;
+  // Bytes written over since they were read tell nothing of what this write changes.
+  const UserCntrl::ReadBack* kept = control.KeptFor(field);
   control.writtenFields.push_back(
-      {&field, label, KeptBytes(control, field).value_or(u""), sent, field.Text()});
+      {&field, label, kept && !kept->stale ? kept->bytes : u"", sent, field.Text()});
 }
 
 std::u16string Digits(const std::u16string& value, std::size_t offset, std::size_t count) {
@@ -201,7 +212,8 @@ void ShowScaleRecord(UserCntrl& control, const std::u16string& value, ui::Widget
     Keep(control, unit, value);
     return;
   }
-  Forget(control, unit);
+  // A unit code without a text leaves the list without bytes; what the user picked is not dropped.
+  control.readBack.erase(&unit);
   ShowUnit(unit, code);
   // The unit list keeps the unit and the decimal point.
   Keep(control, unit, Digits(value, 16, 6));

@@ -40,7 +40,8 @@ void Fill(ui::ComboBox& list, std::initializer_list<const char16_t*> entries);
 
 // The device bytes behind a field. Keep remembers them with the text the field shows now (call it
 // after the renderer has set the field); Forget drops them when the field is emptied for another
-// block. Kept gives them while the field still shows that text, and refuses (RefusedValue with
+// block. Kept gives them while the field still shows that text and the user has not changed it, and
+// refuses (RefusedValue with
 // `label`) a field that still shows what an answer stopped before, or what an earlier answer gave
 // while a read still out will fill it; KeptBytes gives them whatever the field shows.
 void Keep(UserCntrl& control, const ui::Widget& field, const std::u16string& bytes);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "com/text.h"
+#include "devicedtm/family/request_codes.h"
 
 namespace krn::test {
 
@@ -15,6 +16,13 @@ std::vector<std::pair<long, std::u16string>> RecordingControl::Updates() const {
     if (call.source == source_)
       updates.emplace_back(static_cast<long>(com::ParseDecimalLenient(call.args.at(0))), call.args.at(1));
   return updates;
+}
+
+std::vector<std::u16string> RecordingControl::WrittenNotes() const {
+  std::vector<std::u16string> notes;
+  for (const auto& call : log_->CallsOf("DeviceWritten"))
+    if (call.source == source_) notes.push_back(call.args.at(0));
+  return notes;
 }
 
 bool RecordingControl::WaitForUpdates(std::size_t count, std::chrono::milliseconds timeout) const {
@@ -66,7 +74,10 @@ HRESULT RecordingControl::UpdateUI(long code, const std::u16string& text) {
     delay = delay_;
   }
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
-  log_->Add(RecordedCall{source_, "UpdateUI", {com::FormatDecimal(code), text}});
+  if (code == family::kDeviceWrittenReplyCode)
+    log_->Add(RecordedCall{source_, "DeviceWritten", {text}});
+  else
+    log_->Add(RecordedCall{source_, "UpdateUI", {com::FormatDecimal(code), text}});
   return S_OK;
 }
 

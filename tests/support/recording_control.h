@@ -23,8 +23,10 @@ class RecordingControl : public com::Object<fdt::IDtmActiveXControl, IUpdateUI> 
                             std::shared_ptr<CallLog> log = std::make_shared<CallLog>());
 
   CallLog& Log() { return *log_; }
-  // The notes received, in order.
+  // The notes received, in order, but the DTM's notes of the page answers it wrote over (reply
+  // 9300), which only their own tests look at: WrittenNotes.
   std::vector<std::pair<long, std::u16string>> Updates() const;
+  std::vector<std::u16string> WrittenNotes() const;
   // Waits until at least `count` notes arrived; false on timeout.
   bool WaitForUpdates(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   // Each delivery takes this long (to widen races in tests).

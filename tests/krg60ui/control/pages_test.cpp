@@ -305,11 +305,15 @@ TEST_F(ControlTest, ReadAfterWriteReadsThePageShownTwoSecondsLater) {
   SelectTab(u"SSTabAI", 4);
   const std::size_t sent = PageRequests().size();
   Advance(2000);
-  ASSERT_EQ(PageRequests().size(), sent + 1);
-  EXPECT_EQ(LastRequest().code, u"7");
-  EXPECT_EQ(Attribute(LastRequest(), 1), u"5");
+  // The page shown, then the page written, whose answer judges the write.
+  ASSERT_EQ(PageRequests().size(), sent + 2);
+  const Request shown = PageRequests()[sent];
+  EXPECT_EQ(shown.code, u"7");
+  EXPECT_EQ(Attribute(shown, 1), u"5");
+  EXPECT_EQ(LastRequest().code, u"44");
+  EXPECT_EQ(Attribute(LastRequest(), 1), u"None");
   Advance(5000);
-  EXPECT_EQ(PageRequests().size(), sent + 1);
+  EXPECT_EQ(PageRequests().size(), sent + 2);
 
   // Disconnected at the tick: nothing is read.
   SelectTab(u"SSTabAI", 0);

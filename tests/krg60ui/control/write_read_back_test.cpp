@@ -57,7 +57,11 @@ TEST_F(WriteReadBackTest, AnAnswerToAReadSentBeforeTheWriteNeitherJudgesItNorRes
   ASSERT_EQ(LastRequest().code, u"2") << Narrow(Status());
   EXPECT_EQ(Attribute(LastRequest(), 3), kFiveSeconds);
 
-  // The read after the write judges it.
+  // The first write, unjudged, is read before the second goes: that answer judges only the first.
+  Answer(300, Ai3Basic(kFiveSeconds));
+  EXPECT_EQ(Status(), u"");
+  EXPECT_EQ(control->Combo(u"cmbAITarget").Text(), u"Man");
+  // The read after the write judges the second.
   Advance(2000);
   Answer(300, Ai3Basic(kFiveSeconds, u"10"));
   EXPECT_EQ(Status(), u"");

@@ -18,33 +18,10 @@ std::vector<std::u16string> OffLineValues() {
   return values;
 }
 
-// Their slot-13 indexes in the device.
-constexpr int kIndexes[36] = {25, 26, 27, 28, 30, 31, 32, 33, 35, 36, 37, 38, 40, 41, 42, 43, 45, 46,
-                              47, 48, 50, 51, 52, 53, 55, 56, 57, 58, 60, 61, 62, 63, 64, 66, 67, 69};
+using krg60ui_e2e::kOffLineIndexes;
 
 class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
  protected:
-  ~OfflineSaveOnBus() override {
-    VARIANT_BOOL released = VARIANT_FALSE;
-    if (other) other->PrepareToRelease(&released);
-  }
-  // A second control on the DTM, as a frame that opened online and offline parameterisation together
-  // has them.
-  void OpenOther() {
-    other = com::ComPtr<krg60ui::UserCntrl>(new krg60ui::UserCntrl());
-    VARIANT_BOOL linked = VARIANT_FALSE;
-    ASSERT_EQ(other->Init(u"invoke-8", dtm_.get(), &linked), S_OK);
-    ASSERT_EQ(linked, VARIANT_TRUE);
-  }
-  // Runs the answers of both controls until `done` holds.
-  template <class Condition>
-  bool BothUntil(Condition&& done) {
-    return krg60::test::WaitUntil([&] {
-      Env().Pump();
-      other->Window().Env().Pump();
-      return done();
-    });
-  }
   // The control starts without a device and shows the offline page of the data set held then.
   // `upper` is the EU 100% of input 1 it shows.
   void ShowOfflinePageFirst(const std::u16string& upper) {
@@ -76,7 +53,6 @@ class OfflineSaveOnBus : public krg60ui_e2e::ControlOnKrg60 {
     }));
     ASSERT_TRUE(control->SaveButton().Enabled());
   }
-  com::ComPtr<krg60ui::UserCntrl> other;  // OpenOther
   void ClearModified() {
     for (std::size_t row = 0; row <= 36; ++row) Core().DataSetVariable(row).ClearDirty();
   }
@@ -114,7 +90,7 @@ TEST_F(OfflineSaveOnBus, AnUnchangedSaveAfterABlockVisitSendsTheDataSetBack) {
 TEST_F(OfflineSaveOnBus, AnUploadShownOnOneBlockIsSavedUnchangedAfterAnother) {
   const std::vector<std::u16string> device = OffLineValues();
   for (std::size_t k = 0; k < 36; ++k)
-    ASSERT_TRUE(bus_.Write(kAddress, 13, static_cast<std::uint8_t>(kIndexes[k]), device[k]).Ok());
+    ASSERT_TRUE(bus_.Write(kAddress, 13, static_cast<std::uint8_t>(kOffLineIndexes[k]), device[k]).Ok());
   ShowOfflinePageFirst(u"850.00");  // the new device's data set
   Connect();
   OpenAnalogInput(3);
@@ -143,7 +119,7 @@ TEST_F(OfflineSaveOnBus, AFailedUploadLeavesThePageOnTheDataSet) {
   ShowOfflinePageFirst(u"12.35");
   Connect();
   OpenAnalogInput(3);
-  bus_.FailParameter(kAddress, 13, static_cast<std::uint8_t>(kIndexes[35]));
+  bus_.FailParameter(kAddress, 13, static_cast<std::uint8_t>(kOffLineIndexes[35]));
   ASSERT_TRUE(RequestUpload(u"up"));
   WaitFinished("OnUploadFinished");
   EXPECT_EQ(Finished("OnUploadFinished").back(), (std::vector<std::u16string>{u"up", u"0"}));

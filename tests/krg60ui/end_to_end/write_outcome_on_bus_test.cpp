@@ -2,6 +2,7 @@
 // never puts an earlier visit's bytes on the device, an answer to a read sent before a Write does not
 // stand for its read-back, and a written value the device did not confirm is named in the status.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,6 @@ std::u16string DeviceText(const std::u16string& text, std::size_t bytes) {
 
 class WriteOutcomeOnBus : public krg60ui_e2e::ControlOnKrg60 {
  protected:
-  void Hold(const std::vector<Access>& values) {
-    for (const Access& value : values)
-      ASSERT_TRUE(bus_.Write(kAddress, static_cast<std::uint8_t>(value.slot),
-                             static_cast<std::uint8_t>(value.index), value.written)
-                      .Ok());
-  }
   // Online with the identification page shown.
   void StartOnline() {
     Connect();
@@ -41,14 +36,6 @@ class WriteOutcomeOnBus : public krg60ui_e2e::ControlOnKrg60 {
     return PumpUntil([&] { return control->pendingReads.empty(); });
   }
   std::u16string Status() const { return control->StatusBar().PanelText(4); }
-  // The writes that reached (slot, index).
-  std::vector<std::u16string> WritesTo(int slot, int index) const {
-    std::vector<std::u16string> writes;
-    for (const Access& access : Accesses())
-      if (access.slot == slot && access.index == index && !access.written.empty())
-        writes.push_back(access.written);
-    return writes;
-  }
 };
 
 TEST_F(WriteOutcomeOnBus, AWriteWhileTheReopenedPagesReadIsOutNeverSendsTheEarlierVisitsBytes) {
@@ -309,6 +296,194 @@ TEST_F(DampingWriteOnBus, ADeviceThatFellOffTheBusLeavesNoTypedValueShownAsItsOw
   EXPECT_EQ(Status(), u"Not confirmed: Damping could not be read back");
   EXPECT_NE(control->Txt(29).Text(), u"5");
   EXPECT_NE(control->Txt(29).Text(), u"5.000");
+}
+
+}  // namespace
+
+namespace {
+
+// A value the user types while the page's read is out on a slow device: the Write then is refused
+// for the fields still being read, the answer leaves the typed value shown as changed, and the next
+// Write sends it with the device's new bytes for the rest.
+TEST_F(WriteOutcomeOnBus, AValueTypedWhileThePagesReadIsOutOutlivesTheAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<Access> held;
+    std::function<void()> open;     // shows the page, answered
+    std::function<void()> readOut;  // sends the read that the device is slow to answer
+    std::function<void()> type;
+    const ui::Widget* field;  // the field typed
+    std::u16string typed;     // what it shows
+    Access written;           // what the Write after the answer puts on the device
+  };
+  const auto click = [this](const char16_t* node) { ASSERT_TRUE(control->Tree().ClickNode(node)); };
+  const auto tab = [this](const char16_t* tabs, int n) { ASSERT_TRUE(control->Tabs(tabs).SelectTab(n)); };
+  const std::vector<Access> ai3 = {{3, 21, u"08"},
+                                   {3, 22, u"080808"},
+                                   {3, 30, u"0308"},
+                                   {3, 32, u"3F800000"},
+                                   {3, 28, u"42C8000000000000053E02"}};
+  const Case cases[] = {
+      {"transducer 1 opened again",
+       {{13, 28, u"44548000C348000003E902"}},
+       [&] { click(u"Transducer"); },
+       [&] { click(u"Transducer"); },
+       [&] { ASSERT_TRUE(control->Txt(1).Type(u"500")); },
+       &control->Txt(1),
+       u"500",
+       {13, 28, u"43FA0000C348000003E902"}},
+      {"analog input 3 damping, opened again",
+       ai3,
+       [&] { click(u"Analog Input 3"); },
+       [&] { click(u"Analog Input 3"); },
+       [&] { ASSERT_TRUE(control->Txt(29).Type(u"5")); },
+       &control->Txt(29),
+       u"5",
+       {3, 32, u"40A00000"}},
+      {"analog output 1 setpoint tab opened again",
+       {{11, 21, u"08"}, {11, 22, u"080808"}, {11, 25, u"3F80000080"}},
+       [&] {
+         click(u"Analog Output 1");
+         tab(u"SSTabAO", 1);
+         tab(u"SSTabAOModeBlock", 1);
+       },
+       [&] { tab(u"SSTabAOModeBlock", 1); },
+       [&] { ASSERT_TRUE(control->Txt(19).Type(u"5")); },
+       &control->Txt(19),
+       u"5",
+       {11, 25, u"40A0000080"}},
+      {"analog input 3 target changed while the read after a Write is out",
+       ai3,
+       [&] {
+         click(u"Analog Input 3");
+         ASSERT_TRUE(Answered());
+         ASSERT_TRUE(control->Txt(29).Type(u"5"));
+         control->WriteButton().Click();
+         ASSERT_TRUE(Reached({3, 32, u"40A00000"}));
+       },
+       [&] { Advance(2000); },
+       [&] { ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man")); },
+       &control->Combo(u"cmbAITarget"),
+       u"Man",
+       {3, 21, u"10"}},
+  };
+  StartOnline();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hold(c.held);
+    c.open();
+    ASSERT_TRUE(Answered());
+    bus_.ClearAccessLogs();
+    bus_.HangAccesses(kAddress);
+    c.readOut();
+    ASSERT_TRUE(bus_.WaitForHungAccesses(1, std::chrono::seconds(5)));
+    c.type();
+    // The fields the user did not change are still being read (the page opened again empties its
+    // lists): nothing goes.
+    control->WriteButton().Click();
+    Env().Pump();
+    EXPECT_EQ(Status().rfind(u"Not written: ", 0), 0u) << Narrow(Status());
+    bus_.ReleaseHang(kAddress);
+    ASSERT_TRUE(Answered());
+    EXPECT_TRUE(WritesTo(c.written.slot, c.written.index).empty());
+    EXPECT_EQ(c.field->Text(), c.typed);
+    EXPECT_EQ(c.field->BackColor(), krg60ui::kPendingEditColour);
+
+    control->WriteButton().Click();
+    ASSERT_TRUE(Reached(c.written)) << Narrow(Status());
+    EXPECT_EQ(WritesTo(c.written.slot, c.written.index), std::vector<std::u16string>{c.written.written});
+    Advance(2000);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(Status(), u"");
+  }
+}
+
+// The device refuses the damping; before the read after that Write, the user writes again elsewhere
+// or the same field: the refusal is named all the same, and the damping box, hidden or not, shows
+// what the device holds.
+TEST_F(DampingWriteOnBus, ARefusedWriteIsNamedWhateverTheUserWritesNext) {
+  struct Case {
+    const char* name;
+    std::function<void()> writeNext;
+    Access written;           // what the second Write puts on the device
+    const char16_t* damping;  // the damping box at the end
+  };
+  const Case cases[] = {
+      {"the fail-safe tab",
+       [&] {
+         Hold({{3, 33, u"00"}, {3, 34, u"00000000"}});
+         ASSERT_TRUE(control->Tabs(u"SSTabAI").SelectTab(2));
+         ASSERT_TRUE(Answered());
+         ASSERT_TRUE(control->Txt(30).Type(u"7"));
+       },
+       {3, 34, u"40E00000"},
+       u"1.000"},
+      {"another block",
+       [&] {
+         Hold({{4, 21, u"08"},
+               {4, 22, u"080808"},
+               {4, 30, u"0408"},
+               {4, 32, u"40000000"},
+               {4, 28, u"42C8000000000000053E02"}});
+         ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 4"));
+         ASSERT_TRUE(Answered());
+         ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));
+       },
+       {4, 21, u"10"},
+       u"2.000"},
+      {"the same field again",
+       [&] { ASSERT_TRUE(control->Txt(29).Type(u"6")); },
+       {3, 32, u"40C00000"},
+       u"6.000"},
+      {"another field of the tab",
+       [&] { ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man")); },
+       {3, 21, u"10"},
+       u"5.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hold({{3, 21, u"08"}, {3, 32, u"3F800000"}});
+    ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
+    ASSERT_TRUE(Answered());
+    ASSERT_TRUE(control->Txt(29).Type(u"5"));
+    bus_.ClearAccessLogs();
+    bus_.FailParameter(kAddress, 3, 32);
+    control->WriteButton().Click();
+    ASSERT_TRUE(PumpUntil([&] {
+      const auto log = bus_.AccessLog(kAddress);
+      return std::any_of(log.begin(), log.end(), [](const sim::AccessRecord& access) {
+        return access.slot == 3 && access.index == 32 && access.status != sim::BusStatus::Ok;
+      });
+    }));
+    bus_.ClearInjection(kAddress);
+    c.writeNext();
+    control->WriteButton().Click();
+    ASSERT_TRUE(Reached(c.written)) << Narrow(Status());
+    Advance(2000);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(Status(), u"Not written: the device kept Damping");
+    EXPECT_EQ(control->Txt(29).Text(), c.damping);
+  }
+}
+
+// The frame lets the communication go at once while the Write is on the bus, without waiting for the
+// prepared notice: the Write's fields are named as not confirmed, and the typed value is shown as the
+// user's, not the device's.
+TEST_F(DampingWriteOnBus, AWriteCutByAHastyReleaseIsNamedByField) {
+  bus_.HangAccesses(kAddress);
+  control->WriteButton().Click();
+  ASSERT_TRUE(PumpUntil([&] { return bus_.WaitForHungAccesses(1, std::chrono::milliseconds(1)); }));
+  ASSERT_TRUE(PumpUntil([&] { return Status().empty(); }));
+  VARIANT_BOOL released = VARIANT_FALSE;
+  EXPECT_EQ(dtm_->ReleaseCommunication(&released), S_OK);
+  bus_.ReleaseHang(kAddress);
+  Advance(2000);
+  ASSERT_TRUE(PumpUntil([&] {
+    return Status() == u"Not confirmed: Damping could not be read back: Device is Disconnected!";
+  })) << Narrow(Status());
+  EXPECT_NE(com::BytesToHex(*bus_.Value(kAddress, 3, 32)), u"40A00000");
+  EXPECT_EQ(control->Txt(29).Text(), u"5");
+  EXPECT_EQ(control->Txt(29).BackColor(), krg60ui::kPendingEditColour);
 }
 
 }  // namespace

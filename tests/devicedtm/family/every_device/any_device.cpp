@@ -12,6 +12,20 @@ namespace family::test {
 
 using krn::test::WaitUntil;
 
+std::u16string DataSetShown(const std::u16string& reply) {
+  xml::Document document;
+  if (!document.LoadXml(reply) || !document.DocumentElement()) return reply;
+  for (const char16_t* name : {kDataSetSequenceAttribute, u"requestId"})
+    document.DocumentElement().RemoveAttribute(name);
+  return document.Xml();
+}
+
+std::u16string RootAttribute(const std::u16string& reply, const std::u16string& name) {
+  xml::Document document;
+  if (!document.LoadXml(reply) || !document.DocumentElement()) return {};
+  return document.DocumentElement().GetAttribute(name).value_or(u"");
+}
+
 EveryDevice::EveryDevice() {
   bus_.Plug(kAddress, GetParam().profile());
   channel_ = sim::CSimulatedChannel::Create(bus_);

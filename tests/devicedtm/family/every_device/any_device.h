@@ -30,6 +30,12 @@ namespace family::test {
 
 using Update = std::pair<long, std::u16string>;
 
+// A data-set reply (9100) without what numbers it (its place among the data-set replies, the id of
+// the save it follows): the data set it shows.
+std::u16string DataSetShown(const std::u16string& reply);
+// An attribute of a reply's ViewData; empty when it has none.
+std::u16string RootAttribute(const std::u16string& reply, const std::u16string& name);
+
 class EveryDevice : public testing::TestWithParam<DeviceCase> {
  protected:
   static constexpr std::uint8_t kAddress = 9;

@@ -272,7 +272,7 @@ TEST_P(DataSetDuringUpload, AnOfflineChangeWhileAnUploadRunsIsKeptAndMarkedAfter
     // so that an unchanged offline save stores no device value over it. The replies reach the
     // controls on the user-interface manager's thread.
     Core().GetUIManager().WaitIdle();
-    EXPECT_EQ(LastDataSetReply(), Core().Changes().ViewDocument());
+    EXPECT_EQ(DataSetShown(LastDataSetReply()), Core().Changes().ViewDocument());
     EXPECT_EQ(dtm_.persist->IsDirty(), S_OK);
     EXPECT_GT(FrameLog().Count("SaveRequest"), saves) << "the frame is asked to save what it holds";
     SaveProject();

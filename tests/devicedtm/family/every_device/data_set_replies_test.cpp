@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/text.h"
+#include "dtmbase/request_id.h"
 #include "every_device/any_device.h"
 #include "xml/dom.h"
 
@@ -65,8 +66,10 @@ TEST_P(DataSetReplies, ReachTheControlsInTheOrderOfTheDataSetsTheyShow) {
   for (std::thread& reader : readers) reader.join();
   ASSERT_EQ(Value(1), texts.back());
 
-  // The position of each reply's data set among the saves: -1 before the first.
+  // The position of each reply's data set among the saves: -1 before the first. Each reply is
+  // numbered one after the reply before it, so that a control can tell an older one.
   std::ptrdiff_t last = -1;
+  std::int64_t lastSequence = 0;
   std::u16string lastReply;
   for (const Update& reply : Replies()) {
     if (reply.first != 9100) continue;
@@ -75,10 +78,30 @@ TEST_P(DataSetReplies, ReachTheControlsInTheOrderOfTheDataSetsTheyShow) {
     const std::ptrdiff_t position = found == texts.end() ? -1 : found - texts.begin();
     ASSERT_GE(position, last) << "a reply of save " << position << " came after one of save " << last;
     last = position;
+    const auto sequence =
+        com::ParseDecimalStrict(RootAttribute(reply.second, kDataSetSequenceAttribute), 1, INT64_MAX);
+    ASSERT_TRUE(sequence.has_value());
+    ASSERT_EQ(*sequence, lastSequence + 1);
+    lastSequence = *sequence;
     lastReply = reply.second;
   }
   EXPECT_EQ(last, static_cast<std::ptrdiff_t>(kSaves) - 1);
-  EXPECT_TRUE(lastReply == Core().Changes().ViewDocument()) << "the controls were left on an older data set";
+  EXPECT_TRUE(DataSetShown(lastReply) == Core().Changes().ViewDocument())
+      << "the controls were left on an older data set";
+}
+
+// The data set an offline save leaves reaches every control with the save request's own id, and a
+// read of the data set with none: a control tells the reply of its own save from those before it.
+TEST_P(DataSetReplies, TheReplyOfASaveCarriesTheSavesId) {
+  std::u16string reply;
+  const std::u16string save = WithRequestId(
+      krn::test::RequestDocument(SaveValuesWith(RowOneTexts(1)[0]), Identity().writeRequestValues), u"77");
+  ASSERT_EQ(dtm_.ui->RequestWrite(u"92", save, &reply), S_OK);
+  ASSERT_EQ(Read(u"91"), S_OK);
+  std::vector<std::u16string> ids;
+  for (const Update& update : Replies())
+    if (update.first == 9100) ids.push_back(RootAttribute(update.second, u"requestId"));
+  EXPECT_EQ(ids, (std::vector<std::u16string>{u"77", u""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DataSetReplies, testing::ValuesIn(FamilyDevices()),
