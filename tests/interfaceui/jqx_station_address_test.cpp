@@ -43,7 +43,9 @@ class JqxStationAddressTest : public ::testing::Test {
     EXPECT_NE(view, nullptr);
     return *view;
   }
-  static jqxgui::CJQXChangeAddDTM& DtmView(jqxgui::CATLJQX& c) { return ViewOf<jqxgui::CJQXChangeAddDTM>(c, 3); }
+  static jqxgui::CJQXChangeAddDTM& DtmView(jqxgui::CATLJQX& c) {
+    return ViewOf<jqxgui::CJQXChangeAddDTM>(c, 3);
+  }
   static jqxgui::CJQXConfigMasterInterface& MasterView(jqxgui::CATLJQX& c) {
     return ViewOf<jqxgui::CJQXConfigMasterInterface>(c, 1);
   }
@@ -55,7 +57,8 @@ class JqxStationAddressTest : public ::testing::Test {
     return DtmView(c).ItemText(jqxgui::kStatusEdit);
   }
   // Configure with `typed` in the address edit (nullptr: as shown); the message shown, if any.
-  static std::u16string Configure(jqxgui::CATLJQX& c, const char16_t* typed, const char16_t* slotTime = nullptr) {
+  static std::u16string Configure(jqxgui::CATLJQX& c, const char16_t* typed,
+                                  const char16_t* slotTime = nullptr) {
     auto& view = MasterView(c);
     if (typed) view.Item<ui::Edit>(jqxgui::kAddressEdit)->Type(typed);
     if (slotTime) view.Item<ui::Edit>(jqxgui::kSlotTimeEdit)->Type(slotTime);
@@ -77,9 +80,10 @@ class JqxStationAddressTest : public ::testing::Test {
   }
   // What reached the DTM: items and bus information written.
   std::size_t Sent() const {
-    return static_cast<std::size_t>(std::count_if(dtm->log.begin(), dtm->log.end(), [](const std::u16string& line) {
-      return line.starts_with(u"SetItem") || line.starts_with(u"SetBusInformation");
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(dtm->log.begin(), dtm->log.end(), [](const std::u16string& line) {
+          return line.starts_with(u"SetItem") || line.starts_with(u"SetBusInformation");
+        }));
   }
 
   // The cases' own steps reach these too.
@@ -124,10 +128,12 @@ TEST_F(JqxStationAddressTest, ARowWhoseEntryMovedWritesNothingAndTheRowsAreFille
     const std::u16string tag = c.row == 0 ? u"TT101" : u"PT102";
     ASSERT_EQ(List(*first).ItemText(c.row, 0), tag);
     if (c.removeTt101) dtm->tree.erase(dtm->tree.begin());
-    dtm->tree.insert(c.removeTt101 ? dtm->tree.end() : dtm->tree.begin(), {u"AI9", u"KHX70-PP", BusInformation(u"5")});
+    dtm->tree.insert(c.removeTt101 ? dtm->tree.end() : dtm->tree.begin(),
+                     {u"AI9", u"KHX70-PP", BusInformation(u"5")});
     c.lookUp(*this);
     dtm->log.clear();
-    EXPECT_EQ(Change(*first, c.row, u"12"), u"Not changed: the DTMs below the channel changed, select again!");
+    EXPECT_EQ(Change(*first, c.row, u"12"),
+              u"Not changed: the DTMs below the channel changed, select again!");
     EXPECT_EQ(Sent(), 0u);
     EXPECT_NE(AddressOf(u"AI9"), u"12");
     std::vector<std::u16string> now;
@@ -172,8 +178,8 @@ TEST_F(JqxStationAddressTest, ALookUpThatCannotBeMadeRefusesTheAddress) {
     const char16_t* said;
   };
   const Case cases[] = {
-      {"the master's address unread", [](StandInDtm& d) { d.failingItems.insert(u"JQXADDRESS"); }, false, u"9",
-       u"Not changed: the master's address (JQXADDRESS) could not be read!"},
+      {"the master's address unread", [](StandInDtm& d) { d.failingItems.insert(u"JQXADDRESS"); }, false,
+       u"9", u"Not changed: the master's address (JQXADDRESS) could not be read!"},
       {"another DTM's address unread", [](StandInDtm& d) { d.unreadableTags.insert(u"PT102"); }, false, u"9",
        u"Not changed: the address of PT102 could not be read!"},
       {"no channel", [](StandInDtm& d) { d.offersChannel = false; }, true, u"3",
