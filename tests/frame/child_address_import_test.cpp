@@ -11,6 +11,7 @@
 
 #include "com/registry.h"
 #include "com/text.h"
+#include "exported_document.h"
 #include "fdt/dtm.h"
 #include "frame/host/frame_error.h"
 #include "frame/host/frame_host.h"
@@ -45,34 +46,8 @@ class ChildAddressImport : public ::testing::TestWithParam<const char16_t*> {
   }
 
   std::u16string ProgId() const { return std::u16string(GetParam()) + u".DTMCore.1"; }
-  static std::u16string Export(DtmInstance& instance) {
-    std::u16string document;
-    EXPECT_EQ(instance.dtm.As<fdt::IDtmParameter>()->GetParameters(u"", &document), S_OK);
-    return document;
-  }
-  static std::u16string WithAddress(const std::u16string& document, const std::u16string& address) {
-    xml::Document changed;
-    EXPECT_TRUE(changed.LoadXml(document));
-    changed.SelectSingleNode(u"//MasterSlaveBus").SetAttribute(u"busAddress", address);
-    return changed.Xml();
-  }
-  // Imports the document into the instance; true when it was taken.
-  static bool Import(DtmInstance& instance, const std::u16string& document) {
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    EXPECT_EQ(instance.dtm.As<fdt::IDtmParameter>()->SetParameters(u"", document, &ok), S_OK);
-    return ok != VARIANT_FALSE;
-  }
-  static std::u16string AddressOf(DtmInstance& instance) {
-    xml::Document document;
-    EXPECT_TRUE(document.LoadXml(Export(instance)));
-    return document.SelectSingleNode(u"//MasterSlaveBus/@busAddress").Text();
-  }
-  // The error messages the instance sent the frame.
   std::vector<std::u16string> ErrorsOf(const DtmInstance& instance) const {
-    std::vector<std::u16string> errors;
-    for (const auto& [systemTag, text] : host_->Site().Errors())
-      if (systemTag == instance.entry.systemTag) errors.push_back(text);
-    return errors;
+    return frame::ErrorsOf(*host_, instance);
   }
 
   std::ostringstream out_;

@@ -14,6 +14,7 @@
 #include "com/registry.h"
 #include "com/text.h"
 #include "dtmbase/services.h"
+#include "exported_document.h"
 #include "fdt/channel.h"
 #include "fdt/channel_services.h"
 #include "fdt/dtm.h"
@@ -42,32 +43,8 @@ class ChildAddressRoads : public ::testing::Test {
     if (host_) host_->ReleaseAll();
   }
 
-  static std::u16string Export(DtmInstance& instance) {
-    std::u16string document;
-    EXPECT_EQ(instance.dtm.As<fdt::IDtmParameter>()->GetParameters(u"", &document), S_OK);
-    return document;
-  }
-  static std::u16string WithAddress(const std::u16string& document, const std::u16string& address) {
-    xml::Document changed;
-    EXPECT_TRUE(changed.LoadXml(document));
-    changed.SelectSingleNode(u"//MasterSlaveBus").SetAttribute(u"busAddress", address);
-    return changed.Xml();
-  }
-  static bool Import(DtmInstance& instance, const std::u16string& document) {
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    EXPECT_EQ(instance.dtm.As<fdt::IDtmParameter>()->SetParameters(u"", document, &ok), S_OK);
-    return ok != VARIANT_FALSE;
-  }
-  static std::u16string AddressOf(DtmInstance& instance) {
-    xml::Document document;
-    EXPECT_TRUE(document.LoadXml(Export(instance)));
-    return document.SelectSingleNode(u"//MasterSlaveBus/@busAddress").Text();
-  }
   std::vector<std::u16string> ErrorsOf(const DtmInstance& instance) const {
-    std::vector<std::u16string> errors;
-    for (const auto& [systemTag, text] : host_->Site().Errors())
-      if (systemTag == instance.entry.systemTag) errors.push_back(text);
-    return errors;
+    return frame::ErrorsOf(*host_, instance);
   }
   static std::u16string WithSetting(const std::u16string& document, const std::u16string& name,
                                     const std::u16string& value) {
