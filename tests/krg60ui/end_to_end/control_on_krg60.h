@@ -125,6 +125,22 @@ class ControlOnKrg60 : public krg60::test::Krg60Test {
       return done();
     });
   }
+  // Analog input 3's damping typed as 5 and written to a device that refuses the write: runs until
+  // the refusal reached the bus, then lets the device take writes again.
+  bool WriteDampingTheDeviceRefuses() {
+    if (!control->Txt(29).Type(u"5")) return false;
+    bus_.ClearAccessLogs();
+    bus_.FailParameter(kAddress, 3, 32);
+    control->WriteButton().Click();
+    const bool refused = PumpUntil([&] {
+      const auto log = bus_.AccessLog(kAddress);
+      return std::any_of(log.begin(), log.end(), [](const sim::AccessRecord& access) {
+        return access.slot == 3 && access.index == 32 && access.status != sim::BusStatus::Ok;
+      });
+    });
+    bus_.ClearInjection(kAddress);
+    return refused;
+  }
   bool Reached(const Access& access) {
     return PumpUntil([&] {
       const auto accesses = Accesses();

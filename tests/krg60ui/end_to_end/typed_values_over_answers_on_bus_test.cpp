@@ -13,31 +13,9 @@ using krg60::test::Access;
 
 class TypedValuesOverAnswers : public krg60ui_e2e::ControlOnKrg60 {
  protected:
-  void Hold(const std::vector<Access>& values) {
-    for (const Access& value : values)
-      ASSERT_TRUE(bus_.Write(kAddress, static_cast<std::uint8_t>(value.slot),
-                             static_cast<std::uint8_t>(value.index), value.written)
-                      .Ok());
-  }
-  void StartOnline() {
-    Connect();
-    Advance(2000);
-    ASSERT_TRUE(PumpUntil([&] {
-      return control->connectionState == u"Connected" && control->Frame(u"frmInfo").Visible() &&
-             control->StatusBar().PanelText(4).empty();
-    }));
-  }
-  bool Answered() {
-    return PumpUntil([&] { return control->pendingReads.empty(); });
-  }
+  void StartOnline() { ControlOnKrg60::StartOnline(*control); }
+  bool Answered() { return ControlOnKrg60::Answered(*control); }
   std::u16string Status() const { return control->StatusBar().PanelText(4); }
-  std::vector<std::u16string> WritesTo(int slot, int index) const {
-    std::vector<std::u16string> writes;
-    for (const Access& access : Accesses())
-      if (access.slot == slot && access.index == index && !access.written.empty())
-        writes.push_back(access.written);
-    return writes;
-  }
   std::u16string Dev(int slot, int index) {
     return com::BytesToHex(
         *bus_.Value(kAddress, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index)));
@@ -202,17 +180,7 @@ TEST_F(TypedValuesOverAnswers, AnUnchangedFieldOfAnotherBlockGoesAsTheDevicesByt
   StartOnline();
   ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
   ASSERT_TRUE(Answered());
-  ASSERT_TRUE(control->Txt(29).Type(u"5"));
-  bus_.ClearAccessLogs();
-  bus_.FailParameter(kAddress, 3, 32);
-  control->WriteButton().Click();
-  ASSERT_TRUE(PumpUntil([&] {
-    const auto log = bus_.AccessLog(kAddress);
-    return std::any_of(log.begin(), log.end(), [](const sim::AccessRecord& a) {
-      return a.slot == 3 && a.index == 32 && a.status != sim::BusStatus::Ok;
-    });
-  }));
-  bus_.ClearInjection(kAddress);
+  ASSERT_TRUE(WriteDampingTheDeviceRefuses());
   ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 4"));
   ASSERT_TRUE(Answered());
   ASSERT_TRUE(control->Combo(u"cmbAITarget").SelectText(u"Man"));

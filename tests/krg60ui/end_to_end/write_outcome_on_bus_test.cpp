@@ -445,17 +445,7 @@ TEST_F(DampingWriteOnBus, ARefusedWriteIsNamedWhateverTheUserWritesNext) {
     Hold({{3, 21, u"08"}, {3, 32, u"3F800000"}});
     ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
     ASSERT_TRUE(Answered());
-    ASSERT_TRUE(control->Txt(29).Type(u"5"));
-    bus_.ClearAccessLogs();
-    bus_.FailParameter(kAddress, 3, 32);
-    control->WriteButton().Click();
-    ASSERT_TRUE(PumpUntil([&] {
-      const auto log = bus_.AccessLog(kAddress);
-      return std::any_of(log.begin(), log.end(), [](const sim::AccessRecord& access) {
-        return access.slot == 3 && access.index == 32 && access.status != sim::BusStatus::Ok;
-      });
-    }));
-    bus_.ClearInjection(kAddress);
+    ASSERT_TRUE(WriteDampingTheDeviceRefuses());
     c.writeNext();
     control->WriteButton().Click();
     ASSERT_TRUE(Reached(c.written)) << Narrow(Status());
