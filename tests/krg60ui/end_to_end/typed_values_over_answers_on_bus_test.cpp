@@ -20,11 +20,6 @@ class TypedValuesOverAnswers : public krg60ui_e2e::ControlOnKrg60 {
     return com::BytesToHex(
         *bus_.Value(kAddress, static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(index)));
   }
-  const std::vector<Access> ai3 = {{3, 21, u"08"},
-                                   {3, 22, u"080808"},
-                                   {3, 30, u"0308"},
-                                   {3, 32, u"3F800000"},
-                                   {3, 28, u"42C8000000000000053E02"}};
 };
 
 // A unit the user picks while the page opened again is being read: the answer must not put the
@@ -54,7 +49,7 @@ TEST_F(TypedValuesOverAnswers, Trd1UnitPickedWhileReopenedReadIsOutSurvivesTheAn
 }
 
 TEST_F(TypedValuesOverAnswers, Ai3UnitPickedWhileReopenedReadIsOutSurvivesTheAnswer) {
-  Hold(ai3);
+  HoldAI3();
   StartOnline();
   ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
   ASSERT_TRUE(Answered());
@@ -102,7 +97,7 @@ TEST_F(TypedValuesOverAnswers, AValueTypedAgainBeforeTheWriteGoesOutlivesEveryAn
   StartOnline();
   for (const bool holdJudgingRead : {true, false}) {
     SCOPED_TRACE(holdJudgingRead ? "the judging read is held" : "the second Write waits to go");
-    Hold(ai3);
+    HoldAI3();
     ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
     ASSERT_TRUE(Answered());
     bus_.ClearAccessLogs();
@@ -139,7 +134,7 @@ TEST_F(TypedValuesOverAnswers, AValueTypedAgainBeforeTheWriteGoesOutlivesEveryAn
 // The frame lets the communication go at once while the Write is on the bus and sets it again: what
 // the status and the box show afterwards agrees with what the device holds.
 TEST_F(TypedValuesOverAnswers, AWriteCutByAReleaseAndAConnectAgainIsToldAsTheDeviceHoldsIt) {
-  Hold(ai3);
+  HoldAI3();
   StartOnline();
   ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
   ASSERT_TRUE(Answered());
@@ -171,7 +166,7 @@ TEST_F(TypedValuesOverAnswers, AWriteCutByAReleaseAndAConnectAgainIsToldAsTheDev
 // A refused damping write on AI 3, then an AI 4 target write while the judging read of AI 3 is
 // answered with AI 4 shown: AI 4's damping, which the text shows rounded, goes as the device's bytes.
 TEST_F(TypedValuesOverAnswers, AnUnchangedFieldOfAnotherBlockGoesAsTheDevicesBytesAfterAJudgingRead) {
-  Hold(ai3);
+  HoldAI3();
   Hold({{4, 21, u"08"},
         {4, 22, u"080808"},
         {4, 30, u"0408"},

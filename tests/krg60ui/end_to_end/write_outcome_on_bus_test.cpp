@@ -213,11 +213,7 @@ TEST_F(WriteOutcomeOnBus, ATypedTextTheDeviceRefusesIsNamed) {
 class DampingWriteOnBus : public WriteOutcomeOnBus {
  protected:
   void SetUp() override {
-    Hold({{3, 21, u"08"},
-          {3, 22, u"080808"},
-          {3, 30, u"0308"},
-          {3, 32, u"3F800000"},
-          {3, 28, u"42C8000000000000053E02"}});
+    HoldAI3();
     StartOnline();
     ASSERT_TRUE(control->Tree().ClickNode(u"Analog Input 3"));
     ASSERT_TRUE(Answered());
